@@ -1,0 +1,85 @@
+// The entry loop with one line of read-ahead; every step runs as one action
+// under the error trap.
+#include "convert/convert_entries.h"
+
+#include <string>
+
+#include "convert/entry_fields.h"
+#include "convert/fill_from_directory.h"
+#include "convert/text.h"
+#include "convert/wrap_description.h"
+
+namespace kevra {
+namespace {
+
+bool IsContinuation(std::string_view line) { return line.size() >= 2 && line[0] == ' ' && line[1] == ' '; }
+
+// The 16-bit record counter wraps past 32,767, so the write after it is refused.
+std::int16_t NextRecordNumber(std::int16_t counter) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(counter) + 1U);
+}
+
+// The working values of the loop; they carry over from entry to entry until
+// an entry's steps replace them.
+struct EntryValues {
+  std::string current_line;
+  std::string name_field;
+  std::string size_field;
+  std::string date_field;
+  std::string header;
+  std::string description;
+  bool input_ended = false;
+  std::int16_t line_count = 0;
+  std::int16_t record_counter = 0;
+};
+
+}  // namespace
+
+void ConvertEntries(ConversionContext& context) {
+  const Options& options = context.options;
+  ErrorTrap& trap = context.trap;
+  InputFile& input = context.input;
+  EntryValues v;
+  v.record_counter = context.record_start;
+
+  v.current_line = trap.Act([&] { return input.ReadAhead(); });
+  while (!trap.Act([&] { return input.AtEnd(); })) {
+    v.name_field = trap.Act([&] { return NameField(v.current_line, options.name_start, options.name_length); });
+    v.size_field = trap.Act([&] { return SizeField(v.current_line, options.size_start, options.size_length); });
+    v.date_field = trap.Act([&] { return DateField(v.current_line, options.date_start, options.date_length); });
+    trap.Act([&] {
+      std::string size = v.size_field;
+      std::string date = v.date_field;
+      FillFromDirectory(v.name_field, size, date, options.directory_path);
+      v.size_field = std::move(size);
+      v.date_field = std::move(date);
+    });
+    v.size_field = trap.Act([&] { return AlignedSize(v.size_field); });
+    v.header = trap.Act([&] { return Header(v.name_field, v.size_field, v.date_field); });
+
+    v.description = trap.Act([&] { return Trim(CutToEnd(v.current_line, options.description_column - 1)); });
+    v.input_ended = false;
+    v.current_line = trap.Act([&] { return input.ReadAhead(); });
+    while (trap.Act([&] { return IsContinuation(v.current_line) && !v.input_ended; })) {
+      v.description = trap.Act([&] {
+        return Join(v.description, Join(Trim(CutToEnd(v.current_line, options.description_column)), " "));
+      });
+      if (trap.Act([&] { return input.AtEnd(); })) {
+        v.input_ended = true;
+      } else {
+        v.current_line = trap.Act([&] { return input.ReadAhead(); });
+      }
+    }
+    v.description = trap.Act([&] { return TitleCase(v.description); });
+    v.line_count = trap.Act([&] { return WrapDescription(Join(v.description, " "), v.header, context.lines); });
+
+    for (std::int16_t k = 1; k <= v.line_count; ++k) {
+      v.record_counter = trap.Act([&] { return NextRecordNumber(v.record_counter); });
+      const std::string record = trap.Act([&] { return ListRecord(context.lines.slots[static_cast<std::size_t>(k)]); });
+      trap.Act([&] { context.console.EchoLine(std::string_view(record).substr(0, kListLineLength)); });
+      trap.Act([&] { context.output.WriteRecord(v.record_counter, record); });
+    }
+  }
+}
+
+}  // namespace kevra

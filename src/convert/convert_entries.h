@@ -1,0 +1,33 @@
+// The entry loop: turns the input file list into list records.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/line_table.h"
+#include "host/console.h"
+#include "host/input_file.h"
+#include "host/record_file.h"
+#include "run/error_trap.h"
+#include "run/options.h"
+
+namespace kevra {
+
+inline constexpr int kListRecordLength = 78;
+inline constexpr int kListLineLength = 76;
+
+// What the entry loop works on; all of it is owned by the run sequence.
+struct ConversionContext {
+  const Options& options;
+  InputFile& input;
+  RecordFile& output;
+  Console& console;
+  ErrorTrap& trap;
+  LineTable& lines;
+  std::int16_t record_start;  // whole records the output already holds
+};
+
+// Converts every entry of the input, writing each list line as a record
+// behind the existing ones and echoing it; returns when the input is exhausted.
+void ConvertEntries(ConversionContext& context);
+
+}  // namespace kevra

@@ -1,0 +1,26 @@
+// Formatting of an entry's header fields and the title case of its description.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kevra {
+
+// The name cut from the line, padded or cut to 13 characters, upper case.
+std::string NameField(std::string_view line, std::int16_t start, std::int16_t length);
+// The size cut from the line and trimmed.
+std::string SizeField(std::string_view line, std::int16_t start, std::int16_t length);
+// The date cut from the line, padded or cut to 8 characters.
+std::string DateField(std::string_view line, std::int16_t start, std::int16_t length);
+// First comma removed, right-aligned in 8 columns keeping the last 8 characters.
+std::string AlignedSize(std::string_view size_field);
+// The 34-character header.
+std::string Header(std::string_view name, std::string_view aligned_size, std::string_view date);
+// Lower-cases a description that is mostly capitals and capitalises the
+// first character and every one after a blank; others are returned as they are.
+std::string TitleCase(std::string_view description);
+// A list record: the line padded with blanks or cut to 76 characters, CR, LF.
+std::string ListRecord(std::string_view line);
+
+}  // namespace kevra

@@ -1,0 +1,53 @@
+// Size and date completion from the "/F" directory.
+#include "convert/fill_from_directory.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "convert/text.h"
+#include "dirsearch/dir_search.h"
+
+namespace kevra {
+namespace {
+
+// Fewer than 3 characters once trailing blanks go; leading blanks count.
+bool IsShort(const std::string& field) { return TrimRight(field).size() < 3; }
+
+// A blank or "-", then the digits of the absolute value.
+std::string SignedDecimal(std::int32_t value) {
+  const long long magnitude = std::llabs(static_cast<long long>(value));
+  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
+}
+
+// The last two characters of "0" followed by the digits of n.
+std::string TwoDigits(std::int16_t n) {
+  const std::string digits = "0" + std::to_string(std::abs(static_cast<int>(n)));
+  return digits.substr(digits.size() - 2);
+}
+
+}  // namespace
+
+void FillFromDirectory(std::string_view name_field, std::string& size_field,
+                       std::string& date_field, std::string_view directory_path) {
+  if (!(IsShort(size_field) || IsShort(date_field)) || directory_path.empty()) return;
+
+  const std::string search_text = Join(directory_path, TrimRight(name_field));
+  // Read-only and hidden: normal, read-only, archive and hidden files are
+  // found, system files and directories are not.
+  const std::int16_t attribute_mask = 3;
+  std::int16_t error_code = 0;
+  DirFindFirst(search_text, attribute_mask, error_code);
+  if (error_code != 0) return;
+
+  std::int32_t size = 0;
+  DirGetSize(size);
+  std::int16_t month = 0;
+  std::int16_t day = 0;
+  std::int16_t year = 0;
+  DirGetDate(month, day, year);
+  size_field = SignedDecimal(size);
+  date_field = TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
+}
+
+}  // namespace kevra

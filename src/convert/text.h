@@ -1,0 +1,27 @@
+// Text primitives of the listing: 8-bit strings of at most 32,767 characters,
+// columns counted from 1, blanks-only trimming and A-Z-only case changes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kevra {
+
+inline constexpr std::size_t kMaxTextLength = 32767;
+
+// The n characters from column `start`: fewer when the text ends sooner, none
+// beyond its end. Error 5 for a start below 1 or a negative count.
+std::string Cut(std::string_view text, int start, int count);
+// Everything from column `start` to the end; error 5 for a start below 1.
+std::string CutToEnd(std::string_view text, int start);
+// Removes blanks (code 32 only) at both ends.
+std::string Trim(std::string_view text);
+// Removes trailing blanks only.
+std::string TrimRight(std::string_view text);
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+// a + b; error 5 when the result would be longer than kMaxTextLength.
+std::string Join(std::string_view a, std::string_view b);
+
+}  // namespace kevra

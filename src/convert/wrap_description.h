@@ -1,0 +1,24 @@
+// Cleans an entry's description of line noise, wraps and justifies it to 41
+// columns and stores the entry's list lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/line_table.h"
+
+namespace kevra {
+
+// The clean-up pass and the leading strip: control characters and codes from
+// 125 up removed, blank runs collapsed, repeated characters cut, leading
+// decoration stripped.
+std::string CleanDescription(std::string_view text);
+
+// Stores the list lines of one entry in slots 1 to the returned count (0 to 19):
+// the header's first 34 characters then the first wrapped line, 34 blanks then
+// each further one. `text` carries the caller's closing blank. Failures inside
+// are passed over silently.
+std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines);
+
+}  // namespace kevra

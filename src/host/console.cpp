@@ -1,0 +1,79 @@
+// Console output through the host, with colours only on a terminal.
+#include "host/console.h"
+
+#include "host/error_numbers.h"
+
+namespace kevra {
+namespace {
+
+constexpr std::size_t kEchoBufferLimit = 32 * 1024;
+
+// PC palette index to ANSI colour number.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+std::string ColourSequence(int foreground, int background) {
+  const int fg = (foreground & 8) ? 90 + kAnsiColour[foreground & 7] : 30 + kAnsiColour[foreground & 7];
+  const int bg = 40 + kAnsiColour[background & 7];
+  return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
+}
+
+}  // namespace
+
+Console::Console(Env& env) : env_(env), terminal_(env.ConsoleIsTerminal()) {}
+
+Console::~Console() { Finish(); }
+
+void Console::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    std::size_t written = 0;
+    const int error = env_.WriteConsole(bytes.data(), bytes.size(), &written);
+    if (error != 0) ThrowHostError(HostOp::kOther, error);
+    bytes.remove_prefix(written);
+  }
+}
+
+void Console::Flush() {
+  while (!pending_.empty()) {
+    std::size_t written = 0;
+    const int error = env_.WriteConsole(pending_.data(), pending_.size(), &written);
+    if (error != 0) ThrowHostError(HostOp::kOther, error);
+    pending_.erase(0, written);
+  }
+}
+
+void Console::SetColour(int foreground, int background) {
+  if (!terminal_) return;
+  Flush();
+  Write(ColourSequence(foreground, background));
+  coloured_ = true;
+}
+
+void Console::PrintLine(std::string_view text) {
+  Flush();
+  std::string line;
+  line.reserve(text.size() + 2);
+  line.append(text).append("\r\n");
+  Write(line);
+}
+
+void Console::EchoLine(std::string_view text) {
+  if (terminal_) {
+    PrintLine(text);
+    return;
+  }
+  if (pending_.size() >= kEchoBufferLimit) Flush();
+  pending_.append(text).append("\r\n");
+}
+
+void Console::Finish() noexcept {
+  try {
+    Flush();
+    if (coloured_) Write("\x1b[0m");
+    coloured_ = false;
+  } catch (...) {
+    // Nowhere left to report a console that cannot be written.
+    pending_.clear();
+  }
+}
+
+}  // namespace kevra

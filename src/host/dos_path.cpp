@@ -1,0 +1,149 @@
+// Resolution of DOS-form names against the host file tree.
+#include "host/dos_path.h"
+
+#include <cerrno>
+
+#include "host/run_error.h"
+#include "host/wildcard.h"
+
+namespace kevra {
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool HasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && IsLetter(name[0]); }
+
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+  std::vector<std::string_view> parts;
+  std::size_t at = 0;
+  while (at < path.size()) {
+    while (at < path.size() && IsSeparator(path[at])) ++at;
+    std::size_t end = at;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end;
+  }
+  return parts;
+}
+
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+}  // namespace
+
+void CheckFileName(std::string_view name, NameUse use) {
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    bool bad = c < 32;
+    switch (c) {
+      case '"': case '+': case ',': case ';': case '<': case '=': case '>':
+      case '[': case ']': case '|':
+        bad = true;
+        break;
+      case ':': bad = !(i == 1 && IsLetter(name[0])); break;
+      case '*': case '?': bad = bad || use == NameUse::kOpen; break;
+      default: break;
+    }
+    if (bad) throw RunError(err::kBadFileName);
+  }
+}
+
+std::string JoinHostPath(const std::string& directory, std::string_view leaf) {
+  if (directory.empty()) return leaf.empty() ? std::string(".") : std::string(leaf);
+  if (leaf.empty()) return directory;
+  if (directory.back() == '/') return directory + std::string(leaf);
+  return directory + "/" + std::string(leaf);
+}
+
+std::string ResolvedName::Path() const { return JoinHostPath(directory, leaf); }
+
+std::string_view LastComponent(std::string_view name) {
+  if (HasDrive(name)) name.remove_prefix(2);
+  std::size_t at = name.size();
+  while (at > 0 && !IsSeparator(name[at - 1])) --at;
+  return name.substr(at);
+}
+
+int FindComponent(Env& env, const std::string& directory, std::string_view component,
+                  std::string* host_name) {
+  if (component == "." || component == "..") {
+    *host_name = std::string(component);
+    return 0;
+  }
+  FileInfo info;
+  const std::string exact = JoinHostPath(directory, component);
+  int error = env.Stat(exact, &info);
+  if (error == 0) {
+    *host_name = std::string(component);
+    return 0;
+  }
+  if (!IsMissing(error)) return error;
+  std::vector<std::string> names;
+  error = env.ListDirectory(directory.empty() ? std::string(".") : directory, &names);
+  if (error != 0) return error;
+  const std::string* best = nullptr;
+  for (const std::string& name : names) {
+    if (EqualsIgnoringCase(name, component) && (best == nullptr || name < *best)) best = &name;
+  }
+  if (best == nullptr) return ENOENT;
+  *host_name = *best;
+  return 0;
+}
+
+ResolvedName ResolveName(Env& env, std::string_view name, HostOp op, bool resolve_leaf) {
+  ResolvedName result;
+  if (HasDrive(name)) {
+    if (name[0] != 'C' && name[0] != 'c') {
+      result.status = ResolvedName::Status::kNoSuchDrive;
+      return result;
+    }
+    name.remove_prefix(2);
+  }
+  if (!name.empty() && IsSeparator(name.front())) result.directory = "/";
+  const bool trailing_separator = !name.empty() && IsSeparator(name.back());
+  std::vector<std::string_view> parts = SplitComponents(name);
+  std::string_view leaf;
+  if (!trailing_separator && !parts.empty()) {
+    leaf = parts.back();
+    parts.pop_back();
+  }
+  for (const std::string_view part : parts) {
+    std::string host_name;
+    const int error = FindComponent(env, result.directory, part, &host_name);
+    if (error != 0) {
+      if (IsMissing(error)) {
+        result.status = ResolvedName::Status::kDirectoryMissing;
+        return result;
+      }
+      ThrowHostError(op, error);
+    }
+    result.directory = JoinHostPath(result.directory, host_name);
+  }
+  if (!parts.empty() || result.directory == "/") {
+    // The path must name a directory: a file in its place is a missing directory.
+    FileInfo info;
+    const std::string where = result.directory;
+    const int error = env.Stat(where, &info);
+    if (error != 0 && !IsMissing(error)) ThrowHostError(op, error);
+    if (error != 0 || info.type != FileInfo::Type::kDirectory) {
+      result.status = ResolvedName::Status::kDirectoryMissing;
+      return result;
+    }
+  }
+  result.leaf = std::string(leaf);
+  result.status = ResolvedName::Status::kLeafMissing;
+  if (!resolve_leaf || leaf.empty() || HasWildcard(leaf)) {
+    if (leaf.empty()) result.status = ResolvedName::Status::kFound;
+    return result;
+  }
+  std::string host_name;
+  const int error = FindComponent(env, result.directory, leaf, &host_name);
+  if (error == 0) {
+    result.leaf = host_name;
+    result.status = ResolvedName::Status::kFound;
+  } else if (!IsMissing(error)) {
+    ThrowHostError(op, error);
+  }
+  return result;
+}
+
+}  // namespace kevra

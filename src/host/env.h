@@ -1,0 +1,52 @@
+// The operating-system primitives the host layer is built on; tests replace
+// them with a fake that can fail any call with any errno value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kevra {
+
+struct FileInfo {
+  enum class Type { kRegular, kDirectory, kOther };
+  Type type = Type::kOther;
+  std::int64_t size = 0;
+  std::int64_t mtime = 0;  // seconds since the epoch
+  bool owner_writable = true;
+};
+
+enum class OpenMode {
+  kRead,             // existing file, read only
+  kReadWriteCreate,  // read and write, created when missing
+  kWriteOnlyCreate,  // write only, created when missing
+};
+
+// Every call returns 0 on success or an errno value; nothing throws.
+class Env {
+ public:
+  virtual ~Env() = default;
+
+  // Follows symbolic links.
+  virtual int Stat(const std::string& path, FileInfo* info) = 0;
+  // The names in a directory, without "." and "..", in no particular order.
+  virtual int ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
+  virtual int Open(const std::string& path, OpenMode mode, int* handle) = 0;
+  // Reads up to n bytes at offset; *got is 0 at the end of the file.
+  virtual int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n,
+                     std::size_t* got) = 0;
+  // Writes up to n bytes at offset; *written may be less than n.
+  virtual int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
+                      std::size_t* written) = 0;
+  virtual int Length(int handle, std::int64_t* length) = 0;
+  virtual int Close(int handle) = 0;
+  // Writes console bytes to standard output; *written may be less than n.
+  virtual int WriteConsole(const char* data, std::size_t n, std::size_t* written) = 0;
+  virtual bool ConsoleIsTerminal() = 0;
+};
+
+// The real operating system.
+Env& PosixEnvInstance();
+
+}  // namespace kevra

@@ -1,0 +1,19 @@
+// The one table that turns a host errno value into the run-time error number
+// the user sees, for the kind of operation that met it.
+#pragma once
+
+namespace kevra {
+
+enum class HostOp {
+  kOpenForReading,  // opening the input
+  kCreate,          // opening or creating the output
+  kWrite,           // writing a list record
+  kOther,           // look-ups, reads, lengths, closes, the console
+};
+
+int ErrorNumberFor(HostOp op, int error);
+
+// Throws the RunError for a host errno value.
+[[noreturn]] void ThrowHostError(HostOp op, int error);
+
+}  // namespace kevra

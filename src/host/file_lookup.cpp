@@ -1,0 +1,48 @@
+// Look-up of normal files for the existence checks.
+#include "host/file_lookup.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "host/dos_path.h"
+#include "host/error_numbers.h"
+#include "host/wildcard.h"
+
+namespace kevra {
+namespace {
+
+bool IsNormalFile(Env& env, const std::string& directory, const std::string& name) {
+  if (name.empty() || name.front() == '.') return false;
+  FileInfo info;
+  const int error = env.Stat(JoinHostPath(directory, name), &info);
+  if (error == ENOENT || error == ENOTDIR) return false;
+  if (error != 0) ThrowHostError(HostOp::kOther, error);
+  return info.type == FileInfo::Type::kRegular;
+}
+
+}  // namespace
+
+bool FindNormalFile(Env& env, std::string_view name) {
+  CheckFileName(name, NameUse::kLookup);
+  const ResolvedName resolved = ResolveName(env, name, HostOp::kOther);
+  if (resolved.leaf.empty()) return false;
+  switch (resolved.status) {
+    case ResolvedName::Status::kFound: return IsNormalFile(env, resolved.directory, resolved.leaf);
+    case ResolvedName::Status::kLeafMissing: break;
+    default: return false;
+  }
+  if (!HasWildcard(resolved.leaf)) return false;
+  std::vector<std::string> names;
+  const int error =
+      env.ListDirectory(resolved.directory.empty() ? std::string(".") : resolved.directory, &names);
+  if (error == ENOENT || error == ENOTDIR) return false;
+  if (error != 0) ThrowHostError(HostOp::kOther, error);
+  for (const std::string& candidate : names) {
+    if (WildcardMatch(resolved.leaf, candidate) && IsNormalFile(env, resolved.directory, candidate)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace kevra

@@ -1,0 +1,116 @@
+// Env on the real operating system through POSIX calls.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/env.h"
+
+namespace kevra {
+namespace {
+
+class PosixEnv final : public Env {
+ public:
+  int Stat(const std::string& path, FileInfo* info) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (S_ISREG(st.st_mode)) {
+      info->type = FileInfo::Type::kRegular;
+    } else if (S_ISDIR(st.st_mode)) {
+      info->type = FileInfo::Type::kDirectory;
+    } else {
+      info->type = FileInfo::Type::kOther;
+    }
+    info->size = st.st_size;
+    info->mtime = st.st_mtime;
+    info->owner_writable = (st.st_mode & S_IWUSR) != 0;
+    return 0;
+  }
+
+  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) return errno;
+    names->clear();
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) break;
+      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+      names->emplace_back(entry->d_name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    return error;
+  }
+
+  int Open(const std::string& path, OpenMode mode, int* handle) override {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+      case OpenMode::kRead: flags |= O_RDONLY; break;
+      case OpenMode::kReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+      case OpenMode::kWriteOnlyCreate: flags |= O_WRONLY | O_CREAT; break;
+    }
+    int fd;
+    do {
+      fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return errno;
+    *handle = fd;
+    return 0;
+  }
+
+  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n,
+             std::size_t* got) override {
+    ssize_t r;
+    do {
+      r = ::pread(handle, buffer, n, static_cast<off_t>(offset));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return errno;
+    *got = static_cast<std::size_t>(r);
+    return 0;
+  }
+
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
+              std::size_t* written) override {
+    ssize_t r;
+    do {
+      r = ::pwrite(handle, data, n, static_cast<off_t>(offset));
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return errno;
+    *written = static_cast<std::size_t>(r);
+    return 0;
+  }
+
+  int Length(int handle, std::int64_t* length) override {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return errno;
+    *length = st.st_size;
+    return 0;
+  }
+
+  int Close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
+
+  int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
+    ssize_t r;
+    do {
+      r = ::write(STDOUT_FILENO, data, n);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return errno;
+    *written = static_cast<std::size_t>(r);
+    return 0;
+  }
+
+  bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
+};
+
+}  // namespace
+
+Env& PosixEnvInstance() {
+  static PosixEnv env;
+  return env;
+}
+
+}  // namespace kevra

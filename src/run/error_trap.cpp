@@ -1,0 +1,39 @@
+// Report lines and the failure limit of the error trap.
+#include "run/error_trap.h"
+
+namespace kevra {
+namespace {
+
+constexpr std::size_t kPrintZone = 14;
+
+// A printed number: a blank in place of the sign, the digits, one blank.
+std::string PrintedNumber(int value) { return " " + std::to_string(value) + " "; }
+
+}  // namespace
+
+std::string ReportLine(int error_number) {
+  std::string line = PrintedNumber(error_number);
+  const std::size_t zone_start = (line.size() + kPrintZone - 1) / kPrintZone * kPrintZone;
+  line.resize(zone_start, ' ');
+  line += PrintedNumber(0);
+  return line;
+}
+
+void ErrorTrap::PrintQuietly(const std::string& line) noexcept {
+  try {
+    console_.PrintLine(line);
+  } catch (...) {
+    // A console that cannot be written leaves the trap nowhere to report.
+  }
+}
+
+void ErrorTrap::Report(int error_number) {
+  ++failures_;
+  PrintQuietly(ReportLine(error_number));
+  if (failures_ > kFailureLimit) {
+    PrintQuietly(kQuitMessage);
+    throw RunAborted{};
+  }
+}
+
+}  // namespace kevra

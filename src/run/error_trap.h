@@ -1,0 +1,54 @@
+// The program-wide error trap: every failed action is counted, reported by
+// number and carried out again, until the fifth failure ends the run.
+#pragma once
+
+#include <cstdint>
+#include <new>
+#include <string>
+
+#include "host/console.h"
+#include "host/run_error.h"
+
+namespace kevra {
+
+inline constexpr std::int16_t kFailureLimit = 4;  // the fifth failure quits
+inline constexpr const char* kQuitMessage = "Too many errors, quitting!";
+
+// The 17-character report line: the number and the line reference 0 in the
+// second 14-column print zone.
+std::string ReportLine(int error_number);
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Console& console) : console_(console) {}
+
+  // Counts and reports one failure; at the limit prints the quit line and
+  // throws RunAborted.
+  void Report(int error_number);
+
+  std::int16_t failures() const { return failures_; }
+
+  // Runs one action, reporting and retrying it until it succeeds or the trap
+  // quits. An action computes into locals and returns its result, so a
+  // failure leaves every variable of the caller as it was.
+  template <class Action>
+  auto Act(Action&& action) -> decltype(action()) {
+    for (;;) {
+      try {
+        return action();
+      } catch (const RunError& error) {
+        Report(error.number());
+      } catch (const std::bad_alloc&) {
+        Report(err::kOutOfStringSpace);
+      }
+    }
+  }
+
+ private:
+  void PrintQuietly(const std::string& line) noexcept;
+
+  Console& console_;
+  std::int16_t failures_ = 0;
+};
+
+}  // namespace kevra

@@ -1,0 +1,47 @@
+// The parsed command line and the parsing of the command tail into it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kevra {
+
+struct Options {
+  std::string input_name;         // with its terminating blank
+  std::string output_name;        // with its terminating blank, upper case
+  std::string typed_output_name;  // the same slice of the tail as the user typed it
+  std::string option_text;        // the rest of the tail
+  std::string directory_path;     // from "/F"; when set it ends with "\"
+  std::int16_t name_start = 0;
+  std::int16_t name_length = 0;
+  std::int16_t size_start = 0;
+  std::int16_t size_length = 0;
+  std::int16_t date_start = 0;
+  std::int16_t date_length = 0;
+  std::int16_t description_column = 0;
+  std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
+  std::int16_t output_record_length = 78;
+  bool overwrite_allowed = false;
+};
+
+// The command tail the way the program receives it: the arguments joined with
+// one blank between them.
+std::string CommandTailFromArguments(int argc, const char* const* argv);
+
+// Leading blanks dropped, cut at the first carriage return or zero byte, one
+// blank appended; the case is left as typed.
+std::string NormaliseTail(std::string_view raw_tail);
+
+// The value a two-character slice spells: blanks passed over, an optional
+// sign, digits with at most one decimal point, rounded half to even; 0 when
+// no digit is there.
+std::int16_t NumberOf(std::string_view slice);
+
+// Splits the tail into the names and the option text and scans the options.
+Options ParseCommandTail(std::string_view raw_tail);
+
+// The file name a name piece stands for: the piece without its terminating blank.
+std::string_view FileNameOf(std::string_view piece);
+
+}  // namespace kevra

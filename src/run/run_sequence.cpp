@@ -1,0 +1,105 @@
+// The run sequence: every step is an action under the error trap, and every
+// way out closes the files.
+#include "run/run_sequence.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "convert/convert_entries.h"
+#include "convert/line_table.h"
+#include "host/console.h"
+#include "host/file_lookup.h"
+#include "host/input_file.h"
+#include "host/record_file.h"
+#include "run/closing_notice.h"
+#include "run/error_trap.h"
+#include "run/options.h"
+
+namespace kevra {
+namespace {
+
+constexpr int kBrightWhite = 15;
+constexpr int kGreen = 2;
+constexpr int kBlack = 0;
+constexpr std::int64_t kMaxRecords = 32767;
+
+bool NamesAreValid(const Options& options) {
+  return options.input_name.size() >= 3 && options.output_name.size() >= 3 && options.name_start != 0 &&
+         options.size_start != 0 && options.date_start != 0;
+}
+
+class Run {
+ public:
+  Run(Env& env, Console& console, ErrorTrap& trap) : env_(env), console_(console), trap_(trap) {}
+
+  int Sequence(std::string_view raw_tail) {
+    auto lines = trap_.Act([] { return std::make_unique<LineTable>(); });
+    trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
+    const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
+
+    if (trap_.Act([&] { return !NamesAreValid(options); })) {
+      trap_.Act([&] { console_.PrintLine(kUsageLine); });
+      return Closing(kExitRefused);
+    }
+    const std::string_view input_name = FileNameOf(options.input_name);
+    if (!trap_.Act([&] { return FindNormalFile(env_, input_name); })) {
+      trap_.Act([&] { console_.PrintLine(kInputNotFound); });
+      return Closing(kExitRefused);
+    }
+    input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
+
+    const std::string_view output_name = FileNameOf(options.output_name);
+    if (trap_.Act([&] { return FindNormalFile(env_, output_name) && !options.overwrite_allowed; })) {
+      trap_.Act([&] { console_.PrintLine(kOutputExists); });
+      return Closing(kExitRefused);
+    }
+    output_ = trap_.Act([&] {
+      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name),
+                              options.output_record_length);
+    });
+    const auto record_start = trap_.Act(
+        [&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
+
+    trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
+    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start};
+    ConvertEntries(context);
+
+    trap_.Act([&] { input_->Close(); });
+    trap_.Act([&] { output_->Close(); });
+    return Closing(kExitNormal);
+  }
+
+ private:
+  int Closing(int exit_code) {
+    if (input_) trap_.Act([&] { input_->Close(); });
+    if (output_) trap_.Act([&] { output_->Close(); });
+    trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
+    trap_.Act([&] { console_.PrintLine(""); });
+    for (const char* line : kClosingNotice) trap_.Act([&] { console_.PrintLine(line); });
+    trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
+    trap_.Act([&] { console_.Flush(); });
+    return exit_code;
+  }
+
+  Env& env_;
+  Console& console_;
+  ErrorTrap& trap_;
+  std::unique_ptr<InputFile> input_;
+  std::unique_ptr<RecordFile> output_;
+};
+
+}  // namespace
+
+int RunSequence(Env& env, std::string_view raw_tail) {
+  Console console(env);
+  ErrorTrap trap(console);
+  try {
+    Run run(env, console, trap);
+    return run.Sequence(raw_tail);
+  } catch (const RunAborted&) {
+    // The files were closed on the way out; what was written stays.
+    return kExitTrapQuit;
+  }
+}
+
+}  // namespace kevra

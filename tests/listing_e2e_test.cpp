@@ -1,0 +1,366 @@
+// End-to-end runs of the kevra binary: the listing bytes and the console text
+// for the main paths, the line and record reading rules and the refusals.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
+
+// A first line laid out for kColumns: name in 1-13, size right-aligned in
+// 14-21, date in 23-30, description from 32.
+std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
+                      const std::string& description) {
+  std::string line = name;
+  line.resize(13, ' ');
+  line += std::string(8 - size.size(), ' ') + size + " ";
+  std::string padded_date = date;
+  padded_date.resize(8, ' ');
+  return line + padded_date + " " + description;
+}
+
+std::string Continuation(const std::string& text) { return std::string(31, ' ') + text; }
+
+// The record a listed entry gives when its description fits on one line.
+std::string Listed(const std::string& name, const std::string& size, const std::string& date,
+                   const std::string& text) {
+  std::string header = name;
+  header.resize(13, ' ');
+  std::string padded_date = date;
+  padded_date.resize(8, ' ');
+  return Record(header + " " + std::string(8 - size.size(), ' ') + size + "  " + padded_date + "  " + text);
+}
+
+std::vector<std::string> Args(const std::string& input, const std::string& output,
+                              std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {input, output};
+  args.insert(args.end(), kColumns.begin(), kColumns.end());
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+std::string Echo(const std::string& records) {
+  // Each 78-byte record is echoed as its 76 characters and CR LF: the same bytes.
+  return records;
+}
+
+const std::string kGameRecords =
+    "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The" + std::string(1, ' ') + "\r\n" +
+    std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
+
+const std::string kGameList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
+                              Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
+
+TEST(ListingEndToEnd, WorkedExampleGivesTwoJustifiedRecords) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  ASSERT_EQ(kGameRecords.size(), 156u);
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
+  EXPECT_EQ(run.console, Echo(kGameRecords) + ClosingText());
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(ListingEndToEnd, OptionsAndNamesMayBeTypedInLowerCase) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "Out.Lst", "/n1-12", "/s14-8", "/t23-8", "/d32"});
+  EXPECT_EQ(run.exit_code, 0);
+  // A created file keeps the spelling the user typed.
+  EXPECT_EQ(dir.Read("Out.Lst"), kGameRecords);
+  EXPECT_FALSE(dir.Exists("OUT.LST"));
+}
+
+TEST(ListingEndToEnd, ExistingFilesAreFoundWhateverTheirCase) {
+  TempDir dir;
+  dir.Write("MiXed.BbS", kGameList);
+  const RunResult run = RunKevra(dir.path(), Args("mixed.bbs", "out.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
+}
+
+struct SizeCase {
+  std::string size;
+  std::string aligned;
+};
+
+TEST(ListingEndToEnd, SizeFieldsAreAlignedInEightColumns) {
+  const std::vector<SizeCase> cases = {
+      {"123,456", "  123456"}, {"1,234,567", "1234,567"}, {"12,345,678", "2345,678"},
+      {"1234567890", "34567890"}, {" 42 ", "      42"}, {"", "        "},
+  };
+  TempDir dir;
+  std::string list;
+  std::string expected;
+  for (const SizeCase& c : cases) {
+    // The size gets its own columns here so long sizes fit: /S14-12.
+    std::string line = "A.ZIP";
+    line.resize(13, ' ');
+    std::string size = c.size;
+    size.resize(12, ' ');
+    line += size + " 01-01-90   DESCRIPTION TEXT";
+    list += line + "\r\n";
+    expected += Record("A.ZIP         " + c.aligned + "  01-01-90  Description Text");
+  }
+  list += "\r\n";
+  dir.Write("in.bbs", list);
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-12", "/T27-8", "/D37"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), expected);
+}
+
+TEST(ListingEndToEnd, NameIsUpperCasedAndCutToThirteen) {
+  TempDir dir;
+  dir.Write("in.bbs", "game.zip  x some words\r\nverylongfilename.zip more\r\n\r\n");
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-20", "/S30-1", "/T30-1", "/D12"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), Record("GAME.ZIP  X S" + std::string(21, ' ') + "x some words") +
+                                     Record("VERYLONGFILEN" + std::string(21, ' ') + "lename.zip more"));
+}
+
+struct TitleCaseCase {
+  std::string description;
+  std::string listed;
+};
+
+TEST(ListingEndToEnd, DescriptionsInCapitalsAreTitleCased) {
+  const std::vector<TitleCaseCase> cases = {
+      {"ABCDE fgh", "ABCDE fgh"},
+      {"ABCDEF gh", "Abcdef Gh"},
+      {"AB", "Ab"},
+      {"X", "X"},
+      // 29 characters: justified to 41 as well.
+      {"NEW! 3-D MAZE (VER 2) FOR VGA", "New!   3-d   Maze   (ver   2)   For   Vga"},
+  };
+  for (const TitleCaseCase& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", c.description) + "\r\n\r\n");
+    RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", c.listed)) << c.description;
+  }
+}
+
+// Three one-line entries and what the line ends make of them.
+struct LineEndCase {
+  const char* what;
+  std::string list;
+  int entries;  // how many of ONE, TWO, THREE are listed
+  std::string third = "third";
+};
+
+TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
+  const std::string one = FirstLine("ONE.ZIP", "1", "01-01-90", "first");
+  const std::string two = FirstLine("TWO.ZIP", "2", "01-01-90", "second");
+  const std::string three = FirstLine("THREE.ZIP", "3", "01-01-90", "third");
+  const std::vector<LineEndCase> cases = {
+      {"CR LF ends: the last line has nothing behind it", one + "\r\n" + two + "\r\n" + three + "\r\n", 2},
+      {"one more empty line", one + "\r\n" + two + "\r\n" + three + "\r\n\r\n", 3},
+      {"a continuation line behind the last entry",
+       one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "thirdmore"},
+      {"CR alone", one + "\r" + two + "\r" + three + "\r", 2},
+      {"bare LF makes one line", one + "\n" + two + "\n" + three + "\n", 0},
+      {"no line end at all", one + "\r\n" + two + "\r\n" + three, 2},
+      {"Ctrl-Z ends the input", one + "\r\n" + two + "\r\n\x1a" + three + "\r\n\r\n", 1},
+      {"zero bytes are dropped", one + "\r\n" + std::string("\0\0", 2) + two + "\r\n" + three + "\r\n", 2},
+  };
+  for (const LineEndCase& c : cases) {
+    const std::vector<std::string> listed = {
+        Listed("ONE.ZIP", "1", "01-01-90", "first"),
+        Listed("TWO.ZIP", "2", "01-01-90", "second"),
+        Listed("THREE.ZIP", "3", "01-01-90", c.third),
+    };
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    std::string expected;
+    for (int i = 0; i < c.entries; ++i) expected += listed[static_cast<std::size_t>(i)];
+    EXPECT_EQ(dir.Read("out.lst"), expected) << c.what;
+    EXPECT_EQ(run.console, expected + ClosingText()) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
+}
+
+TEST(ListingEndToEnd, LineFeedInsideALineKeepsTheCarriageReturnAfterIt) {
+  // "\n\r" inside a line does not end it; both stay and the clean-up drops them.
+  TempDir dir;
+  dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", "one\n\rtwo") + "\r\n\r\n");
+  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onetwo"));
+}
+
+TEST(ListingEndToEnd, ContinuationRules) {
+  std::string first = FirstLine("FIRST.ZIP", "1", "01-01-90", "FIRST LINE");
+  first[30] = 'X';
+  const std::string list =
+      // A first line whose column 31 holds a character: it leads the description.
+      first + "\r\n" +
+      // A continuation line that ends before the description column adds one blank.
+      std::string(5, ' ') + "\r\n" + Continuation("NEXT") + "\r\n" +
+      // A line with one leading blank starts an entry.
+      FirstLine(" SECOND.ZIP", "2", "01-01-90", "second") + "\r\n" +
+      // An empty line followed by continuation lines: an entry with a blank header.
+      "\r\n" + Continuation("orphan text") + "\r\n" +
+      // An empty line followed by a first line writes nothing.
+      "\r\n" + FirstLine("LAST.ZIP", "3", "01-01-90", "last") + "\r\n\r\n";
+  TempDir dir;
+  dir.Write("in.bbs", list);
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), Listed("FIRST.ZIP", "1", "01-01-90", "Xfirst Line Next") +
+                                     Listed(" SECOND.ZIP", "2", "01-01-90", "second") +
+                                     Record(std::string(34, ' ') + "orphan text") +
+                                     Listed("LAST.ZIP", "3", "01-01-90", "last"));
+}
+
+TEST(ListingEndToEnd, FirstLineOfTheInputIsAFirstLineEvenWithTwoBlanks) {
+  TempDir dir;
+  dir.Write("in.bbs", FirstLine("  X.ZIP", "1", "01-01-90", "indented") + "\r\n\r\n");
+  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(dir.Read("out.lst"), Listed("  X.ZIP", "1", "01-01-90", "indented"));
+}
+
+std::string FixedRecord(const std::string& text, std::size_t length) {
+  std::string record = text;
+  record.resize(length, ' ');
+  return record;
+}
+
+TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
+  const std::string a = FixedRecord(FirstLine("A.ZIP", "1", "01-01-90", "alpha"), 60);
+  const std::string b = FixedRecord(FirstLine("B.ZIP", "2", "01-01-90", "beta"), 60);
+  const std::string expected = Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "beta");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {"two whole records", a + b, expected},
+      {"a closing Ctrl-Z is a short record that is dropped", a + b + "\x1a", expected},
+      {"a short record that begins with two blanks continues the entry",
+       a + b + Continuation("gamma"),
+       Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "betagamma")},
+      {"less than one record", a.substr(0, 30), ""},
+      {"an empty file", "", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.dat", c.bytes);
+    const RunResult run = RunKevra(dir.path(), Args("in.dat", "out.lst", {"/X60"}));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
+}
+
+TEST(ListingEndToEnd, RecordModeKeepsLineEndBytesAsData) {
+  // Records of 40 bytes holding CR LF: the bytes are data, the clean-up drops
+  // them, and the pieces join with no blank between them.
+  const std::string a = FixedRecord("A.ZIP        1 01-01-90 one\r\n", 40);
+  const std::string b = FixedRecord(std::string(25, ' ') + "continued\r\n", 40);
+  TempDir dir;
+  dir.Write("in.dat", a + b);
+  RunKevra(dir.path(), {"in.dat", "out.lst", "/N1-12", "/S13-2", "/T16-8", "/D26", "/X40"});
+  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onecontinued"));
+}
+
+TEST(ListingEndToEnd, AppendsBehindWholeRecordsOverAPartialTail) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  std::string existing;
+  for (int i = 0; i < 10; ++i) existing += Record("OLD " + std::to_string(i));
+  dir.Write("out.lst", existing + std::string(20, 'x'));
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), existing + kGameRecords);
+}
+
+TEST(ListingEndToEnd, OverwriteTwiceCollectsBothRuns) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  EXPECT_EQ(RunKevra(dir.path(), Args("in.bbs", "out.lst")).exit_code, 0);
+  EXPECT_EQ(RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"})).exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords + kGameRecords);
+}
+
+TEST(ListingEndToEnd, RecordLengthOptionChangesNothing) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/L60"}));
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
+}
+
+const std::string kUsage =
+    "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n";
+
+TEST(ListingEndToEnd, UsageLineForMissingNamesOrColumns) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"empty command line", {}},
+      {"two blanks between the names", {"in.bbs", "", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}},
+      {"input name too short", {"a", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}},
+      {"no output name", {"in.bbs"}},
+      {"no name start", {"in.bbs", "out.lst", "/S14-8", "/T23-8", "/D32"}},
+      {"no size start", {"in.bbs", "out.lst", "/N1-12", "/T23-8", "/D32"}},
+      {"date start 0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T0-8", "/D32"}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", kGameList);
+    const RunResult run = RunKevra(dir.path(), c.args);
+    EXPECT_EQ(run.console, kUsage + ClosingText()) << c.what;
+    EXPECT_EQ(run.exit_code, 2) << c.what;
+    EXPECT_FALSE(dir.Exists("out.lst")) << c.what;
+  }
+}
+
+TEST(ListingEndToEnd, InputNotFound) {
+  TempDir dir;
+  dir.Write(".hidden.bbs", kGameList);
+  for (const std::string name : {"missing.bbs", ".hidden.bbs", "nodir/in.bbs"}) {
+    const RunResult run = RunKevra(dir.path(), Args(name, "out.lst"));
+    EXPECT_EQ(run.console, "BAD input file name, not found\r\n" + ClosingText()) << name;
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_FALSE(dir.Exists("out.lst"));
+  }
+}
+
+TEST(ListingEndToEnd, OutputExistsWithoutOverwrite) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  dir.Write("out.lst", "keep me");
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "OUT.LST"));
+  EXPECT_EQ(run.console, "The indicated output file already exist, pick another!\r\n" + ClosingText());
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(dir.Read("out.lst"), "keep me");
+}
+
+TEST(ListingEndToEnd, OverwriteFlagCountsAnywhereInTheOptions) {
+  TempDir dir;
+  dir.Write("in.bbs", kGameList);
+  dir.Write("out.lst", "");
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/FC:\\X/OLD"}));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
+}
+
+TEST(ListingEndToEnd, PathsTakeBothSeparatorsAndTheCDrive) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "Lists" / "Area1");
+  dir.Write("Lists/Area1/in.bbs", kGameList);
+  std::filesystem::create_directories(dir.path() / "out");
+  const RunResult run = RunKevra(dir.path(), Args("lists\\\\area1/IN.BBS", "C:out\\new.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out/new.lst"), kGameRecords);
+}
+
+}  // namespace
+}  // namespace kevra::testing

@@ -1,0 +1,102 @@
+// End-to-end runs in which the error trap reports, retries and quits.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+const std::string kList =
+    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
+    "                               (SHAREWARE) BY THE AUTHOR\r\n";
+const std::string kFirstEcho =
+    "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n";
+
+std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
+
+struct TrapCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;  // written as in.bbs
+  bool output_created;
+  int error_number;
+};
+
+TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
+  const std::vector<TrapCase> cases = {
+      {"no /D", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"}, kList, true, 5},
+      {"/D0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D0"}, kList, true, 5},
+      {"/D1", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D1"}, kList, true, 5},
+      {"negative name start", {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"}, kList, true, 5},
+      {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kList, true, 5},
+      {"empty input", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "", true, 62},
+      {"input of a Ctrl-Z", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "\x1a", true, 62},
+      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
+       false, 64},
+      {"wildcard input name that matches", {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
+       false, 64},
+      {"output in a missing directory", {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
+       false, 76},
+      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false,
+       68},
+      {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 64},
+  };
+  for (const TrapCase& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.input);
+    const RunResult run = RunKevra(dir.path(), c.args);
+    EXPECT_EQ(run.console, QuitAfterFive(c.error_number)) << c.what;
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(dir.Exists("out.lst"), c.output_created) << c.what;
+    if (c.output_created) {
+      EXPECT_EQ(dir.Read("out.lst"), "") << c.what;
+    }
+  }
+}
+
+TEST(TrapEndToEnd, ExistingOutputIsLeftUnchangedWhenTheFirstEntryFails) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  const std::string existing = Record("KEEP") + "partial";
+  dir.Write("out.lst", existing);
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/O"});
+  EXPECT_EQ(run.console, QuitAfterFive(5));
+  EXPECT_EQ(dir.Read("out.lst"), existing);
+}
+
+TEST(TrapEndToEnd, DiskFullReportsOneSixtyOneThenBadFileNumber) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "/dev/full", "/N1-12", "/S14-8", "/T23-8", "/D32"});
+  EXPECT_EQ(run.console, kFirstEcho + Report(61) + Repeat(Report(52), 4) + kQuitLine);
+  EXPECT_EQ(run.exit_code, 1);
+}
+
+TEST(TrapEndToEnd, FullListingTakesNoMoreRecords) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  const std::string path = dir.Join("out.lst");
+  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string last = Record("LAST RECORD");
+  ASSERT_EQ(::pwrite(fd, last.data(), last.size(), 32766L * 78), 78);
+  ::close(fd);
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
+  EXPECT_EQ(run.console, kFirstEcho + QuitAfterFive(63));
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string after = dir.Read("out.lst");
+  ASSERT_EQ(after.size(), 32767u * 78);
+  EXPECT_EQ(after.substr(32766u * 78), last);
+}
+
+}  // namespace
+}  // namespace kevra::testing
