@@ -1,0 +1,243 @@
+// Tests of the description clean-up, line breaking, justification and storing
+// into the line table.
+#include "convert/wrap_description.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <ostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kevra {
+namespace {
+
+// Tables write a blank as "·" so that runs of blanks can be counted by eye.
+std::string Dots(std::string_view text) {
+  static constexpr std::string_view kDot = "\xC2\xB7";
+  std::string result;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.substr(i, kDot.size()) == kDot) {
+      result.push_back(' ');
+      i += kDot.size();
+    } else {
+      result.push_back(text[i++]);
+    }
+  }
+  return result;
+}
+
+std::string Repeat(std::string_view piece, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result.append(piece);
+  return result;
+}
+
+const std::string kHeader = "GAME.ZIP        123456  03-15-94  ";
+const std::string kIndent(34, ' ');
+const std::string kUntouched = "left by an earlier entry";
+
+LineTable FilledTable() {
+  LineTable lines;
+  for (std::string& slot : lines.slots) slot = kUntouched;
+  return lines;
+}
+
+struct WrapCase {
+  const char* name;
+  std::string text;
+  std::vector<std::string> wrapped;  // expected description part of each slot
+};
+
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<WrapCase> WrapCases() {
+  const std::string word30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+  return {
+      {"DecorationRepeatsAndJustifiedFirstLine",
+       Dots("-->·Great·new·game!!!·Sooo·much·fun...··1000·levels,·BOOKKEEPER·mode·"),
+       {Dots("Great···new···game!···Soo··much·fun.·1000"), Dots("levels,·BOOKKEEPER·mode")}},
+      {"SingleLineJustifiedWithRemainderToTheLeft", Dots("THE·QUICK·BROWN·FOX·JUMPS·OVER·"),
+       {Dots("THE····QUICK····BROWN····FOX···JUMPS·OVER")}},
+      {"ShortfallDividesEvenly", Dots("FILES·SORTED·ALPHABETICALLY·QUICKLY·INSIDE·ARCHIVES·"),
+       {Dots("FILES···SORTED···ALPHABETICALLY···QUICKLY"), Dots("INSIDE·ARCHIVES")}},
+      {"ShareCarriesIntoLineThatComputesNone",
+       Dots("QUICKLY·SORTS·FILES·ALPHABETICALLY·WITHOUT·ANY·FUSS·AND·KEEPS·ALL·COMMENTS·IN·PLACE·"),
+       {Dots("QUICKLY····SORTS····FILES··ALPHABETICALLY"),
+        Dots("WITHOUT···ANY·FUSS·AND·KEEPS·ALL·COMMENTS"), Dots("IN·PLACE")}},
+      {"ZeroShareGivesOneBlankPerGap",
+       Dots("WITHOUT·ANY·FUSS·AND·KEEPS·ALL·COMMENTS·IN·PLACE·"),
+       {Dots("WITHOUT··ANY··FUSS·AND·KEEPS·ALL·COMMENTS"), Dots("IN·PLACE")}},
+      {"SingleGapZeroShareEndsShort", Dots("INCOMPREHENSIBILITIES·COUNTERREVOLUTION·AND·MORE·"),
+       {Dots("INCOMPREHENSIBILITIES··COUNTERREVOLUTION"), Dots("AND·MORE")}},
+      {"ClosingBlankInColumn42IsAccepted", Dots("Great·new·game!·Soo·much·fun.·1000·levels·"),
+       {Dots("Great·new·game!·Soo·much·fun.·1000·levels")}},
+      {"GatheredDescriptionOfTypicalEntry", Dots("Great·New·Game·For·All(shareware)·By·The·Author·"),
+       {Dots("Great··New·Game·For·All(shareware)·By·The"), "Author"}},
+      {"OpeningBraceStaysClosingVanishes", Dots("{braces}·(parens)·[brackets]·"),
+       {Dots("{braces········(parens)········[brackets]")}},
+      {"RunsCut", Dots("aaaa·bbb·cc·0000·----·.....·==>·--·"), {Dots("aa·bb·cc·0000·-·.·=>·-")}},
+      {"TabJoinsWords", "NEW\tTOOL ", {"NEWTOOL"}},
+      {"Code28Stays", "NEW\x1CTOOL ", {"NEW\x1CTOOL"}},
+      {"LeadingQuoteStrippedInnerKept", "\"Best\" tool ", {"Best\" tool"}},
+      {"EmptyDescription", " ", {}},
+      {"OnlyDashesAndBlanks", Dots("----·--·-----·"), {}},
+      {"Segment25Unchanged", Dots("ABCDEFGHIJKL·MNOPQRSTUVWX·"), {Dots("ABCDEFGHIJKL·MNOPQRSTUVWX")}},
+      {"Segment26Widened", Dots("ABCDEFGHIJKLM·NOPQRSTUVWXY·"),
+       {Dots("ABCDEFGHIJKLM················NOPQRSTUVWXY")}},
+      {"Segment41Unchanged", Dots("ABCDEFGHIJKLMNOPQRST·ABCDEFGHIJKLMNOPQRST·XY·"),
+       {Dots("ABCDEFGHIJKLMNOPQRST·ABCDEFGHIJKLMNOPQRST"), "XY"}},
+      {"OneWordSegmentUnchanged", word30 + " ", {word30}},
+      {"OneWordSegmentKeepsEarlierShare",
+       Dots("QUICKLY·SORTS·FILES·ALPHABETICALLY·") + word30 +
+           Dots("·ALPHABETICAL·SORTING·OF·ALL·FILES·TODAY·"),
+       {Dots("QUICKLY····SORTS····FILES··ALPHABETICALLY"), word30,
+        Dots("ALPHABETICAL···SORTING·OF·ALL·FILES·TODAY")}},
+      {"LongWordCutAtFullWidth", Repeat("ABCDEFGHIJ", 10) + " ",
+       {Repeat("ABCDEFGHIJ", 4) + "A", "BCDEFGHIJ" + Repeat("ABCDEFGHIJ", 3) + "AB",
+        "CDEFGHIJABCDEFGHIJ"}},
+      {"WordOf42LeavesOneCharacter", Repeat("ABCDEFGHIJ", 4) + "AB ",
+       {Repeat("ABCDEFGHIJ", 4) + "A", "B"}},
+      {"LongWordAfterShortOne", "TOOL " + Repeat("ABCDEFGHIJ", 5) + " END ",
+       {"TOOL", Repeat("ABCDEFGHIJ", 4) + "A", "BCDEFGHIJ END"}},
+      {"MissingClosingBlankLosesNothing", "ALPHA BETA", {"ALPHA", "BETA"}},
+  };
+}
+
+class WrapDescriptionTest : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(WrapDescriptionTest, StoresExpectedSlots) {
+  const WrapCase& c = GetParam();
+  LineTable lines = FilledTable();
+  const std::int16_t count = WrapDescription(c.text, kHeader, lines);
+
+  ASSERT_EQ(count, static_cast<std::int16_t>(c.wrapped.size()));
+  for (std::size_t k = 0; k < c.wrapped.size(); ++k) {
+    const std::string& prefix = k == 0 ? kHeader : kIndent;
+    EXPECT_EQ(lines.slots[k + 1], prefix + c.wrapped[k]) << "slot " << k + 1;
+  }
+  for (std::size_t k = c.wrapped.size() + 1; k < lines.slots.size(); ++k) {
+    EXPECT_EQ(lines.slots[k], kUntouched) << "slot " << k;
+  }
+  EXPECT_EQ(lines.slots[0], kUntouched);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WrapDescriptionTest, testing::ValuesIn(WrapCases()),
+                         [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+
+struct CleanCase {
+  const char* name;
+  std::string text;
+  std::string cleaned;
+};
+
+void PrintTo(const CleanCase& c, std::ostream* out) { *out << c.name; }
+
+class CleanDescriptionTest : public testing::TestWithParam<CleanCase> {};
+
+TEST_P(CleanDescriptionTest, Cleans) {
+  EXPECT_EQ(CleanDescription(GetParam().text), GetParam().cleaned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CleanDescriptionTest,
+    testing::Values(
+        CleanCase{"Decoration",
+                  Dots("-->·Great·new·game!!!·Sooo·much·fun...··1000·levels,·BOOKKEEPER·mode·"),
+                  Dots("Great·new·game!·Soo·much·fun.·1000·levels,·BOOKKEEPER·mode·")},
+        CleanCase{"BlankRunsAndLeadingBlanks", Dots("···A····B··"), Dots("A·B·")},
+        CleanCase{"DiscardedCharactersInvisibleToRepeats", "A\x01" "A\x01" "A", "AA"},
+        CleanCase{"HighCodesDiscarded", "x\x7D\x7E\x7F\x80\xFFy", "xy"},
+        CleanCase{"Codes28To31Pass", "a\x1C\x1D\x1E\x1F", "a\x1C\x1D\x1E\x1F"},
+        CleanCase{"DroppedCharactersCutLongRuns", "xxxxxxxxxx ====== 1111111", "xx = 1111111"},
+        CleanCase{"StripSetAtStartOnly", "[\"*=-> |\\/&^%$#@!:;] OK [x] -- \"q\"", "OK [x] - \"q\""},
+        CleanCase{"OnlyStripSet", "---- ## [[ ", ""},
+        CleanCase{"Empty", "", ""}),
+    [](const testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
+
+TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {
+  const std::string text = Repeat("ab ", 15000);
+  EXPECT_EQ(CleanDescription(text), text.substr(0, 32767));
+}
+
+TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {
+  const std::string full_line = "ABCDEFGHIJKLMNOPQRST ABCDEFGHIJKLMNOPQRST";
+  // Distinct last lines show which of the many lines end up stored.
+  std::string text;
+  for (int i = 0; i < 30; ++i) text += full_line.substr(0, 39) + static_cast<char>('A' + i % 26) + "Z ";
+  LineTable lines = FilledTable();
+  ASSERT_EQ(WrapDescription(text, kHeader, lines), 19);
+  for (int k = 1; k <= 19; ++k) {
+    const std::string expected = full_line.substr(0, 39) + static_cast<char>('A' + (k - 1) % 26) + "Z";
+    EXPECT_EQ(lines.slots[static_cast<std::size_t>(k)], (k == 1 ? kHeader : kIndent) + expected);
+  }
+  EXPECT_EQ(lines.slots[20], kUntouched);
+}
+
+TEST(WrapDescriptionLongTest, LongestDescriptionStaysInTable) {
+  LineTable lines = FilledTable();
+  const std::string text = Repeat("SHAREWARE GAME ", 2133) + " ";
+  ASSERT_EQ(WrapDescription(text, kHeader, lines), 19);
+  for (std::size_t k = 20; k < lines.slots.size(); ++k) EXPECT_EQ(lines.slots[k], kUntouched);
+}
+
+TEST(WrapDescriptionHeaderTest, OnlyFirst34HeaderCharactersOpenTheFirstSlot) {
+  LineTable lines = FilledTable();
+  const std::string long_header = kHeader + "EXTRA!";
+  ASSERT_EQ(WrapDescription(Dots("FIRST·LINE·" + Repeat("WORDS·", 10)), long_header, lines), 2);
+  EXPECT_EQ(lines.slots[1].substr(0, 34), kHeader);
+  EXPECT_EQ(lines.slots[1].substr(34, 5), "FIRST");
+  EXPECT_EQ(lines.slots[2].substr(0, 34), kIndent);
+}
+
+// Whatever the description, every stored slot has the listing's shape and the
+// wrap keeps every non-blank character of the cleaned text in order.
+TEST(WrapDescriptionPropertyTest, SlotsKeepShapeAndLoseNothing) {
+  std::mt19937 random(20240611);
+  const std::string alphabet = "abcdefghijKLMNOP0123-=.!()\"[ \t\x1C\xB0";
+  for (int round = 0; round < 500; ++round) {
+    std::string text;
+    const int words = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int w = 0; w < words; ++w) {
+      const int max_word = round % 5 == 0 ? 60 : 12;
+      const int word_length = std::uniform_int_distribution<int>(1, max_word)(random);
+      for (int i = 0; i < word_length; ++i) {
+        text.push_back(alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)]);
+      }
+      text.push_back(' ');
+    }
+    text.push_back(' ');
+
+    LineTable lines = FilledTable();
+    const std::int16_t count = WrapDescription(text, kHeader, lines);
+    ASSERT_GE(count, 0);
+    ASSERT_LE(count, 19);
+    std::string stored_characters;
+    for (int k = 1; k <= count; ++k) {
+      const std::string& slot = lines.slots[static_cast<std::size_t>(k)];
+      ASSERT_GE(slot.size(), 35u) << text;
+      ASSERT_LE(slot.size(), 75u) << text;
+      EXPECT_EQ(slot.substr(0, 34), k == 1 ? kHeader : kIndent);
+      EXPECT_NE(slot[34], ' ') << text;
+      EXPECT_NE(slot.back(), ' ') << text;
+      for (std::size_t i = 34; i < slot.size(); ++i) {
+        if (slot[i] != ' ') stored_characters.push_back(slot[i]);
+      }
+    }
+    for (std::size_t k = static_cast<std::size_t>(count) + 1; k < lines.slots.size(); ++k) {
+      EXPECT_EQ(lines.slots[k], kUntouched);
+    }
+    if (count < 19) {
+      std::string cleaned_characters;
+      for (char c : CleanDescription(text)) {
+        if (c != ' ') cleaned_characters.push_back(c);
+      }
+      EXPECT_EQ(stored_characters, cleaned_characters) << text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kevra
