@@ -8,6 +8,7 @@
 #include "convert/convert_entries.h"
 #include "convert/line_table.h"
 #include "host/console.h"
+#include "host/dir_services.h"
 #include "host/file_lookup.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
@@ -88,9 +89,22 @@ class Run {
   std::unique_ptr<RecordFile> output_;
 };
 
+// Points the directory services at the run's Env for as long as the run lasts.
+class ScopedDirectoryEnv {
+ public:
+  explicit ScopedDirectoryEnv(Env& env) : previous_(BindDirectoryEnv(env)) {}
+  ~ScopedDirectoryEnv() { BindDirectoryEnv(previous_); }
+  ScopedDirectoryEnv(const ScopedDirectoryEnv&) = delete;
+  ScopedDirectoryEnv& operator=(const ScopedDirectoryEnv&) = delete;
+
+ private:
+  Env& previous_;
+};
+
 }  // namespace
 
 int RunSequence(Env& env, std::string_view raw_tail) {
+  ScopedDirectoryEnv directory_env(env);
   Console console(env);
   ErrorTrap trap(console);
   try {
