@@ -364,3 +364,19 @@ TEST(ListingEndToEnd, PathsTakeBothSeparatorsAndTheCDrive) {
 
 }  // namespace
 }  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(ListingEndToEnd, AWordLongerThanALineIsCutAt41AndNothingIsLost) {
+  TempDir dir;
+  const std::string word = "abcdefghij" "klmnopqrst" "uvwxyzabcd" "efghijklmn" "opqrstuvwx";
+  dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", word + " end") + "\r\n\r\n");
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", word.substr(0, 41)) +
+                                     Record(std::string(34, ' ') + word.substr(41) + " end"));
+}
+
+}  // namespace
+}  // namespace kevra::testing

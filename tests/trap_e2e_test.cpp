@@ -100,3 +100,38 @@ TEST(TrapEndToEnd, FullListingTakesNoMoreRecords) {
 
 }  // namespace
 }  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string listing;
+    std::string console_before;
+  };
+  const std::string first = "A.ZIP               1 01-01-90 first\r\n";
+  const std::string listed = Record("A.ZIP                1  01-01-90  first");
+  std::string continuations;
+  // 400 continuation pieces of 100 characters pass 32,767 characters.
+  for (int i = 0; i < 400; ++i) continuations += std::string(31, ' ') + std::string(99, 'x') + " \r\n";
+  const std::vector<Case> cases = {
+      {"a first line longer than 32,767 characters", std::string(40000, 'A') + "\r\n\r\n", "", ""},
+      {"a line after whole entries", first + "\r\n" + "B.ZIP" + std::string(40000, 'b') + "\r\n\r\n", listed,
+       listed},
+      {"a description gathered past 32,767 characters", first + "\r\n" + "C.ZIP x\r\n" + continuations, listed,
+       listed},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"});
+    EXPECT_EQ(run.console, c.console_before + QuitAfterFive(5)) << c.what;
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kevra::testing
