@@ -1,0 +1,197 @@
+// Completing short sizes and dates from the files of a real directory.
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "convert/fill_from_directory.h"
+#include "dirsearch/dir_search.h"
+#include "support/dir_fake_env.h"
+#include "support/temp_dir.h"
+
+namespace kevra {
+namespace {
+
+using testing::DirFakeEnv;
+using testing::ScopedDirectoryEnv;
+using testing::TempDir;
+
+std::time_t Utc(int year, int month, int day, int hour = 12) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  return ::timegm(&tm);
+}
+
+struct Fields {
+  std::string size;
+  std::string date;
+  bool operator==(const Fields&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Fields& f) {
+  return out << "size \"" << f.size << "\" date \"" << f.date << "\"";
+}
+
+class FillFromDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    MakeFile("FILE.ZIP", 1234, Utc(1995, 3, 7));
+  }
+
+  // The directory as the options hand it over: ending with a backslash.
+  std::string Path() const { return dir_.path().string() + "\\"; }
+
+  void MakeFile(const std::string& name, off_t size, std::time_t mtime) const {
+    const std::string path = dir_.Join(name);
+    testing::WriteFileBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    const timeval times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  }
+
+  Fields Fill(const std::string& name_field, Fields fields, const std::string& path) const {
+    FillFromDirectory(name_field, fields.size, fields.date, path);
+    return fields;
+  }
+  Fields Fill(const std::string& name_field, Fields fields = {"", "        "}) const {
+    return Fill(name_field, fields, Path());
+  }
+
+  TempDir dir_;
+};
+
+const Fields kFromFile = {" 1234", "03-07-95"};
+
+TEST_F(FillFromDirectoryTest, SearchesOnlyWhenTheSizeOrTheDateIsShort) {
+  struct Case {
+    Fields given;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {{"12", "03-15-94"}, true},
+      {{"", "03-15-94"}, true},
+      {{"123", "03-15-94"}, false},
+      {{"1,234", "03-15-9 "}, false},
+      {{"123", "   X    "}, false},
+      {{"123", "  1     "}, false},
+      {{"123", "03      "}, true},
+      {{"123", "        "}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.given));
+    EXPECT_EQ(Fill("FILE.ZIP     ", c.given), c.replaced ? kFromFile : c.given);
+  }
+}
+
+TEST_F(FillFromDirectoryTest, WithoutADirectoryNothingIsSearched) {
+  DirFakeEnv fake;
+  fake.AddFile("/FILE.ZIP", 5);
+  ScopedDirectoryEnv bound(fake);
+  EXPECT_EQ(Fill("FILE.ZIP     ", {"", ""}, ""), (Fields{"", ""}));
+  EXPECT_EQ(fake.calls(), 0);
+}
+
+TEST_F(FillFromDirectoryTest, SearchTextIsThePathAndTheNameWithoutTrailingBlanks) {
+  struct Case {
+    std::string name_field;
+    std::string search_name;
+    bool found;
+  };
+  const std::vector<Case> cases = {
+      {"FILE.ZIP     ", "FILE.ZIP", true},
+      {" FILE.ZIP    ", " FILE.ZIP", false},
+      {"             ", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.name_field + "\"");
+    const Fields given = {"", "        "};
+    EXPECT_EQ(Fill(c.name_field, given), c.found ? kFromFile : given);
+    EXPECT_EQ(std::string(SearchName.data()), Path() + c.search_name);
+  }
+}
+
+TEST_F(FillFromDirectoryTest, WhichFilesAreFound) {
+  MakeFile("ReadMe.Txt", 10, Utc(1999, 12, 31));
+  MakeFile("B.ARC", 2, Utc(1995, 3, 7));
+  MakeFile("A.ARC", 1, Utc(1995, 3, 7));
+  MakeFile(".hidden", 3, Utc(1995, 3, 7));
+  ASSERT_EQ(::mkfifo(dir_.Join("PIPE.ZIP").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_.Join("SUB.ZIP"));
+  const Fields given = {"1,2", "  "};
+  struct Case {
+    std::string name_field;
+    Fields expected;
+  };
+  const std::vector<Case> cases = {
+      {"README.TXT   ", {" 10", "12-31-99"}},
+      {"*.ARC        ", {" 1", "03-07-95"}},
+      {"?.ARC        ", {" 1", "03-07-95"}},
+      {".HIDDEN      ", {" 3", "03-07-95"}},
+      {"PIPE.ZIP     ", given},
+      {"SUB.ZIP      ", given},
+      {"MISSING.ZIP  ", given},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name_field);
+    EXPECT_EQ(Fill(c.name_field, given), c.expected);
+  }
+}
+
+TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
+  const Fields given = {"", "   "};
+  EXPECT_EQ(Fill("FILE.ZIP     ", given, Path() + "NODIR\\"), given);
+  EXPECT_EQ(Fill("FILE.ZIP     ", given, "D:\\"), given);
+
+  DirFakeEnv fake;
+  fake.AddFile("/CD/FILE.ZIP", 5);
+  fake.FailList("/CD", ENOMEDIUM);
+  ScopedDirectoryEnv bound(fake);
+  EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\"), given);
+  fake.ClearFailures();
+  EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\").size, " 5");
+}
+
+TEST_F(FillFromDirectoryTest, DateIsTwoDigitMonthDayAndYear) {
+  struct Case {
+    std::time_t mtime;
+    std::string date;
+  };
+  const std::vector<Case> cases = {
+      {Utc(1995, 3, 7), "03-07-95"},
+      {Utc(1999, 12, 31, 23), "12-31-99"},
+      {Utc(2000, 1, 1, 0), "01-01-00"},
+      {Utc(2024, 10, 5), "10-05-24"},
+      {Utc(1970, 6, 1), "01-01-80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    MakeFile("DATED.ZIP", 1, c.mtime);
+    EXPECT_EQ(Fill("DATED.ZIP    ").date, c.date);
+  }
+}
+
+TEST_F(FillFromDirectoryTest, SizeIsABlankAndTheDecimalDigits) {
+  for (const auto& [size, text] : std::vector<std::pair<off_t, std::string>>{
+           {0, " 0"}, {7, " 7"}, {12345678, " 12345678"}, {123456789, " 123456789"}}) {
+    MakeFile("SIZED.ZIP", size, Utc(1995, 3, 7));
+    EXPECT_EQ(Fill("SIZED.ZIP    ").size, text);
+  }
+}
+
+}  // namespace
+}  // namespace kevra
