@@ -1,0 +1,123 @@
+// End-to-end runs with "/F": short sizes and dates taken from the files of the
+// named directory, and entries left as listed when nothing is found.
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
+
+// A first line laid out for kColumns.
+std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
+                      const std::string& description) {
+  std::string line = name;
+  line.resize(13, ' ');
+  line += std::string(8 - size.size(), ' ') + size + " ";
+  std::string padded_date = date;
+  padded_date.resize(8, ' ');
+  return line + padded_date + " " + description + "\r\n";
+}
+
+std::string Listed(const std::string& name, const std::string& size, const std::string& date,
+                   const std::string& text) {
+  std::string header = name;
+  header.resize(13, ' ');
+  std::string padded_date = date;
+  padded_date.resize(8, ' ');
+  return Record(header + " " + std::string(8 - size.size(), ' ') + size + "  " + padded_date + "  " + text);
+}
+
+std::time_t Utc(int year, int month, int day) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = 12;
+  return ::timegm(&tm);
+}
+
+class FillEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    std::filesystem::create_directory(dir_.Join("files"));
+  }
+
+  void MakeFile(const std::string& name, off_t size, std::time_t mtime) const {
+    const std::string path = dir_.Join("files/" + name);
+    WriteFileBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), size), 0);
+    const timeval times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  }
+
+  std::string Run(const std::string& list, const std::vector<std::string>& extra) const {
+    // The empty line behind the list lets its last entry be converted.
+    dir_.Write("in.bbs", list + "\r\n");
+    std::vector<std::string> args = {"in.bbs", "out.lst"};
+    args.insert(args.end(), kColumns.begin(), kColumns.end());
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult run = RunKevra(dir_.path(), args);
+    const std::string records = dir_.Read("out.lst");
+    EXPECT_EQ(run.exit_code, 0);
+    // Every record echoed, then the closing notice: no failure was reported.
+    EXPECT_EQ(run.console, records + ClosingText());
+    return records;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
+  MakeFile("game.zip", 123456789, Utc(1995, 3, 7));
+  MakeFile("TOOL.ARC", 0, Utc(2000, 1, 1));
+  MakeFile("DOC.TXT", 4321, Utc(1999, 12, 31));
+  const std::string list = FirstLine("GAME.ZIP", "", "", "a fine game") +
+                           FirstLine("TOOL.ARC", "1,000", "1-", "a tool") +
+                           FirstLine("DOC.TXT", "1,000", "01-02-93", "kept as listed") +
+                           FirstLine("GONE.ZIP", "12", "", "not there");
+  EXPECT_EQ(Run(list, {"/Ffiles"}),
+            Listed("GAME.ZIP", "23456789", "03-07-95", "a fine game") +
+                Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
+                Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") +
+                Listed("GONE.ZIP", "12", "", "not there"));
+}
+
+TEST_F(FillEndToEnd, WithoutTheOptionOrTheDirectoryTheListStands) {
+  MakeFile("GAME.ZIP", 77, Utc(1995, 3, 7));
+  // Without "/F" not even the working directory is searched.
+  dir_.Write("GAME.ZIP", "in the working directory");
+  const std::string list = FirstLine("GAME.ZIP", "", "", "a fine game");
+  const std::string as_listed = Listed("GAME.ZIP", "", "", "a fine game");
+  EXPECT_EQ(Run(list, {}), as_listed);
+  std::filesystem::remove(dir_.Join("out.lst"));
+  EXPECT_EQ(Run(list, {"/FNODIR"}), as_listed);
+  std::filesystem::remove(dir_.Join("out.lst"));
+  EXPECT_EQ(Run(list, {"/FE:\\FILES"}), as_listed);
+}
+
+TEST_F(FillEndToEnd, AbsoluteDosPathWithWildcardName) {
+  MakeFile("B.ZIP", 2, Utc(1995, 3, 7));
+  MakeFile("A.ZIP", 1, Utc(1996, 4, 8));
+  std::string path = dir_.Join("files");
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  EXPECT_EQ(Run(FirstLine("*.ZIP", "", "", "first match"), {"/FC:" + path + "\\"}),
+            Listed("*.ZIP", "1", "04-08-96", "first match"));
+}
+
+}  // namespace
+}  // namespace kevra::testing
