@@ -22,7 +22,6 @@ namespace kevra {
 namespace {
 
 using testing::DirFakeEnv;
-using testing::ScopedDirectoryEnv;
 using testing::TempDir;
 
 // Taken during static initialisation, before any test has searched.

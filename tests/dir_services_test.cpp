@@ -19,7 +19,6 @@ namespace kevra {
 namespace {
 
 using testing::DirFakeEnv;
-using testing::ScopedDirectoryEnv;
 
 std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm tm{};

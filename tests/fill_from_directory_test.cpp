@@ -23,7 +23,6 @@ namespace kevra {
 namespace {
 
 using testing::DirFakeEnv;
-using testing::ScopedDirectoryEnv;
 using testing::TempDir;
 
 std::time_t Utc(int year, int month, int day, int hour = 12) {

@@ -57,6 +57,18 @@ using CriticalErrorProc = void (*)(std::uint8_t& device_code, std::uint8_t& answ
 Env& BindDirectoryEnv(Env& env);
 Env& DirectoryEnv();
 
+// Binds the directory services to an Env for the object's lifetime.
+class ScopedDirectoryEnv {
+ public:
+  explicit ScopedDirectoryEnv(Env& env) : previous_(BindDirectoryEnv(env)) {}
+  ~ScopedDirectoryEnv() { BindDirectoryEnv(previous_); }
+  ScopedDirectoryEnv(const ScopedDirectoryEnv&) = delete;
+  ScopedDirectoryEnv& operator=(const ScopedDirectoryEnv&) = delete;
+
+ private:
+  Env& previous_;
+};
+
 // The transfer area: where find calls write their record (at least
 // kFindRecordSize bytes). At start it is a host-owned area.
 std::uint8_t* HostGetTransferArea();

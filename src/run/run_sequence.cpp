@@ -89,18 +89,6 @@ class Run {
   std::unique_ptr<RecordFile> output_;
 };
 
-// Points the directory services at the run's Env for as long as the run lasts.
-class ScopedDirectoryEnv {
- public:
-  explicit ScopedDirectoryEnv(Env& env) : previous_(BindDirectoryEnv(env)) {}
-  ~ScopedDirectoryEnv() { BindDirectoryEnv(previous_); }
-  ScopedDirectoryEnv(const ScopedDirectoryEnv&) = delete;
-  ScopedDirectoryEnv& operator=(const ScopedDirectoryEnv&) = delete;
-
- private:
-  Env& previous_;
-};
-
 }  // namespace
 
 int RunSequence(Env& env, std::string_view raw_tail) {

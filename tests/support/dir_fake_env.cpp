@@ -109,8 +109,5 @@ int DirFakeEnv::WriteConsole(const char*, std::size_t, std::size_t*) {
   return ENOSYS;
 }
 
-ScopedDirectoryEnv::ScopedDirectoryEnv(Env& env) : previous_(BindDirectoryEnv(env)) {}
-
-ScopedDirectoryEnv::~ScopedDirectoryEnv() { BindDirectoryEnv(previous_); }
 
 }  // namespace kevra::testing

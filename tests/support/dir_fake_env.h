@@ -49,16 +49,4 @@ class DirFakeEnv final : public Env {
   int calls_ = 0;
 };
 
-// Binds the directory services to an Env for the lifetime of the object.
-class ScopedDirectoryEnv {
- public:
-  explicit ScopedDirectoryEnv(Env& env);
-  ~ScopedDirectoryEnv();
-  ScopedDirectoryEnv(const ScopedDirectoryEnv&) = delete;
-  ScopedDirectoryEnv& operator=(const ScopedDirectoryEnv&) = delete;
-
- private:
-  Env& previous_;
-};
-
 }  // namespace kevra::testing
