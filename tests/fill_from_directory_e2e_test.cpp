@@ -1,5 +1,6 @@
 // End-to-end runs with "/F": short sizes and dates taken from the files of the
 // named directory, and entries left as listed when nothing is found.
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -117,6 +118,25 @@ TEST_F(FillEndToEnd, AbsoluteDosPathWithWildcardName) {
   }
   EXPECT_EQ(Run(FirstLine("*.ZIP", "", "", "first match"), {"/FC:" + path + "\\"}),
             Listed("*.ZIP", "1", "04-08-96", "first match"));
+}
+
+TEST_F(FillEndToEnd, HiddenFilesAreFoundAndSpecialFilesAreNot) {
+  MakeFile(".secret.zip", 12345678, Utc(1995, 3, 7));
+  ASSERT_EQ(::mkfifo(dir_.Join("files/pipe.zip").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir_.Join("files/sub.zip"));
+  MakeFile("quiet.zip", 5, Utc(1995, 3, 7));
+  const std::string list = FirstLine(".SECRET.ZIP", "", "", "hidden") +
+                           FirstLine("PIPE.ZIP", "9", "01-01-90", "a fifo") +
+                           FirstLine("SUB.ZIP", "9", "01-01-90", "a directory") +
+                           // Three blanks and a character is not short; blanks only is.
+                           FirstLine("QUIET.ZIP", "100", "   X", "not short") +
+                           FirstLine("QUIET.ZIP", "100", "        ", "blank date");
+  EXPECT_EQ(Run(list, {"/Ffiles"}),
+            Listed(".SECRET.ZIP", "12345678", "03-07-95", "hidden") +
+                Listed("PIPE.ZIP", "9", "01-01-90", "a fifo") +
+                Listed("SUB.ZIP", "9", "01-01-90", "a directory") +
+                Listed("QUIET.ZIP", "100", "   X", "not short") +
+                Listed("QUIET.ZIP", "5", "03-07-95", "blank date"));
 }
 
 }  // namespace
