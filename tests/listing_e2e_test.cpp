@@ -380,3 +380,19 @@ TEST(ListingEndToEnd, AWordLongerThanALineIsCutAt41AndNothingIsLost) {
 
 }  // namespace
 }  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(ListingEndToEnd, LineNoiseIsCleanedBeforeTheWrap) {
+  TempDir dir;
+  dir.Write("in.bbs", FirstLine("FUN.ZIP", "9", "01-01-90",
+                                "-->\tGreat new game!!! Sooo much fun...  1000 levels, BOOKKEEPER mode") +
+                          "\r\n\r\n");
+  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(dir.Read("out.lst"), Listed("FUN.ZIP", "9", "01-01-90", "Great   new   game!   Soo  much fun. 1000") +
+                                     Record(std::string(34, ' ') + "levels, BOOKKEEPER mode"));
+}
+
+}  // namespace
+}  // namespace kevra::testing
