@@ -32,7 +32,11 @@ void FillFromDirectory(std::string_view name_field, std::string& size_field,
                        std::string& date_field, std::string_view directory_path) {
   if (!(IsShort(size_field) || IsShort(date_field)) || directory_path.empty()) return;
 
-  const std::string search_text = Join(directory_path, TrimRight(name_field));
+  // The name comes from the file list: with a separator in it the search
+  // would reach beyond the directory, so it is treated as not found.
+  const std::string name = TrimRight(name_field);
+  if (name.find_first_of("\\/") != std::string::npos) return;
+  const std::string search_text = Join(directory_path, name);
   // Read-only and hidden: normal, read-only, archive and hidden files are
   // found, system files and directories are not.
   const std::int16_t attribute_mask = 3;

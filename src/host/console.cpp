@@ -17,6 +17,17 @@ std::string ColourSequence(int foreground, int background) {
   return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
+// A list line comes from the file list; on a terminal its control codes are
+// shown as "?" so that they cannot drive the terminal.
+std::string Shown(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || (code >= 128 && code < 160)) c = '?';
+  }
+  return shown;
+}
+
 }  // namespace
 
 Console::Console(Env& env) : env_(env), terminal_(env.ConsoleIsTerminal()) {}
@@ -58,7 +69,7 @@ void Console::PrintLine(std::string_view text) {
 
 void Console::EchoLine(std::string_view text) {
   if (terminal_) {
-    PrintLine(text);
+    PrintLine(Shown(text));
     return;
   }
   if (pending_.size() >= kEchoBufferLimit) Flush();

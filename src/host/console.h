@@ -20,7 +20,8 @@ class Console {
   void SetColour(int foreground, int background);
   // One message line; the echo buffer is written out first.
   void PrintLine(std::string_view text);
-  // One echo line; buffered when standard output is not a terminal.
+  // One echo line; buffered when standard output is not a terminal, and with
+  // its control codes shown as "?" when it is one.
   void EchoLine(std::string_view text);
   // Writes out whatever the echo buffer holds.
   void Flush();

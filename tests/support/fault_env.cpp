@@ -1,5 +1,8 @@
-// Counting, console capture and fault injection over a real Env.
+// Recording, console capture and fault injection over another Env.
 #include "support/fault_env.h"
+
+#include <cerrno>
+#include <new>
 
 namespace kevra::testing {
 
@@ -25,69 +28,93 @@ void FaultEnv::FailOperation(int k, int error, bool lasting) {
   fail_lasting_ = lasting;
 }
 
-int FaultEnv::Check(Op op, const std::string& path) {
-  ++operations_;
-  trace_.push_back(op);
-  if (fail_at_ > 0 && (operations_ == fail_at_ || (fail_lasting_ && operations_ > fail_at_))) {
-    // A lasting fault sticks to the kind of operation it first hit.
-    if (operations_ == fail_at_ || trace_[static_cast<std::size_t>(fail_at_ - 1)] == op) return fail_error_;
+std::vector<Call> FaultEnv::CallsOn(Op op, const std::string& text) const {
+  std::vector<Call> found;
+  for (const Call& call : calls_) {
+    if (call.op == op && call.path.find(text) != std::string::npos) found.push_back(call);
+  }
+  return found;
+}
+
+int FaultEnv::Check(Call call) {
+  calls_.push_back(std::move(call));
+  const int number = operations();
+  const Call& recorded = calls_.back();
+  if (operation_limit_ > 0 && number > operation_limit_) {
+    if (number == operation_limit_ + 1) throw RunawayRun{};
+    return EIO;
+  }
+  if (fail_at_ > 0 && (number == fail_at_ ||
+                       (fail_lasting_ && number > fail_at_ &&
+                        calls_[static_cast<std::size_t>(fail_at_ - 1)].op == recorded.op))) {
+    return fail_error_;
   }
   if (matched_calls_.size() < faults_.size()) matched_calls_.resize(faults_.size(), 0);
+  // Every fault counts the call, whichever of them fails it.
+  int error = 0;
   for (std::size_t i = 0; i < faults_.size(); ++i) {
     const Fault& fault = faults_[i];
-    if (fault.op != op) continue;
-    if (!fault.path_contains.empty() && path.find(fault.path_contains) == std::string::npos) continue;
+    if (fault.op != recorded.op) continue;
+    if (!fault.path_contains.empty() && recorded.path.find(fault.path_contains) == std::string::npos) continue;
     const int n = ++matched_calls_[i];
-    if (n == fault.nth || (fault.lasting && n > fault.nth)) return fault.error;
+    if (error == 0 && (n == fault.nth || (fault.lasting && n > fault.nth))) error = fault.error;
   }
-  return 0;
+  return error;
+}
+
+int FaultEnv::Answer(int error) {
+  calls_.back().error = error;
+  if (error == kBadAlloc) throw std::bad_alloc();
+  return error;
 }
 
 int FaultEnv::Stat(const std::string& path, FileInfo* info) {
-  if (const int e = Check(Op::kStat, path)) return e;
-  return target_.Stat(path, info);
+  if (const int e = Check(Call(Op::kStat, path))) return Answer(e);
+  return Answer(target_.Stat(path, info));
 }
 
 int FaultEnv::ListDirectory(const std::string& path, std::vector<std::string>* names) {
-  if (const int e = Check(Op::kListDirectory, path)) return e;
-  return target_.ListDirectory(path, names);
+  if (const int e = Check(Call(Op::kListDirectory, path))) return Answer(e);
+  return Answer(target_.ListDirectory(path, names));
 }
 
 int FaultEnv::Open(const std::string& path, OpenMode mode, int* handle) {
-  if (const int e = Check(Op::kOpen, path)) return e;
-  return target_.Open(path, mode, handle);
+  if (const int e = Check(Call(Op::kOpen, path, mode))) return Answer(e);
+  const int error = target_.Open(path, mode, handle);
+  if (error == 0) calls_.back().handle = *handle;
+  return Answer(error);
 }
 
 int FaultEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) {
-  if (const int e = Check(Op::kReadAt)) return e;
-  return target_.ReadAt(handle, offset, buffer, n, got);
+  if (const int e = Check(Call(Op::kReadAt, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target_.ReadAt(handle, offset, buffer, n, got));
 }
 
 int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
                       std::size_t* written) {
-  if (const int e = Check(Op::kWriteAt)) return e;
-  return target_.WriteAt(handle, offset, data, n, written);
+  if (const int e = Check(Call(Op::kWriteAt, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target_.WriteAt(handle, offset, data, n, written));
 }
 
 int FaultEnv::Length(int handle, std::int64_t* length) {
-  if (const int e = Check(Op::kLength)) return e;
-  return target_.Length(handle, length);
+  if (const int e = Check(Call(Op::kLength, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target_.Length(handle, length));
 }
 
 int FaultEnv::Close(int handle) {
-  if (const int e = Check(Op::kClose)) {
+  if (const int e = Check(Call(Op::kClose, {}, OpenMode::kRead, handle))) {
     // The handle is released even when close reports an error.
-    target_.Close(handle);
-    return e;
+    if (e != kBadAlloc) target_.Close(handle);
+    return Answer(e);
   }
-  return target_.Close(handle);
+  return Answer(target_.Close(handle));
 }
 
 int FaultEnv::WriteConsole(const char* data, std::size_t n, std::size_t* written) {
-  if (const int e = Check(Op::kWriteConsole)) return e;
+  if (const int e = Check(Call(Op::kWriteConsole))) return Answer(e);
   console_.append(data, n);
   *written = n;
-  return 0;
+  return Answer(0);
 }
 
 }  // namespace kevra::testing

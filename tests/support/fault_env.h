@@ -1,10 +1,10 @@
-// A test Env that forwards to the real one, captures the console, counts
+// A test Env that forwards to another one, captures the console, records
 // every operation and fails chosen ones with chosen errno values.
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/env.h"
@@ -15,27 +15,53 @@ enum class Op { kStat, kListDirectory, kOpen, kReadAt, kWriteAt, kLength, kClose
 
 const char* OpName(Op op);
 
+// In place of an errno: the call throws std::bad_alloc, as an allocation made
+// on its way would when memory runs out.
+inline constexpr int kBadAlloc = -1;
+
 struct Fault {
+  Fault(Op op_in, int nth_in, int error_in, bool lasting_in = false, std::string path_contains_in = {})
+      : op(op_in), nth(nth_in), error(error_in), lasting(lasting_in), path_contains(std::move(path_contains_in)) {}
+
   Op op;
   int nth = 1;           // fail the nth call of this kind (counted from 1)...
-  int error = 0;         // ...with this errno
+  int error = 0;         // ...with this errno (or kBadAlloc)
   bool lasting = false;  // and every later call of this kind too
   std::string path_contains;  // for path operations: only paths holding this text count
 };
+
+// One operation as the program asked for it.
+struct Call {
+  explicit Call(Op op_in, std::string path_in = {}, OpenMode mode_in = OpenMode::kRead, int handle_in = -1)
+      : op(op_in), path(std::move(path_in)), mode(mode_in), handle(handle_in) {}
+
+  Op op;
+  std::string path;               // Stat, ListDirectory and Open
+  OpenMode mode = OpenMode::kRead;  // Open
+  int handle = -1;                // handle operations; the new handle for Open
+  int error = 0;                  // what the call answered
+};
+
+// Thrown once by the operation past the limit: the run would not end.
+struct RunawayRun {};
 
 class FaultEnv final : public Env {
  public:
   explicit FaultEnv(Env& target);
 
   void Inject(Fault fault) { faults_.push_back(std::move(fault)); }
-  // Fails the k-th operation of any kind (counted from 1) with `error`.
+  // Fails the k-th operation of any kind (counted from 1) with `error`; a
+  // lasting fault then fails every later operation of that same kind.
   void FailOperation(int k, int error, bool lasting);
+  // The operation after the first `limit` throws RunawayRun; later ones fail with EIO.
+  void set_operation_limit(int limit) { operation_limit_ = limit; }
 
   const std::string& console() const { return console_; }
   void set_terminal(bool terminal) { terminal_ = terminal; }
-  int operations() const { return operations_; }
-  // The kind of every operation so far, in order.
-  const std::vector<Op>& trace() const { return trace_; }
+  int operations() const { return static_cast<int>(calls_.size()); }
+  const std::vector<Call>& calls() const { return calls_; }
+  // The calls of one kind whose path holds `text`.
+  std::vector<Call> CallsOn(Op op, const std::string& text) const;
 
   int Stat(const std::string& path, FileInfo* info) override;
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
@@ -49,19 +75,21 @@ class FaultEnv final : public Env {
   bool ConsoleIsTerminal() override { return terminal_; }
 
  private:
-  // The errno to fail this call with, or 0 to forward it.
-  int Check(Op op, const std::string& path = {});
+  // Records the call and returns the errno to fail it with, or 0 to forward it.
+  int Check(Call call);
+  // Stores what the call answered, or throws for kBadAlloc.
+  int Answer(int error);
 
   Env& target_;
   std::vector<Fault> faults_;
   std::vector<int> matched_calls_;
-  int operations_ = 0;
   int fail_at_ = 0;
   int fail_error_ = 0;
   bool fail_lasting_ = false;
+  int operation_limit_ = 0;
   bool terminal_ = false;
   std::string console_;
-  std::vector<Op> trace_;
+  std::vector<Call> calls_;
 };
 
 }  // namespace kevra::testing

@@ -1,0 +1,52 @@
+// Fuzzes the command tail: normalising, splitting, the "/F" path and the
+// option scan must take any bytes and keep the shape of the Options record.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/text.h"
+#include "fuzz_check.h"
+#include "run/options.h"
+
+using kevra::fuzz::Require;
+
+namespace {
+
+// Two characters give at most two digits and a sign takes one of them.
+bool InNumberRange(std::int16_t value) { return value >= -9 && value <= 99; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view raw(reinterpret_cast<const char*>(data), size);
+  const kevra::Options options = kevra::ParseCommandTail(raw);
+  const std::string tail = kevra::UpperCase(kevra::NormaliseTail(raw));
+
+  Require(tail.find('\r') == std::string::npos && tail.find('\0') == std::string::npos,
+          "the tail stops at a carriage return or zero byte");
+  Require(options.input_name + options.output_name + options.option_text == tail,
+          "the names and the option text make up the tail");
+  Require(!options.input_name.empty() && options.input_name.back() == ' ', "the input name ends with its blank");
+  Require(options.input_name.find(' ') == options.input_name.size() - 1, "the input name holds one blank");
+  Require(options.output_name.empty() || options.output_name.find(' ') == options.output_name.size() - 1,
+          "the output name is empty or ends with its only blank");
+  Require(options.option_text.empty() || options.option_text.back() == ' ', "the option text ends with a blank");
+  Require(kevra::UpperCase(options.typed_output_name) == options.output_name,
+          "the typed output name is the output name as typed");
+  Require(options.directory_path.empty() == (options.option_text.find("/F") == std::string::npos),
+          "a directory path exactly when /F is given");
+  Require(options.directory_path.empty() || options.directory_path.back() == '\\',
+          "the directory path ends with a backslash");
+  Require(options.directory_path.find(' ') == std::string::npos, "the directory path holds no blank");
+  Require(options.overwrite_allowed == (options.option_text.find("/O") != std::string::npos),
+          "overwrite exactly when /O is given");
+  Require(options.output_record_length == 78, "the output record length stays 78");
+  for (const std::int16_t value : {options.name_start, options.name_length, options.size_start, options.size_length,
+                                   options.date_start, options.date_length, options.description_column,
+                                   options.input_record_length}) {
+    Require(InNumberRange(value), "an option number comes from two characters");
+  }
+  Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
+  return 0;
+}

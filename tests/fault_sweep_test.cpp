@@ -1,0 +1,377 @@
+// The fault sweep: a realistic run through the in-memory host, repeated with
+// each of its host operations failing once and failing for good, checking
+// that the run ends, keeps what was there and reports exactly what it should.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run/run_sequence.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
+#include "support/run_kevra.h"
+
+namespace kevra::testing {
+namespace {
+
+constexpr int kEntries = 200;
+// The sweep is split into shards that ctest can run side by side.
+constexpr int kShards = 4;
+constexpr std::size_t kRecord = 78;
+const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /FFILES /O";
+const std::string kExistingWhole = Record("EARLIER LIST ONE") + Record("EARLIER LIST TWO") +
+                                   Record("EARLIER LIST THREE") + Record("EARLIER LIST FOUR") +
+                                   Record("EARLIER LIST FIVE");
+const std::string kExistingTail = "a partial record";
+
+// Deterministic numbers for the generated list.
+class Lcg {
+ public:
+  std::uint32_t Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+  std::uint32_t Below(std::uint32_t n) { return Next() % n; }
+
+ private:
+  std::uint32_t state_ = 20240601u;
+};
+
+std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
+                      const std::string& description) {
+  std::string line = name;
+  line.resize(13, ' ');
+  line += std::string(8 - size.size(), ' ') + size + " ";
+  std::string padded_date = date;
+  padded_date.resize(8, ' ');
+  return line + padded_date + " " + description;
+}
+
+std::string Words(Lcg& random, int count) {
+  static const std::vector<std::string> kWords = {
+      "great", "game", "utility", "for", "the", "BBS", "sysop", "ZIP", "archive", "with", "source", "code",
+      "(shareware)", "v1.2", "DOS", "tools", "by", "author", "registered", "new!", "***", "----", "fast",
+      "small", "file", "lister", "and", "more", "3-D", "VGA", "\tTAB", "\x01noise", "\xB0\xB1\xB2", "!!!!!"};
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) text += random.Below(9) == 0 ? "   " : " ";
+    text += kWords[random.Below(static_cast<std::uint32_t>(kWords.size()))];
+  }
+  return text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The host of the swept run: a list of kEntries entries (some with short
+// sizes or dates, most of those completed from FILES), and an output that
+// already holds whole records and a partial one.
+MemoryEnv BuildHost() {
+  MemoryEnv host;
+  Lcg random;
+  std::string list;
+  host.AddDirectory("FILES");
+  for (int i = 0; i < kEntries; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, i % 7 == 0 ? "f%03d.arc" : "F%03d.ZIP", i);
+    std::string size = std::to_string(random.Below(9000)) + "," + std::to_string(100 + random.Below(900));
+    std::string date = "0" + std::to_string(1 + random.Below(9)) + "-1" + std::to_string(random.Below(10)) + "-9" +
+                       std::to_string(random.Below(10));
+    const std::uint32_t kind = random.Below(20);
+    if (kind == 0) size.clear();
+    if (kind == 1) date.clear();
+    if (kind == 2) size = "7";
+    if (kind <= 2 && random.Below(4) != 0) {
+      host.AddFile("FILES/" + Upper(name), std::string(random.Below(3000), 'x'),
+                   700000000 + static_cast<std::int64_t>(i) * 86400);
+    }
+    std::string description = Words(random, 1 + static_cast<int>(random.Below(20)));
+    if (random.Below(4) == 0) description = Upper(description);
+    list += FirstLine(name, size, date, description) + "\r\n";
+    for (std::uint32_t c = random.Below(5); c > 0 && c < 4; --c) {
+      list += std::string(31, ' ') + Words(random, 1 + static_cast<int>(random.Below(8))) + "\r\n";
+    }
+    if (random.Below(25) == 0) list += "\r\n";  // an empty entry, which writes nothing
+  }
+  list += "\r\n";
+  for (int i = 0; i < 5; ++i) host.AddFile("FILES/OTHER" + std::to_string(i) + ".TXT", "other");
+  host.AddFile("in.bbs", list);
+  host.AddFile("out.lst", kExistingWhole + kExistingTail);
+  return host;
+}
+
+struct Observed {
+  int exit_code = -1;
+  bool runaway = false;
+  std::string console;
+  std::string output;
+  std::map<std::string, std::string> files;
+  int open_handles = 0;
+  std::vector<Call> calls;
+};
+
+Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, int operation_limit) {
+  MemoryEnv host = prototype;
+  FaultEnv env(host);
+  if (fail_at > 0) env.FailOperation(fail_at, error, lasting);
+  env.set_operation_limit(operation_limit);
+  Observed seen;
+  try {
+    seen.exit_code = RunSequence(env, kTail);
+  } catch (const RunawayRun&) {
+    seen.runaway = true;
+  }
+  seen.console = env.console();
+  seen.output = host.Read("out.lst");
+  seen.files = host.Files();
+  seen.open_handles = host.open_handles();
+  seen.calls = env.calls();
+  return seen;
+}
+
+// The host error the sweep gives each kind of operation, and the number the
+// user is to see for it.
+struct Representative {
+  int error;
+  int number;
+};
+
+Representative RepresentativeFor(Op op) {
+  switch (op) {
+    case Op::kStat: return {ENOMEDIUM, 71};
+    case Op::kListDirectory: return {EIO, 57};
+    case Op::kOpen: return {EMFILE, 67};
+    case Op::kReadAt: return {EIO, 57};
+    case Op::kWriteAt: return {EIO, 25};
+    case Op::kLength: return {EIO, 57};
+    case Op::kClose: return {EIO, 57};
+    case Op::kWriteConsole: return {EIO, 57};
+  }
+  return {EIO, 57};
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return lines;
+}
+
+// The console split into the trap's lines and everything else.
+struct ConsoleParts {
+  std::vector<int> reports;  // error numbers, in order
+  bool quit = false;                // the quit line came
+  bool nothing_after_quit = true;   // and no other line followed it
+  std::string rest;                 // the other lines, CR LF ended
+};
+
+ConsoleParts Parse(const std::string& console) {
+  static const std::set<std::string> kReportLines = [] {
+    std::set<std::string> lines;
+    for (int n = 1; n <= 99; ++n) lines.insert(Report(n).substr(0, 17));
+    return lines;
+  }();
+  ConsoleParts parts;
+  for (const std::string& line : SplitLines(console)) {
+    if (kReportLines.count(line) != 0) {
+      parts.reports.push_back(std::stoi(line));
+    } else if (line + "\r\n" == kQuitLine) {
+      parts.quit = true;
+    } else {
+      parts.rest += line + "\r\n";
+      if (parts.quit) parts.nothing_after_quit = false;
+    }
+  }
+  return parts;
+}
+
+bool IsPrefix(const std::string& prefix, const std::string& text) {
+  return prefix.size() <= text.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Records equal but for the size and date columns of a header.
+bool DiffersOnlyInSizeAndDate(const std::string& a, const std::string& b, int* differing) {
+  if (a.size() != b.size()) return false;
+  *differing = 0;
+  for (std::size_t r = 0; r + kRecord <= a.size(); r += kRecord) {
+    if (a.compare(r, kRecord, b, r, kRecord) == 0) continue;
+    ++*differing;
+    for (std::size_t i = 0; i < kRecord; ++i) {
+      if ((i < 14 || i >= 32) && a[r + i] != b[r + i]) return false;
+    }
+  }
+  return true;
+}
+
+class Sweep {
+ public:
+  Sweep() : host_(BuildHost()) {
+    clean_ = Run(host_, 0, 0, false, 0);
+    limit_ = 4 * static_cast<int>(clean_.calls.size()) + 100;
+    const std::size_t whole = kExistingWhole.size();
+    clean_records_ = clean_.output.substr(whole);
+  }
+
+  const Observed& clean() const { return clean_; }
+  const std::string& clean_records() const { return clean_records_; }
+  const MemoryEnv& host() const { return host_; }
+  int operations() const { return static_cast<int>(clean_.calls.size()); }
+  int runs() const { return runs_; }
+  int reports() const { return reports_; }
+  const std::vector<std::string>& violations() const { return violations_; }
+
+  // Fails operation k once or for good with `error` and checks the run
+  // against the clean one; `expected` is the number the user is to see.
+  void Check(int k, int error, int expected, bool lasting, bool disk_full = false) {
+    ++runs_;
+    const Call& target = clean_.calls[static_cast<std::size_t>(k - 1)];
+    const std::string where = "operation " + std::to_string(k) + " (" + OpName(target.op) + " " + target.path +
+                              (lasting ? ", for good" : ", once") + (disk_full ? ", disk full" : "") + "): ";
+    const Observed run = Run(host_, k, error, lasting, limit_);
+    if (run.runaway) return Fail(where + "the run does not end");
+    if (run.open_handles != 0) Fail(where + "a file is left open");
+
+    // Whatever happens, the earlier records stay and nothing else is touched.
+    const std::string& whole = kExistingWhole;
+    if (!IsPrefix(whole, run.output)) return Fail(where + "an existing record was changed");
+    std::map<std::string, std::string> others = run.files;
+    std::map<std::string, std::string> clean_others = host_.Files();
+    others.erase("out.lst");
+    clean_others.erase("out.lst");
+    if (others != clean_others) Fail(where + "a file other than the output changed");
+    const std::string written = run.output.substr(whole.size());
+    const bool wrote_nothing = written == kExistingTail;
+
+    const ConsoleParts console = Parse(run.console);
+    reports_ += static_cast<int>(console.reports.size());
+    if (!console.nothing_after_quit) Fail(where + "output after the quit line");
+
+    const bool directory_search = target.path.rfind("FILES", 0) == 0;
+    if (directory_search) {
+      // The search never fails the run: the entry keeps the fields of the list.
+      int differing = 0;
+      if (!console.reports.empty()) Fail(where + "a directory search failure was reported");
+      if (run.exit_code != 0) Fail(where + "exit code " + std::to_string(run.exit_code));
+      if (!DiffersOnlyInSizeAndDate(written, clean_records_, &differing)) {
+        Fail(where + "the listing differs beyond a header's size and date");
+      } else if (!lasting && differing > 1) {
+        Fail(where + "one failed search changed more than one entry");
+      }
+      if (run.console != written + ClosingText()) Fail(where + "the echo differs from the listing");
+      return;
+    }
+
+    if (target.op == Op::kWriteConsole && lasting) {
+      // Nothing more can be shown, not even the reports; the trap still quits.
+      if (!IsPrefix(run.console, clean_.console)) Fail(where + "the console is not a prefix of the clean one");
+      if (run.exit_code != 1) Fail(where + "exit code " + std::to_string(run.exit_code));
+      if (!wrote_nothing && !IsPrefix(written, clean_records_)) Fail(where + "a record differs");
+      return;
+    }
+
+    std::vector<int> expected_reports;
+    if (disk_full) {
+      expected_reports = {61, 52, 52, 52, 52};
+    } else if (!lasting) {
+      expected_reports = {expected};
+    } else if (target.op == Op::kClose) {
+      // A retried close has nothing left to do, so each later close fails once.
+      for (std::size_t i = static_cast<std::size_t>(k - 1); i < clean_.calls.size(); ++i) {
+        if (clean_.calls[i].op == Op::kClose) expected_reports.push_back(expected);
+      }
+    } else {
+      expected_reports.assign(5, expected);
+    }
+    if (console.reports != expected_reports) {
+      std::string seen;
+      for (const int n : console.reports) seen += " " + std::to_string(n);
+      Fail(where + "reports" + seen);
+    }
+    const bool quits = expected_reports.size() == 5;
+    if (console.quit != quits) Fail(where + (quits ? "no quit line" : "an unexpected quit line"));
+    if (run.exit_code != (quits ? 1 : 0)) Fail(where + "exit code " + std::to_string(run.exit_code));
+    if (quits) {
+      // The five reports and the quit line end the console.
+      const std::string trap_block = [&] {
+        std::string block;
+        for (const int n : expected_reports) block += Report(n);
+        return block + kQuitLine;
+      }();
+      if (run.console.size() < trap_block.size() ||
+          run.console.compare(run.console.size() - trap_block.size(), trap_block.size(), trap_block) != 0) {
+        Fail(where + "the reports are not the last lines");
+      }
+      if (!IsPrefix(console.rest, clean_.console)) Fail(where + "the console is not a prefix of the clean one");
+      if (!wrote_nothing && (written.size() % kRecord != 0 || !IsPrefix(written, clean_records_))) {
+        Fail(where + "a written record is not the clean run's");
+      }
+    } else {
+      if (console.rest != clean_.console) Fail(where + "the console differs from the clean one");
+      if (written != clean_records_) Fail(where + "the listing differs from the clean one");
+    }
+  }
+
+ private:
+  void Fail(const std::string& what) { violations_.push_back(what); }
+
+  MemoryEnv host_;
+  Observed clean_;
+  std::string clean_records_;
+  int limit_ = 0;
+  int runs_ = 0;
+  int reports_ = 0;
+  std::vector<std::string> violations_;
+};
+
+class FaultSweep : public ::testing::TestWithParam<int> {};
+
+TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
+  const int shard = GetParam();
+  Sweep sweep;
+  const Observed& clean = sweep.clean();
+  ASSERT_EQ(clean.exit_code, 0);
+  ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
+  ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
+  ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
+  // The run completes sizes and dates from the directory and overwrites the partial tail.
+  int searches = 0;
+  for (const Call& call : clean.calls) searches += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
+  ASSERT_GT(searches, 15);
+
+  int swept = 0;
+  for (int k = 1 + shard; k <= sweep.operations(); k += kShards) {
+    ++swept;
+    const Op op = clean.calls[static_cast<std::size_t>(k - 1)].op;
+    const Representative representative = RepresentativeFor(op);
+    sweep.Check(k, representative.error, representative.number, false);
+    sweep.Check(k, representative.error, representative.number, true);
+    if (op == Op::kWriteAt) sweep.Check(k, ENOSPC, 61, false, /*disk_full=*/true);
+  }
+  std::printf("fault sweep, shard %d of %d: %d of %d operations swept, %d runs, %d trapped failures reported, "
+              "%zu faults found\n",
+              shard + 1, kShards, swept, sweep.operations(), sweep.runs(), sweep.reports(),
+              sweep.violations().size());
+  for (std::size_t i = 0; i < sweep.violations().size() && i < 30; ++i) {
+    ADD_FAILURE() << sweep.violations()[i];
+  }
+  EXPECT_TRUE(sweep.violations().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, FaultSweep, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace kevra::testing
