@@ -17,8 +17,28 @@ run_suite() {
   ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
+# clang-tidy over src/ with the checks of .clang-tidy, when it is installed;
+# any finding fails the test command.
+run_tidy() {
+  if ! command -v clang-tidy >/dev/null 2>&1; then
+    echo "clang-tidy is not installed: static checks skipped"
+    return 0
+  fi
+  local log=build/release/clang-tidy.log
+  # The build's GCC-only warning flags are unknown to clang.
+  if find src -name '*.cpp' | sort | xargs -P "$jobs" -n 4 clang-tidy -p build/release --quiet \
+    --extra-arg=-Wno-unknown-warning-option >"$log" 2>&1; then
+    echo "clang-tidy: no findings in src/"
+  else
+    grep -E -A3 'warning:|error:' "$log" || cat "$log"
+    echo "clang-tidy: findings in src/ (full output in $log)"
+    return 1
+  fi
+}
+
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKEVRA_SANITIZE=ON
+run_tidy
 
 # The fuzzers need clang with libFuzzer; without it they are skipped.
 fuzz_probe_dir=$(mktemp -d)

@@ -42,7 +42,7 @@ void ConvertEntries(ConversionContext& context) {
   EntryValues v;
   v.record_counter = context.record_start;
 
-  v.current_line = trap.Act([&] { return input.ReadAhead(); });
+  trap.Act([&] { input.ReadAhead(v.current_line); });
   while (!trap.Act([&] { return input.AtEnd(); })) {
     v.name_field = trap.Act([&] { return NameField(v.current_line, options.name_start, options.name_length); });
     v.size_field = trap.Act([&] { return SizeField(v.current_line, options.size_start, options.size_length); });
@@ -59,15 +59,13 @@ void ConvertEntries(ConversionContext& context) {
 
     v.description = trap.Act([&] { return Trim(CutToEnd(v.current_line, options.description_column - 1)); });
     v.input_ended = false;
-    v.current_line = trap.Act([&] { return input.ReadAhead(); });
+    trap.Act([&] { input.ReadAhead(v.current_line); });
     while (trap.Act([&] { return IsContinuation(v.current_line) && !v.input_ended; })) {
-      v.description = trap.Act([&] {
-        return Join(v.description, Join(Trim(CutToEnd(v.current_line, options.description_column)), " "));
-      });
+      trap.Act([&] { AppendPiece(v.description, v.current_line, options.description_column); });
       if (trap.Act([&] { return input.AtEnd(); })) {
         v.input_ended = true;
       } else {
-        v.current_line = trap.Act([&] { return input.ReadAhead(); });
+        trap.Act([&] { input.ReadAhead(v.current_line); });
       }
     }
     v.description = trap.Act([&] { return TitleCase(v.description); });

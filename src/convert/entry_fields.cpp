@@ -56,7 +56,9 @@ std::string TitleCase(std::string_view description) {
 }
 
 std::string ListRecord(std::string_view line) {
-  std::string record(line.substr(0, 76));
+  std::string record;
+  record.reserve(78);  // one allocation per record
+  record.append(line.substr(0, 76));
   record.resize(76, ' ');
   record.append("\r\n");
   return record;

@@ -35,9 +35,11 @@ WrappedLine JustifyLine(std::string_view segment, int gaps, int& share) {
     out += static_cast<std::size_t>(count);
     shortfall -= count;
   };
-  for (std::size_t i = 0; i < length; ++i) {
-    line.chars[out++] = segment[i];
-    if (segment[i] != ' ' || shortfall <= 0) continue;
+  std::size_t i = 0;
+  while (i < length && shortfall > 0) {
+    const char c = segment[i++];
+    line.chars[out++] = c;
+    if (c != ' ') continue;
     if (share > 0) {
       add_blanks(std::min(share, shortfall));
       if (shortfall > 0 && room_for_extra) add_blanks(1);
@@ -45,7 +47,10 @@ WrappedLine JustifyLine(std::string_view segment, int gaps, int& share) {
       add_blanks(1);
     }
   }
-  line.length = out;
+  // Once the shortfall is used up, the rest of the segment goes over as it is.
+  const std::string_view rest = segment.substr(i, length - i);
+  std::copy(rest.begin(), rest.end(), line.chars.begin() + static_cast<std::ptrdiff_t>(out));
+  line.length = out + rest.size();
   return line;
 }
 

@@ -1,6 +1,8 @@
 // The text primitives, each failing as the listing's text rules demand.
 #include "convert/text.h"
 
+#include <algorithm>
+
 #include "host/run_error.h"
 
 namespace kevra {
@@ -54,6 +56,23 @@ std::string Join(std::string_view a, std::string_view b) {
   result.reserve(a.size() + b.size());
   result.append(a).append(b);
   return result;
+}
+
+void AppendPiece(std::string& text, std::string_view line, int start) {
+  if (start < 1) throw RunError(err::kIllegalFunctionCall);
+  const std::size_t from = static_cast<std::size_t>(start) - 1;
+  std::string_view piece = line.substr(std::min(from, line.size()));
+  const std::size_t first = piece.find_first_not_of(' ');
+  if (first == std::string_view::npos) {
+    piece = {};
+  } else {
+    piece = piece.substr(first, piece.find_last_not_of(' ') - first + 1);
+  }
+  const std::size_t length = text.size() + piece.size() + 1;
+  if (length > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  // Only the reserve can fail (out of memory), and it leaves the text as it was.
+  text.reserve(length);
+  text.append(piece).push_back(' ');
 }
 
 }  // namespace kevra

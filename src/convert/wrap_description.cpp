@@ -41,7 +41,9 @@ void StoreLine(std::string& slot, std::string_view prefix, const WrappedLine& li
 
 std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
   std::string cleaned;
-  AttemptQuietly([&] { cleaned = CleanDescription(text); });
+  // Each stored line takes at most kBreakWindow characters, so the text
+  // beyond that many for every slot can never be shown.
+  AttemptQuietly([&] { cleaned = CleanDescription(text, kMaxListLines * kBreakWindow); });
 
   static constexpr std::string_view kIndent = "                                  ";
   static_assert(kIndent.size() == kHeaderWidth);
@@ -55,15 +57,9 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lin
   // Lines past the last stored slot would never be shown, so breaking stops there.
   while (length > start + 1 && line_number < kMaxListLines) {
     // Every blank inside the window is accepted; the last one ends the line.
-    const std::size_t window_end = std::min(length, start + kBreakWindow);
-    std::size_t line_end = 0;
-    int blanks = 0;
-    for (std::size_t p = start; p < window_end; ++p) {
-      if (clean_view[p] == ' ') {
-        line_end = p;
-        ++blanks;
-      }
-    }
+    const std::string_view window = clean_view.substr(start, kBreakWindow);
+    const std::size_t line_end = start + window.rfind(' ');
+    const auto blanks = static_cast<int>(std::count(window.begin(), window.end(), ' '));
 
     WrappedLine line;
     std::size_t next_start = 0;

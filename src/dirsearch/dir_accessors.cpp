@@ -21,7 +21,8 @@ std::uint32_t Size() {
 }  // namespace
 
 void DirGetAttr(std::int16_t& attribute) {
-  attribute = static_cast<std::int8_t>(SearchArea[kFindAttributeOffset]);
+  // The top bit of the byte is its sign, so the cast through a signed byte is meant.
+  attribute = static_cast<std::int8_t>(SearchArea[kFindAttributeOffset]);  // NOLINT(bugprone-signed-char-misuse)
 }
 
 void DirGetName(std::string& buffer, std::int16_t& count) {

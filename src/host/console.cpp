@@ -6,7 +6,7 @@
 namespace kevra {
 namespace {
 
-constexpr std::size_t kEchoBufferLimit = 32 * 1024;
+constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
 
 // PC palette index to ANSI colour number.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};

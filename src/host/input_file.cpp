@@ -1,6 +1,9 @@
 // Line and record reading of the input file list.
 #include "host/input_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
 #include "host/run_error.h"
@@ -8,7 +11,7 @@
 namespace kevra {
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
 constexpr int kEndOfText = 26;  // Ctrl-Z
@@ -46,23 +49,59 @@ void InputFile::Close() {
   if (error != 0) ThrowHostError(HostOp::kOther, error);
 }
 
-int InputFile::ByteAt(std::int64_t offset) {
-  if (offset < buffer_start_ || offset >= buffer_start_ + static_cast<std::int64_t>(buffer_size_)) {
-    if (!open_) throw RunError(err::kBadFileNumber);
-    std::size_t got = 0;
-    const int error = env_.ReadAt(handle_, offset, buffer_.data(), buffer_.size(), &got);
-    if (error != 0) {
-      buffer_size_ = 0;
-      ThrowHostError(HostOp::kOther, error);
-    }
-    buffer_start_ = offset;
-    buffer_size_ = got;
-    if (got == 0) return -1;
+int InputFile::Refill(std::int64_t offset) {
+  if (!open_) throw RunError(err::kBadFileNumber);
+  std::size_t got = 0;
+  const int error = env_.ReadAt(handle_, offset, buffer_.data(), buffer_.size(), &got);
+  if (error != 0) {
+    buffer_size_ = 0;
+    ThrowHostError(HostOp::kOther, error);
   }
-  return static_cast<unsigned char>(buffer_[static_cast<std::size_t>(offset - buffer_start_)]);
+  buffer_start_ = offset;
+  buffer_size_ = got;
+  if (got == 0) return -1;
+  return static_cast<unsigned char>(buffer_[0]);
 }
 
-std::string InputFile::ReadAhead() { return record_length_ > 0 ? ReadRecord() : ReadLine(); }
+std::size_t InputFile::OrdinaryRun(std::int64_t offset) const {
+  const char* const begin = buffer_.data() + (offset - buffer_start_);
+  const char* const end = buffer_.data() + buffer_size_;
+  const auto special = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfText;
+  };
+  const char* p = begin;
+  for (;;) {
+    // Every byte with a meaning is below 32, so eight bytes at a time are
+    // passed over while none of them is.
+    constexpr std::uint64_t kBlanks = 0x2020202020202020U;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    for (std::uint64_t word = 0; end - p >= 8; p += 8) {
+      std::memcpy(&word, p, sizeof word);
+      if (((word - kBlanks) & ~word & kHighBits) != 0) break;
+    }
+    const char* const stop = end - p >= 8 ? p + 8 : end;
+    while (p != stop && !special(*p)) ++p;
+    if (p != stop || p == end) return static_cast<std::size_t>(p - begin);
+  }
+}
+
+void InputFile::ReadAhead(std::string& line) {
+  if (record_length_ > 0) {
+    ReadRecord();
+  } else {
+    ReadLine();
+  }
+  // The text read changes places with the caller's old one, whose storage
+  // the next read fills again.
+  line.swap(scratch_);
+}
+
+std::string InputFile::ReadAhead() {
+  std::string line;
+  ReadAhead(line);
+  return line;
+}
 
 bool InputFile::AtEnd() {
   if (record_length_ > 0) return short_read_;
@@ -70,14 +109,24 @@ bool InputFile::AtEnd() {
   return next < 0 || next == kEndOfText;
 }
 
-std::string InputFile::ReadLine() {
+void InputFile::ReadLine() {
   std::int64_t at = offset_;
   int c = ByteAt(at);
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
-  std::string line;
+  std::string& line = scratch_;
+  line.clear();
   bool after_kept_line_feed = false;
   for (;; c = ByteAt(at)) {
     if (c < 0 || c == kEndOfText) break;  // the Ctrl-Z itself is never consumed
+    // Bytes with no meaning of their own are taken from the buffer in one go.
+    const std::size_t run = OrdinaryRun(at);
+    if (run > 0) {
+      if (line.size() + run > kMaxText) throw RunError(err::kIllegalFunctionCall);
+      line.append(buffer_.data() + (at - buffer_start_), run);
+      at += static_cast<std::int64_t>(run);
+      after_kept_line_feed = false;
+      continue;
+    }
     ++at;
     if (c == 0) continue;
     if (c == kCarriageReturn && !after_kept_line_feed) {
@@ -89,21 +138,24 @@ std::string InputFile::ReadLine() {
     line.push_back(static_cast<char>(c));
   }
   offset_ = at;
-  return line;
 }
 
-std::string InputFile::ReadRecord() {
+void InputFile::ReadRecord() {
   const std::size_t length = static_cast<std::size_t>(record_length_);
-  std::string record(length, '\0');
+  std::string& record = scratch_;
+  record.assign(length, '\0');
   std::size_t filled = 0;
   while (filled < length) {
-    const int c = ByteAt(offset_ + static_cast<std::int64_t>(filled));
-    if (c < 0) break;
-    record[filled++] = static_cast<char>(c);
+    const std::int64_t at = offset_ + static_cast<std::int64_t>(filled);
+    if (ByteAt(at) < 0) break;
+    // The buffer now holds `at`: take as much of the record as it has.
+    const auto from = static_cast<std::size_t>(at - buffer_start_);
+    const std::size_t take = std::min(length - filled, buffer_size_ - from);
+    std::copy_n(buffer_.data() + from, take, record.data() + filled);
+    filled += take;
   }
   offset_ += static_cast<std::int64_t>(length);
   short_read_ = filled < length;
-  return record;
 }
 
 }  // namespace kevra

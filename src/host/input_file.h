@@ -28,6 +28,8 @@ class InputFile {
   // The next line or record. Line mode: 62 at the end of the input, 5 for a
   // line longer than kMaxText.
   std::string ReadAhead();
+  // The same into `line`, reusing its storage; a failed read leaves it as it was.
+  void ReadAhead(std::string& line);
   // Line mode: no byte is left before the end or a Ctrl-Z. Record mode: the
   // last read came up short.
   bool AtEnd();
@@ -36,9 +38,21 @@ class InputFile {
  private:
   InputFile(Env& env, int handle, int record_length);
   // The byte at `offset`, or -1 at the end of the file; throws on a read error.
-  int ByteAt(std::int64_t offset);
-  std::string ReadLine();
-  std::string ReadRecord();
+  int ByteAt(std::int64_t offset) {
+    // Inline for the usual case of a byte the buffer holds.
+    if (offset >= buffer_start_ && offset < buffer_start_ + static_cast<std::int64_t>(buffer_size_)) {
+      return static_cast<unsigned char>(buffer_[static_cast<std::size_t>(offset - buffer_start_)]);
+    }
+    return Refill(offset);
+  }
+  // Fills the buffer from `offset`, then as ByteAt.
+  int Refill(std::int64_t offset);
+  // How many bytes from `offset`, which the buffer holds, up to the first
+  // NUL, LF, CR or Ctrl-Z or the buffer's end.
+  std::size_t OrdinaryRun(std::int64_t offset) const;
+  // Both read into scratch_.
+  void ReadLine();
+  void ReadRecord();
 
   Env& env_;
   int handle_;
@@ -46,6 +60,7 @@ class InputFile {
   const int record_length_;
   std::int64_t offset_ = 0;  // next unread byte
   bool short_read_ = false;
+  std::string scratch_;  // the text being read
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;

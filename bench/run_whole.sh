@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Whole-run benchmark: times kevra filling a listing to its 32,767 records, in
+# line and in record mode, beside the floor program; then cost against input
+# size, and time and peak memory on long descriptions. Inputs are generated
+# into a temporary directory and removed at the end (KEEP=1 keeps them).
+#
+#   bench/run_whole.sh [BUILD_DIR]     (default build/bench, built as Release)
+#   RUNS=30 bench/run_whole.sh         (timed runs per command)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/bench}
+runs=${RUNS:-30}
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEVRA_BENCH=ON >/dev/null
+cmake --build "$build" --target kevra kevra_floor >/dev/null
+kevra=$(cd "$build" && pwd)/kevra
+floor=$(cd "$build" && pwd)/bench/kevra_floor
+gen="$(pwd)/bench/gen_list.awk"
+
+work=$(mktemp -d /tmp/kevra-bench.XXXXXX)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+cd "$work"
+
+layout=(/N1-12 /S14-8 /T23-8 /D32)
+full=32767
+
+# Records of each template, read off a listing of the calibration list: a
+# record with a name starts an entry, one with 34 blanks continues it.
+calibrate() {
+  local mode=$1 x=()
+  [ "$mode" = record ] && x=(/X73)
+  awk -v phase=calibrate -v mode="$mode" -f "$gen" templates.txt >"cal-$mode.bbs"
+  rm -f "cal-$mode.lst"
+  "$kevra" "cal-$mode.bbs" "cal-$mode.lst" "${layout[@]}" "${x[@]}" >/dev/null
+  awk '{ n = substr($0, 1, 12); if (n != "            ") t = substr(n, 2, 7) + 0; c[t]++ }
+       END { for (t in c) print t, c[t] }' "cal-$mode.lst" >"counts-$mode.txt"
+}
+
+compose() {  # mode records file
+  awk -v phase=compose -v mode="$1" -v records="$2" -f "$gen" "counts-$1.txt" templates.txt >"$3"
+}
+
+# Runs the command once into a fresh listing and checks it has `records`
+# whole records and the exit code 0.
+check_run() {  # records listing command...
+  local records=$1 listing=$2
+  shift 2
+  rm -f "$listing"
+  local status=0
+  "$@" >/dev/null || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "run_whole.sh: $* exited with $status" >&2
+    exit 1
+  fi
+  local size
+  size=$(stat -c %s "$listing")
+  if [ "$size" -ne $((records * 78)) ]; then
+    echo "run_whole.sh: $* wrote $size bytes, not $((records * 78))" >&2
+    exit 1
+  fi
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Wall times in microseconds of `count` runs of a command, one a line, each
+# into a fresh listing (the removal is not timed), echo to /dev/null.
+times_of() {  # count listing command...
+  local count=$1 listing=$2
+  shift 2
+  if command -v hyperfine >/dev/null 2>&1; then
+    hyperfine -N --style none --warmup 1 --runs "$count" --prepare "rm -f $listing" \
+      --export-json timing.json "$*" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
+    tr -d ' \n' <timing.json | grep -o '"times":\[[^]]*\]' | tr -d '"times:[]' | tr ',' '\n' |
+      awk '{ printf "%d\n", $1 * 1e6 }'
+  else
+    # EPOCHREALTIME (bash 5) reads the clock without starting a process.
+    local i start end
+    for ((i = 0; i < count; ++i)); do
+      rm -f "$listing"
+      start=${EPOCHREALTIME/[.,]/}
+      "$@" >/dev/null
+      end=${EPOCHREALTIME/[.,]/}
+      echo $((end - start))
+    done
+  fi
+}
+
+# Median milliseconds of each command, timed in alternating rounds so that a
+# burst of load on the machine falls on both alike. Commands are separated
+# by a lone "--"; each starts with its listing.
+time_medians() {
+  local commands=() current=() c round
+  for c in "$@" --; do
+    if [ "$c" = -- ]; then
+      commands+=("${current[*]}")
+      current=()
+    else
+      current+=("$c")
+    fi
+  done
+  local rounds=5 per=$(((runs + 4) / 5))
+  for ((round = 0; round < rounds; ++round)); do
+    for c in "${!commands[@]}"; do
+      # shellcheck disable=SC2086 # each command is a list of plain words
+      times_of "$per" ${commands[$c]} | sed "s/^/$c /"
+    done
+  done >times.txt
+  for c in "${!commands[@]}"; do
+    awk -v c="$c" '$1 == c { print $2 }' times.txt | median | awk '{ printf "%.1f\n", $1 / 1000 }'
+  done
+}
+
+echo "timing: $(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo 'a timing loop (no hyperfine)'), median of $runs runs in 5 alternating rounds"
+awk -v phase=templates -f "$gen" >templates.txt
+
+echo
+echo "Whole run, listing filled to $full records (echo to /dev/null)"
+printf '%-8s %10s %12s %12s %8s\n' mode input kevra_ms floor_ms ratio
+for mode in line record; do
+  x=()
+  [ "$mode" = record ] && x=(/X73)
+  calibrate "$mode"
+  compose "$mode" "$full" "list-$mode.bbs"
+  check_run "$full" out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}"
+  check_run "$full" floor.lst "$floor" "list-$mode.bbs" floor.lst "$full"
+  { read -r k; read -r f; } < <(time_medians out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}" \
+    -- floor.lst "$floor" "list-$mode.bbs" floor.lst "$full")
+  printf '%-8s %8.2fMB %12s %12s %8.2f\n' "$mode" "$(stat -c %s "list-$mode.bbs" | awk '{ print $1 / 1e6 }')" \
+    "$k" "$f" "$(awk -v k="$k" -v f="$f" 'BEGIN { print k / f }')"
+done
+
+echo
+echo "Cost against input size (line mode): the same mix of entries, a quarter, half and all of the listing"
+printf '%10s %10s %12s %12s\n' records input kevra_ms ms_per_MB
+for records in 8192 16384 32767; do
+  compose line "$records" "part.bbs"
+  check_run "$records" out.lst "$kevra" part.bbs out.lst "${layout[@]}"
+  k=$(time_medians out.lst "$kevra" part.bbs out.lst "${layout[@]}")
+  mb=$(stat -c %s part.bbs | awk '{ print $1 / 1e6 }')
+  printf '%10s %8.2fMB %12s %12.1f\n' "$records" "$mb" "$k" "$(awk -v k="$k" -v m="$mb" 'BEGIN { print k / m }')"
+done
+
+echo
+echo "Long descriptions (line mode): entries of up to 32,766 characters; time and peak memory"
+printf '%10s %10s %12s %12s %12s\n' input records kevra_ms ms_per_MB max_rss_KB
+for bytes in 10000 1000000 20000000; do
+  awk -v phase=memory -v bytes="$bytes" -f "$gen" >mem.bbs
+  rm -f out.lst
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -f '%M' -o rss.txt "$kevra" mem.bbs out.lst "${layout[@]}" >/dev/null
+    rss=$(cat rss.txt)
+  else
+    "$kevra" mem.bbs out.lst "${layout[@]}" >/dev/null
+    rss="-"
+  fi
+  records=$(($(stat -c %s out.lst) / 78))
+  k=$(time_medians out.lst "$kevra" mem.bbs out.lst "${layout[@]}")
+  mb=$(stat -c %s mem.bbs | awk '{ print $1 / 1e6 }')
+  printf '%8.2fMB %10s %12s %12.1f %12s\n' "$mb" "$records" "$k" "$(awk -v k="$k" -v m="$mb" 'BEGIN { print k / m }')" "$rss"
+done

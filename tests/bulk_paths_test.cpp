@@ -1,0 +1,237 @@
+// The bulk paths of the line reader, the record reader, the clean-up pass and
+// the piece joining give exactly what the byte-by-byte rules give.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "convert/text.h"
+#include "convert/wrap_description.h"
+#include "host/env.h"
+#include "host/input_file.h"
+#include "host/run_error.h"
+#include "support/temp_dir.h"
+
+namespace kevra {
+namespace {
+
+constexpr std::size_t kReadBuffer = 64 * 1024;  // the reader's buffer, where runs are cut
+
+// The line rules one byte at a time: CR ends a line and takes a LF behind it
+// along, a LF elsewhere is kept and makes a CR right behind it ordinary, NUL
+// is dropped, Ctrl-Z ends the input. `too_long` is set, and reading stops,
+// at the first line over the text limit.
+std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long) {
+  std::vector<std::string> lines;
+  *too_long = false;
+  std::size_t at = 0;
+  const auto at_end = [&](std::size_t i) { return i >= bytes.size() || bytes[i] == '\x1a'; };
+  while (!at_end(at)) {
+    std::string line;
+    bool after_kept_line_feed = false;
+    while (!at_end(at)) {
+      const char c = bytes[at++];
+      if (c == '\0') continue;
+      if (c == '\r' && !after_kept_line_feed) {
+        if (at < bytes.size() && bytes[at] == '\n') ++at;
+        break;
+      }
+      after_kept_line_feed = c == '\n';
+      line.push_back(c);
+    }
+    if (line.size() > InputFile::kMaxText) {
+      *too_long = true;
+      return lines;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Every line through InputFile the way the entry loop asks: end test, read.
+std::vector<std::string> ReadLines(const std::string& bytes, bool* too_long) {
+  testing::TempDir dir;
+  dir.Write("LIST.BBS", bytes);
+  auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), 0);
+  std::vector<std::string> lines;
+  *too_long = false;
+  try {
+    while (!input->AtEnd()) lines.push_back(input->ReadAhead());
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number(), 5);
+    *too_long = true;
+  }
+  return lines;
+}
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
+// Special bytes placed on both sides of the buffer's end and of 8-byte steps.
+std::vector<ReaderCase> BoundaryCases() {
+  std::vector<ReaderCase> cases;
+  const std::vector<std::pair<const char*, std::string>> tails = {
+      {"CrLf", "\r\nnext\r\n"},
+      {"LfCr", "x\n\rmore\r\n"},
+      {"Nul", std::string("a\0b\r\n", 5)},
+      {"CtrlZ",
+       "end\x1a"
+       "after\r\n"},
+      {"LoneCr", "\rz\r"},
+      {"Tab", "a\tb\x1c\r\n"},
+  };
+  for (const auto& [tail_name, tail] : tails) {
+    for (std::size_t before : {kReadBuffer - 9, kReadBuffer - 2, kReadBuffer - 1, kReadBuffer, kReadBuffer + 7}) {
+      std::string bytes(before, 'a');
+      bytes[before / 2] = '\r';  // one earlier line, so the long one does not reach the limit
+      bytes += tail;
+      cases.push_back({tail_name, bytes});
+    }
+  }
+  // Lines of exactly the limit and one over, across the buffer's end.
+  cases.push_back({"AtLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(32767, 'c') + "\r\nx\r\n"});
+  cases.push_back({"OverLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(32768, 'c') + "\r\nx\r\n"});
+  cases.push_back({"OverLimitWithNuls", std::string(32767, 'd') + std::string(3, '\0') + "\r\n"});
+  // Random lists with rare special bytes, so long ordinary runs meet them anywhere.
+  std::mt19937 random(7);
+  const std::string rare = std::string("\r\n\0\x1a\t", 5);
+  for (int n = 0; n < 6; ++n) {
+    std::string bytes;
+    while (bytes.size() < 3 * kReadBuffer) {
+      const auto roll = random() % 100;
+      bytes.push_back(roll < 3 ? rare[random() % (n == 0 ? 4 : rare.size())] : roll < 20 ? ' ' : 'e');
+    }
+    cases.push_back({"Random", bytes});
+  }
+  return cases;
+}
+
+class LineReaderTest : public ::testing::TestWithParam<ReaderCase> {};
+
+TEST_P(LineReaderTest, ReadsWhatTheByteRulesRead) {
+  bool expected_too_long = false;
+  bool too_long = false;
+  const std::vector<std::string> expected = ReferenceLines(GetParam().bytes, &expected_too_long);
+  const std::vector<std::string> lines = ReadLines(GetParam().bytes, &too_long);
+  EXPECT_EQ(too_long, expected_too_long);
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << "line " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, LineReaderTest, ::testing::ValuesIn(BoundaryCases()),
+                         [](const ::testing::TestParamInfo<ReaderCase>& info) {
+                           return std::string(info.param.name) + std::to_string(info.index);
+                         });
+
+TEST(RecordReaderTest, RecordsAcrossTheBufferEndArePaddedOnlyAtTheEnd) {
+  std::string bytes;
+  std::mt19937 random(11);
+  for (std::size_t i = 0; i < 2 * kReadBuffer + 5; ++i) bytes.push_back(static_cast<char>(random()));
+  testing::TempDir dir;
+  dir.Write("LIST.BBS", bytes);
+  for (int length : {1, 7, 73, 4096, 70000}) {
+    auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), length);
+    const auto size = static_cast<std::size_t>(length);
+    std::size_t offset = 0;
+    do {
+      std::string expected = offset < bytes.size() ? bytes.substr(offset, size) : std::string();
+      expected.resize(size, '\0');
+      ASSERT_EQ(input->ReadAhead(), expected) << "length " << length << " at " << offset;
+      offset += size;
+    } while (!input->AtEnd());
+    // Reading stops at the first short record, an empty one included.
+    EXPECT_EQ(offset, (bytes.size() / size + 1) * size) << "length " << length;
+  }
+}
+
+// The clean-up rules one character at a time.
+std::string ReferenceClean(std::string_view text) {
+  const std::string_view drop_set = "-><=_.*+|\\/&^%$#@!~:;}]";
+  const std::string_view strip_set = " -><=_.*+|\\/&^%$#@!~:;}][\"";
+  std::string cleaned;
+  unsigned char last = ' ';
+  unsigned char before_last = '.';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
+    const bool digit = c >= '0' && c <= '9';
+    const bool dropped = (c == last && c == before_last && !digit) ||
+                         (c == last && drop_set.find(static_cast<char>(c)) != std::string_view::npos);
+    if (!dropped && cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
+    before_last = last;
+    last = c;
+  }
+  const std::size_t first = cleaned.find_first_not_of(strip_set);
+  return first == std::string::npos ? std::string() : cleaned.substr(first);
+}
+
+TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
+  std::mt19937 random(3);
+  // Mostly letters that rarely repeat, so whole 8-character steps pass, with
+  // every kind of character the rules single out now and then.
+  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x80\xff\"[", 17);
+  for (int n = 0; n < 300; ++n) {
+    std::string text;
+    const std::size_t length = n < 10 ? 40000 : random() % 3000;
+    if (n % 7 == 0) text.append(random() % 600, n % 2 ? '-' : ' ');  // a long run of decoration first
+    while (text.size() < length) {
+      const auto roll = random() % 100;
+      text.push_back(roll < 8 ? rare[random() % rare.size()] : static_cast<char>('b' + random() % 20));
+    }
+    const std::string expected = ReferenceClean(text);
+    ASSERT_EQ(CleanDescription(text), expected) << "case " << n;
+    for (std::size_t enough : {std::size_t{0}, std::size_t{1}, std::size_t{798}, std::size_t{2000}}) {
+      ASSERT_EQ(CleanDescription(text, enough), expected.substr(0, enough)) << "case " << n << " enough " << enough;
+    }
+  }
+}
+
+struct PieceCase {
+  const char* name;
+  std::string text;
+  std::string line;
+  int start;
+  std::string result;  // empty with `fails`: text unchanged
+  bool fails = false;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
+
+class AppendPieceTest : public ::testing::TestWithParam<PieceCase> {};
+
+TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlank) {
+  const PieceCase& c = GetParam();
+  std::string text = c.text;
+  if (c.fails) {
+    try {
+      AppendPiece(text, c.line, c.start);
+      FAIL() << "no error";
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number(), 5);
+    }
+    EXPECT_EQ(text, c.text);
+  } else {
+    AppendPiece(text, c.line, c.start);
+    EXPECT_EQ(text, c.result);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppendPieceTest,
+                         ::testing::Values(PieceCase{"Trimmed", "GAME", "    FOR  ALL  ", 3, "GAMEFOR  ALL "},
+                                           PieceCase{"FromColumn", "", "xxabc", 3, "abc "},
+                                           PieceCase{"BeyondTheLine", "a ", "short", 32, "a  "},
+                                           PieceCase{"OnlyBlanks", "a", "      ", 1, "a "},
+                                           PieceCase{"JustFits", std::string(32760, 'a'), "  123456", 1,
+                                                     std::string(32760, 'a') + "123456 "},
+                                           PieceCase{"OneOver", std::string(32761, 'a'), "123456", 1, "", true},
+                                           PieceCase{"ColumnBelowOne", "keep", "abc", 0, "", true}),
+                         [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace kevra
