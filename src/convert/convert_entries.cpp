@@ -68,14 +68,16 @@ void ConvertEntries(ConversionContext& context) {
         trap.Act([&] { input.ReadAhead(v.current_line); });
       }
     }
-    v.description = trap.Act([&] { return TitleCase(v.description); });
+    trap.Act([&] { ApplyTitleCase(v.description); });
     v.line_count = trap.Act([&] { return WrapDescription(Join(v.description, " "), v.header, context.lines); });
 
     for (std::int16_t k = 1; k <= v.line_count; ++k) {
       v.record_counter = trap.Act([&] { return NextRecordNumber(v.record_counter); });
-      const std::string record = trap.Act([&] { return ListRecord(context.lines.slots[static_cast<std::size_t>(k)]); });
-      trap.Act([&] { context.console.EchoLine(std::string_view(record).substr(0, kListLineLength)); });
-      trap.Act([&] { context.output.WriteRecord(v.record_counter, record); });
+      const ListRecordBytes record =
+          trap.Act([&] { return ListRecord(context.lines.slots[static_cast<std::size_t>(k)]); });
+      const std::string_view bytes(record.data(), record.size());
+      trap.Act([&] { context.console.EchoLine(bytes.substr(0, kListLineWidth)); });
+      trap.Act([&] { context.output.WriteRecord(v.record_counter, bytes); });
     }
   }
 }

@@ -12,9 +12,6 @@
 
 namespace kevra {
 
-inline constexpr int kListRecordLength = 78;
-inline constexpr int kListLineLength = 76;
-
 // What the entry loop works on; all of it is owned by the run sequence.
 struct ConversionContext {
   const Options& options;

@@ -1,6 +1,8 @@
 // Header fields, title case and the list record layout.
 #include "convert/entry_fields.h"
 
+#include <algorithm>
+
 #include "convert/text.h"
 
 namespace kevra {
@@ -40,27 +42,31 @@ std::string Header(std::string_view name, std::string_view aligned_size, std::st
   return header;
 }
 
-std::string TitleCase(std::string_view description) {
+void ApplyTitleCase(std::string& description) {
   std::size_t non_capitals = 0;
   for (const char c : description) {
     if (c < 'A' || c > 'Z') ++non_capitals;
   }
-  if (description.size() / 2 <= non_capitals) return std::string(description);
-  std::string result = LowerCase(description);
-  for (std::size_t i = 0; i < result.size(); ++i) {
-    if ((i == 0 || result[i - 1] == ' ') && result[i] >= 'a' && result[i] <= 'z') {
-      result[i] = static_cast<char>(result[i] - 'a' + 'A');
+  if (description.size() / 2 <= non_capitals) return;
+  char before = ' ';  // the first character is capitalised like one after a blank
+  for (char& c : description) {
+    const bool capital = before == ' ';
+    before = c;
+    if (capital && c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+    } else if (!capital && c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
     }
   }
-  return result;
 }
 
-std::string ListRecord(std::string_view line) {
-  std::string record;
-  record.reserve(78);  // one allocation per record
-  record.append(line.substr(0, 76));
-  record.resize(76, ' ');
-  record.append("\r\n");
+ListRecordBytes ListRecord(std::string_view line) {
+  ListRecordBytes record;
+  const std::string_view text = line.substr(0, kListLineWidth);
+  std::copy(text.begin(), text.end(), record.begin());
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(text.size()), record.begin() + kListLineWidth, ' ');
+  record[kListLineWidth] = '\r';
+  record[kListLineWidth + 1] = '\n';
   return record;
 }
 

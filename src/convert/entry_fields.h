@@ -1,6 +1,8 @@
 // Formatting of an entry's header fields and the title case of its description.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,9 +20,12 @@ std::string AlignedSize(std::string_view size_field);
 // The 34-character header.
 std::string Header(std::string_view name, std::string_view aligned_size, std::string_view date);
 // Lower-cases a description that is mostly capitals and capitalises the
-// first character and every one after a blank; others are returned as they are.
-std::string TitleCase(std::string_view description);
+// first character and every one after a blank; others are left as they are.
+void ApplyTitleCase(std::string& description);
+
+inline constexpr std::size_t kListLineWidth = 76;
+using ListRecordBytes = std::array<char, kListLineWidth + 2>;
 // A list record: the line padded with blanks or cut to 76 characters, CR, LF.
-std::string ListRecord(std::string_view line);
+ListRecordBytes ListRecord(std::string_view line);
 
 }  // namespace kevra
