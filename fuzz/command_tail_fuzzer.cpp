@@ -42,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.overwrite_allowed == (options.option_text.find("/O") != std::string::npos),
           "overwrite exactly when /O is given");
   Require(options.output_record_length == 78, "the output record length stays 78");
-  for (const std::int16_t value : {options.name_start, options.name_length, options.size_start, options.size_length,
-                                   options.date_start, options.date_length, options.description_column,
-                                   options.input_record_length}) {
+  for (const std::int16_t value :
+       {options.name_start, options.name_length, options.size_start, options.size_length, options.date_start,
+        options.date_length, options.description_column, options.input_record_length}) {
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");

@@ -2,9 +2,9 @@
 // mode, with or without "/F" and an existing listing, optionally with one host
 // operation failing. The run must end, touch nothing but its two files and
 // the "/F" directory, keep the earlier records and write whole list records.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,11 +29,11 @@ constexpr std::size_t kRecord = 78;
 
 // The first bytes of an input choose the run; the rest is the file list.
 enum Flag : std::uint8_t {
-  kDirectory = 1,   // "/FFILES"
-  kRecords = 2,     // read as 40-byte records
-  kExisting = 4,    // the output already holds records and a partial tail
-  kNarrow = 8,      // other column options
-  kFault = 16,      // fail one host operation (second and third byte)
+  kDirectory = 1,  // "/FFILES"
+  kRecords = 2,    // read as 40-byte records
+  kExisting = 4,   // the output already holds records and a partial tail
+  kNarrow = 8,     // other column options
+  kFault = 16,     // fail one host operation (second and third byte)
 };
 constexpr std::size_t kHeaderBytes = 3;
 

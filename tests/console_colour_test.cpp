@@ -18,9 +18,8 @@ const std::string kDefault = "\x1b[0m";
 const std::string kList =
     "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
     "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kRecords =
-    "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n" +
-    std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
+const std::string kRecords = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n" +
+                             std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
 
 std::string RunOnTerminal(const std::string& tail, bool terminal, int* exit_code) {
   TempDir dir;
@@ -55,8 +54,7 @@ TEST(ConsoleColours, NoEscapeSequenceWhenNotATerminal) {
 TEST(ConsoleColours, UsageLineIsBrightWhite) {
   int exit_code = -1;
   const std::string console = RunOnTerminal("", true, &exit_code);
-  EXPECT_EQ(console, kBrightWhite +
-                         "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n" +
+  EXPECT_EQ(console, kBrightWhite + "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n" +
                          kBrightWhite + ClosingText() + kGreen + kDefault);
   EXPECT_EQ(exit_code, 2);
 }

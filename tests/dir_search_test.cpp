@@ -1,5 +1,8 @@
 // The directory lookup module: find calls on real and fake directories, what
 // they leave behind, and the accessors' decoding of the search area.
+#include "dirsearch/dir_search.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "dirsearch/dir_search.h"
 #include "support/dir_fake_env.h"
 #include "support/temp_dir.h"
 
@@ -225,14 +225,11 @@ TEST_F(FakeDirectoryTest, DeviceFailuresComeBackAsDeviceCodePlus19) {
       {"input/output error", [](DirFakeEnv& f) { f.FailList("/D", EIO); }, "\\D\\A.TXT", 31, ""},
       {"unreadable directory", [](DirFakeEnv& f) { f.FailList("/D", EACCES); }, "\\D\\*.*", 31, ""},
       {"failure on the path", [](DirFakeEnv& f) { f.FailStat("/D", EIO); }, "\\D\\A.TXT", 31, ""},
-      {"failure on an entry, later one found", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", EIO); },
-       "\\D\\*.TXT", 31, "B.TXT"},
-      {"vanished entry is no failure", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", ENOENT); },
-       "\\D\\*.TXT", 0, "B.TXT"},
-      {"directory gone while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOENT); }, "\\D\\A.TXT", 3,
-       ""},
-      {"directory replaced while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOTDIR); },
-       "\\D\\A.TXT", 3, ""},
+      {"failure on an entry, later one found", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", EIO); }, "\\D\\*.TXT", 31,
+       "B.TXT"},
+      {"vanished entry is no failure", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", ENOENT); }, "\\D\\*.TXT", 0, "B.TXT"},
+      {"directory gone while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOENT); }, "\\D\\A.TXT", 3, ""},
+      {"directory replaced while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOTDIR); }, "\\D\\A.TXT", 3, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -430,8 +427,8 @@ TEST_F(SearchAreaTest, NameIsCopiedOverTheBufferOnlyWhenItHasRoom) {
 }
 
 TEST_F(SearchAreaTest, AttributeByteIsSignExtended) {
-  for (const auto& [byte, expected] : std::vector<std::pair<std::uint8_t, std::int16_t>>{
-           {0, 0}, {33, 33}, {127, 127}, {128, -128}, {255, -1}}) {
+  for (const auto& [byte, expected] :
+       std::vector<std::pair<std::uint8_t, std::int16_t>>{{0, 0}, {33, 33}, {127, 127}, {128, -128}, {255, -1}}) {
     SearchArea[kFindAttributeOffset] = byte;
     EXPECT_EQ(MatchAttr(), expected) << int{byte};
   }

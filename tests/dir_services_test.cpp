@@ -1,5 +1,9 @@
 // The host's directory services on their own: time stamps, the record they
 // write, where their search state lives, and what the handler's answer does.
+#include "host/dir_services.h"
+
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -9,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "host/dir_services.h"
 #include "host/dos_time.h"
 #include "support/dir_fake_env.h"
 

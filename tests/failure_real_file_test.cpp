@@ -31,8 +31,7 @@ TEST(FailureRealFile, InputThatCannotBeReadGivesFiftySeven) {
   // Reading a process's own memory at address 0 is a read fault on any Linux.
   if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc here";
   TempDir dir;
-  const RunResult run =
-      RunKevra(dir.path(), {"/proc/self/mem", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"});
+  const RunResult run = RunKevra(dir.path(), {"/proc/self/mem", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"});
   EXPECT_EQ(run.console, QuitAfterFive(57));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(dir.Read("out.lst"), "");

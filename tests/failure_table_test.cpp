@@ -81,56 +81,88 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
   const std::vector<LastingCase> cases = {
       // 14: memory runs out.
       {"no memory while reading the input", {{Op::kReadAt, 1, kBadAlloc, true}}, {}, QuitAfterFive(14), true, ""},
-      {"no memory for opening the input", {{Op::kOpen, 1, ENOMEM, true, "IN.BBS"}}, {}, QuitAfterFive(14), false,
-       ""},
+      {"no memory for opening the input", {{Op::kOpen, 1, ENOMEM, true, "IN.BBS"}}, {}, QuitAfterFive(14), false, ""},
       // 25: the drive reports a write fault.
       {"write fault on the first record", {{Op::kWriteAt, 1, EIO, true}}, {}, kR0 + QuitAfterFive(25), true, ""},
       // 61 then 52: the disk fills up in the middle of a record.
-      {"disk full inside the second record", {}, [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine, true, kR0 + kR1.substr(0, 40)},
-      {"quota exhausted at the second record", {{Op::kWriteAt, 2, EDQUOT}}, {},
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine, true, kR0},
+      {"disk full inside the second record",
+       {},
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
+       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       true,
+       kR0 + kR1.substr(0, 40)},
+      {"quota exhausted at the second record",
+       {{Op::kWriteAt, 2, EDQUOT}},
+       {},
+       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       true,
+       kR0},
       // 52: the host says the file is not open.
       {"bad handle when the length is asked", {{Op::kLength, 1, EBADF, true}}, {}, QuitAfterFive(52), true, ""},
       // 53: the input went away between the look-up and the opening.
       {"input gone after the look-up", {{Op::kOpen, 1, ENOENT, true, "IN.BBS"}}, {}, QuitAfterFive(53), false, ""},
       // 57: read faults and failures the other rows do not name.
       {"read fault in the input", {{Op::kReadAt, 1, EIO, true}}, {}, QuitAfterFive(57), true, ""},
-      {"device failure at the input's look-up", {{Op::kStat, 1, EIO, true, "IN.BBS"}}, {}, QuitAfterFive(57),
-       false, ""},
-      {"unknown failure opening the input", {{Op::kOpen, 1, EPROTO, true, "IN.BBS"}}, {}, QuitAfterFive(57), false,
+      {"device failure at the input's look-up",
+       {{Op::kStat, 1, EIO, true, "IN.BBS"}},
+       {},
+       QuitAfterFive(57),
+       false,
        ""},
+      {"unknown failure opening the input", {{Op::kOpen, 1, EPROTO, true, "IN.BBS"}}, {}, QuitAfterFive(57), false, ""},
       // 64: a name the host cannot take.
-      {"input name too long for the host", {{Op::kStat, 1, ENAMETOOLONG, true, "IN.BBS"}}, {}, QuitAfterFive(64),
-       false, ""},
-      {"output name too long for the host", {{Op::kOpen, 1, ENAMETOOLONG, true, "OUT.LST"}}, {},
-       QuitAfterFive(64), false, ""},
+      {"input name too long for the host",
+       {{Op::kStat, 1, ENAMETOOLONG, true, "IN.BBS"}},
+       {},
+       QuitAfterFive(64),
+       false,
+       ""},
+      {"output name too long for the host",
+       {{Op::kOpen, 1, ENAMETOOLONG, true, "OUT.LST"}},
+       {},
+       QuitAfterFive(64),
+       false,
+       ""},
       // 67: no handle free, or no room for a new directory entry.
-      {"no handle left for the output", {}, [](MemoryEnv& host) { host.set_max_open(1); }, QuitAfterFive(67), false,
+      {"no handle left for the output",
+       {},
+       [](MemoryEnv& host) { host.set_max_open(1); },
+       QuitAfterFive(67),
+       false,
        ""},
       {"system file table full", {{Op::kOpen, 1, ENFILE, true, "IN.BBS"}}, {}, QuitAfterFive(67), false, ""},
-      {"directory full when creating the output", {{Op::kOpen, 1, ENOSPC, true, "OUT.LST"}}, {}, QuitAfterFive(67),
-       false, ""},
+      {"directory full when creating the output",
+       {{Op::kOpen, 1, ENOSPC, true, "OUT.LST"}},
+       {},
+       QuitAfterFive(67),
+       false,
+       ""},
       // 68: no such unit.
       {"no such device for the input", {{Op::kOpen, 1, ENXIO, true, "IN.BBS"}}, {}, QuitAfterFive(68), false, ""},
-      {"no such device for the output", {{Op::kOpen, 1, ENODEV, true, "OUT.LST"}}, {}, QuitAfterFive(68), false,
-       ""},
+      {"no such device for the output", {{Op::kOpen, 1, ENODEV, true, "OUT.LST"}}, {}, QuitAfterFive(68), false, ""},
       // 70: write protection, sharing and lock violations.
       {"write-protected disk", {{Op::kOpen, 1, EROFS, true, "OUT.LST"}}, {}, QuitAfterFive(70), false, ""},
       {"input held by another program", {{Op::kOpen, 1, EBUSY, true, "IN.BBS"}}, {}, QuitAfterFive(70), false, ""},
-      {"input being written by another program", {{Op::kOpen, 1, ETXTBSY, true, "IN.BBS"}}, {}, QuitAfterFive(70),
-       false, ""},
+      {"input being written by another program",
+       {{Op::kOpen, 1, ETXTBSY, true, "IN.BBS"}},
+       {},
+       QuitAfterFive(70),
+       false,
+       ""},
       {"output record locked", {{Op::kWriteAt, 1, EAGAIN, true}}, {}, kR0 + QuitAfterFive(70), true, ""},
       // 71: no disk in the drive.
-      {"drive not ready at the look-up", {{Op::kStat, 1, ENOMEDIUM, true, "IN.BBS"}}, {}, QuitAfterFive(71), false,
-       ""},
+      {"drive not ready at the look-up", {{Op::kStat, 1, ENOMEDIUM, true, "IN.BBS"}}, {}, QuitAfterFive(71), false, ""},
       // 72: a medium the drive does not know.
       {"unknown medium", {{Op::kOpen, 1, EMEDIUMTYPE, true, "IN.BBS"}}, {}, QuitAfterFive(72), false, ""},
       // 75: access refused.
       {"input may not be read", {{Op::kOpen, 1, EACCES, true, "IN.BBS"}}, {}, QuitAfterFive(75), false, ""},
       {"output refused in every mode", {{Op::kOpen, 1, EACCES, true, "OUT.LST"}}, {}, QuitAfterFive(75), false, ""},
-      {"output name is a directory", {}, [](MemoryEnv& host) { host.AddDirectory("OUT.LST"); }, QuitAfterFive(75),
-       true, ""},
+      {"output name is a directory",
+       {},
+       [](MemoryEnv& host) { host.AddDirectory("OUT.LST"); },
+       QuitAfterFive(75),
+       true,
+       ""},
       {"read-only output", {}, read_only_output, kR0 + QuitAfterFive(75), true, kExisting},
       {"record write not permitted", {{Op::kWriteAt, 1, EPERM, true}}, {}, kR0 + QuitAfterFive(75), true, ""},
       // 76: a directory of the path went away.
@@ -185,12 +217,13 @@ struct CuredCase {
 TEST(FailureTable, FailuresCuredAtTheRetry) {
   const std::string end = ClosingText();
   const std::vector<CuredCase> cases = {
-      {"drive ready at the retry of the look-up", {{Op::kStat, 1, ENOMEDIUM, false, "IN.BBS"}},
+      {"drive ready at the retry of the look-up",
+       {{Op::kStat, 1, ENOMEDIUM, false, "IN.BBS"}},
        Report(71) + kListing + end},
-      {"input back at the retry of the opening", {{Op::kOpen, 1, ENOENT, false, "IN.BBS"}},
+      {"input back at the retry of the opening",
+       {{Op::kOpen, 1, ENOENT, false, "IN.BBS"}},
        Report(53) + kListing + end},
-      {"output released by the other program", {{Op::kOpen, 1, EBUSY, false, "OUT.LST"}},
-       Report(70) + kListing + end},
+      {"output released by the other program", {{Op::kOpen, 1, EBUSY, false, "OUT.LST"}}, Report(70) + kListing + end},
       {"one read fault", {{Op::kReadAt, 1, EIO, false}}, Report(57) + kListing + end},
       {"memory back at the retry", {{Op::kReadAt, 1, kBadAlloc, false}}, Report(14) + kListing + end},
       {"length of the output unreadable once", {{Op::kLength, 1, EIO, false}}, Report(57) + kListing + end},
@@ -240,8 +273,7 @@ TEST(FailureTable, FourCuredFailuresPassAndTheFifthQuits) {
       {Op::kReadAt, 1, EIO, false},                // 57 at the first read
       {Op::kWriteAt, 2, EIO, false},               // 25 at the second record
   };
-  const std::string before =
-      Report(71) + Report(67) + Report(57) + kR0 + kR1 + Report(25) + kR2;
+  const std::string before = Report(71) + Report(67) + Report(57) + kR0 + kR1 + Report(25) + kR2;
   {
     const Outcome run = RunWith(four, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
     EXPECT_EQ(run.console, before + ClosingText());

@@ -54,9 +54,10 @@ std::string FirstLine(const std::string& name, const std::string& size, const st
 
 std::string Words(Lcg& random, int count) {
   static const std::vector<std::string> kWords = {
-      "great", "game", "utility", "for", "the", "BBS", "sysop", "ZIP", "archive", "with", "source", "code",
-      "(shareware)", "v1.2", "DOS", "tools", "by", "author", "registered", "new!", "***", "----", "fast",
-      "small", "file", "lister", "and", "more", "3-D", "VGA", "\tTAB", "\x01noise", "\xB0\xB1\xB2", "!!!!!"};
+      "great",      "game",   "utility", "for",         "the",       "BBS",          "sysop", "ZIP",    "archive",
+      "with",       "source", "code",    "(shareware)", "v1.2",      "DOS",          "tools", "by",     "author",
+      "registered", "new!",   "***",     "----",        "fast",      "small",        "file",  "lister", "and",
+      "more",       "3-D",    "VGA",     "\tTAB",       "\x01noise", "\xB0\xB1\xB2", "!!!!!"};
   std::string text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += random.Below(9) == 0 ? "   " : " ";
@@ -173,10 +174,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // The console split into the trap's lines and everything else.
 struct ConsoleParts {
-  std::vector<int> reports;  // error numbers, in order
-  bool quit = false;                // the quit line came
-  bool nothing_after_quit = true;   // and no other line followed it
-  std::string rest;                 // the other lines, CR LF ended
+  std::vector<int> reports;        // error numbers, in order
+  bool quit = false;               // the quit line came
+  bool nothing_after_quit = true;  // and no other line followed it
+  std::string rest;                // the other lines, CR LF ended
 };
 
 ConsoleParts Parse(const std::string& console) {
@@ -361,10 +362,10 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
     sweep.Check(k, representative.error, representative.number, true);
     if (op == Op::kWriteAt) sweep.Check(k, ENOSPC, 61, false, /*disk_full=*/true);
   }
-  std::printf("fault sweep, shard %d of %d: %d of %d operations swept, %d runs, %d trapped failures reported, "
-              "%zu faults found\n",
-              shard + 1, kShards, swept, sweep.operations(), sweep.runs(), sweep.reports(),
-              sweep.violations().size());
+  std::printf(
+      "fault sweep, shard %d of %d: %d of %d operations swept, %d runs, %d trapped failures reported, "
+      "%zu faults found\n",
+      shard + 1, kShards, swept, sweep.operations(), sweep.runs(), sweep.reports(), sweep.violations().size());
   for (std::size_t i = 0; i < sweep.violations().size() && i < 30; ++i) {
     ADD_FAILURE() << sweep.violations()[i];
   }

@@ -1,5 +1,6 @@
 // End-to-end runs with "/F": short sizes and dates taken from the files of the
 // named directory, and entries left as listed when nothing is found.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -9,8 +10,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
@@ -31,8 +30,7 @@ std::string FirstLine(const std::string& name, const std::string& size, const st
   return line + padded_date + " " + description + "\r\n";
 }
 
-std::string Listed(const std::string& name, const std::string& size, const std::string& date,
-                   const std::string& text) {
+std::string Listed(const std::string& name, const std::string& size, const std::string& date, const std::string& text) {
   std::string header = name;
   header.resize(13, ' ');
   std::string padded_date = date;
@@ -85,15 +83,12 @@ TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
   MakeFile("game.zip", 123456789, Utc(1995, 3, 7));
   MakeFile("TOOL.ARC", 0, Utc(2000, 1, 1));
   MakeFile("DOC.TXT", 4321, Utc(1999, 12, 31));
-  const std::string list = FirstLine("GAME.ZIP", "", "", "a fine game") +
-                           FirstLine("TOOL.ARC", "1,000", "1-", "a tool") +
-                           FirstLine("DOC.TXT", "1,000", "01-02-93", "kept as listed") +
-                           FirstLine("GONE.ZIP", "12", "", "not there");
+  const std::string list =
+      FirstLine("GAME.ZIP", "", "", "a fine game") + FirstLine("TOOL.ARC", "1,000", "1-", "a tool") +
+      FirstLine("DOC.TXT", "1,000", "01-02-93", "kept as listed") + FirstLine("GONE.ZIP", "12", "", "not there");
   EXPECT_EQ(Run(list, {"/Ffiles"}),
-            Listed("GAME.ZIP", "23456789", "03-07-95", "a fine game") +
-                Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
-                Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") +
-                Listed("GONE.ZIP", "12", "", "not there"));
+            Listed("GAME.ZIP", "23456789", "03-07-95", "a fine game") + Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
+                Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") + Listed("GONE.ZIP", "12", "", "not there"));
 }
 
 TEST_F(FillEndToEnd, WithoutTheOptionOrTheDirectoryTheListStands) {
@@ -125,17 +120,14 @@ TEST_F(FillEndToEnd, HiddenFilesAreFoundAndSpecialFilesAreNot) {
   ASSERT_EQ(::mkfifo(dir_.Join("files/pipe.zip").c_str(), 0644), 0);
   std::filesystem::create_directory(dir_.Join("files/sub.zip"));
   MakeFile("quiet.zip", 5, Utc(1995, 3, 7));
-  const std::string list = FirstLine(".SECRET.ZIP", "", "", "hidden") +
-                           FirstLine("PIPE.ZIP", "9", "01-01-90", "a fifo") +
-                           FirstLine("SUB.ZIP", "9", "01-01-90", "a directory") +
-                           // Three blanks and a character is not short; blanks only is.
-                           FirstLine("QUIET.ZIP", "100", "   X", "not short") +
-                           FirstLine("QUIET.ZIP", "100", "        ", "blank date");
+  const std::string list =
+      FirstLine(".SECRET.ZIP", "", "", "hidden") + FirstLine("PIPE.ZIP", "9", "01-01-90", "a fifo") +
+      FirstLine("SUB.ZIP", "9", "01-01-90", "a directory") +
+      // Three blanks and a character is not short; blanks only is.
+      FirstLine("QUIET.ZIP", "100", "   X", "not short") + FirstLine("QUIET.ZIP", "100", "        ", "blank date");
   EXPECT_EQ(Run(list, {"/Ffiles"}),
-            Listed(".SECRET.ZIP", "12345678", "03-07-95", "hidden") +
-                Listed("PIPE.ZIP", "9", "01-01-90", "a fifo") +
-                Listed("SUB.ZIP", "9", "01-01-90", "a directory") +
-                Listed("QUIET.ZIP", "100", "   X", "not short") +
+            Listed(".SECRET.ZIP", "12345678", "03-07-95", "hidden") + Listed("PIPE.ZIP", "9", "01-01-90", "a fifo") +
+                Listed("SUB.ZIP", "9", "01-01-90", "a directory") + Listed("QUIET.ZIP", "100", "   X", "not short") +
                 Listed("QUIET.ZIP", "5", "03-07-95", "blank date"));
 }
 

@@ -1,4 +1,7 @@
 // Completing short sizes and dates from the files of a real directory.
+#include "convert/fill_from_directory.h"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -12,9 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "convert/fill_from_directory.h"
 #include "dirsearch/dir_search.h"
 #include "support/dir_fake_env.h"
 #include "support/temp_dir.h"
@@ -82,14 +82,9 @@ TEST_F(FillFromDirectoryTest, SearchesOnlyWhenTheSizeOrTheDateIsShort) {
     bool replaced;
   };
   const std::vector<Case> cases = {
-      {{"12", "03-15-94"}, true},
-      {{"", "03-15-94"}, true},
-      {{"123", "03-15-94"}, false},
-      {{"1,234", "03-15-9 "}, false},
-      {{"123", "   X    "}, false},
-      {{"123", "  1     "}, false},
-      {{"123", "03      "}, true},
-      {{"123", "        "}, true},
+      {{"12", "03-15-94"}, true},     {{"", "03-15-94"}, true},     {{"123", "03-15-94"}, false},
+      {{"1,234", "03-15-9 "}, false}, {{"123", "   X    "}, false}, {{"123", "  1     "}, false},
+      {{"123", "03      "}, true},    {{"123", "        "}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.given));
@@ -171,11 +166,8 @@ TEST_F(FillFromDirectoryTest, DateIsTwoDigitMonthDayAndYear) {
     std::string date;
   };
   const std::vector<Case> cases = {
-      {Utc(1995, 3, 7), "03-07-95"},
-      {Utc(1999, 12, 31, 23), "12-31-99"},
-      {Utc(2000, 1, 1, 0), "01-01-00"},
-      {Utc(2024, 10, 5), "10-05-24"},
-      {Utc(1970, 6, 1), "01-01-80"},
+      {Utc(1995, 3, 7), "03-07-95"},  {Utc(1999, 12, 31, 23), "12-31-99"}, {Utc(2000, 1, 1, 0), "01-01-00"},
+      {Utc(2024, 10, 5), "10-05-24"}, {Utc(1970, 6, 1), "01-01-80"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.date);

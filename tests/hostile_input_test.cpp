@@ -32,8 +32,8 @@ TEST(HostileInput, NamesThatLeaveTheDirectoryAreNotSearched) {
   host.AddFile("OUT.ZIP", std::string(999, 'o'), 794188800);
   host.AddFile("FILES/SUB/IN.ZIP", std::string(77, 'i'), 794188800);
   const std::string list = Short("GAME.ZIP", "inside") + Short("..\\OUT.ZIP", "parent") +
-                           Short("../OUT.ZIP", "parent") + Short("\\OUT.ZIP", "root") +
-                           Short("SUB\\IN.ZIP", "below") + Short("C:OUT.ZIP", "drive") + "\r\n";
+                           Short("../OUT.ZIP", "parent") + Short("\\OUT.ZIP", "root") + Short("SUB\\IN.ZIP", "below") +
+                           Short("C:OUT.ZIP", "drive") + "\r\n";
   host.AddFile("IN.BBS", list);
   const std::map<std::string, std::string> before = host.Files();
   FaultEnv env(host);

@@ -28,8 +28,7 @@ std::string FirstLine(const std::string& name, const std::string& size, const st
 std::string Continuation(const std::string& text) { return std::string(31, ' ') + text; }
 
 // The record a listed entry gives when its description fits on one line.
-std::string Listed(const std::string& name, const std::string& size, const std::string& date,
-                   const std::string& text) {
+std::string Listed(const std::string& name, const std::string& size, const std::string& date, const std::string& text) {
   std::string header = name;
   header.resize(13, ' ');
   std::string padded_date = date;
@@ -50,9 +49,9 @@ std::string Echo(const std::string& records) {
   return records;
 }
 
-const std::string kGameRecords =
-    "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The" + std::string(1, ' ') + "\r\n" +
-    std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
+const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The" +
+                                 std::string(1, ' ') + "\r\n" + std::string(34, ' ') + "Author" + std::string(36, ' ') +
+                                 "\r\n";
 
 const std::string kGameList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
                               Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
@@ -92,8 +91,8 @@ struct SizeCase {
 
 TEST(ListingEndToEnd, SizeFieldsAreAlignedInEightColumns) {
   const std::vector<SizeCase> cases = {
-      {"123,456", "  123456"}, {"1,234,567", "1234,567"}, {"12,345,678", "2345,678"},
-      {"1234567890", "34567890"}, {" 42 ", "      42"}, {"", "        "},
+      {"123,456", "  123456"},    {"1,234,567", "1234,567"}, {"12,345,678", "2345,678"},
+      {"1234567890", "34567890"}, {" 42 ", "      42"},      {"", "        "},
   };
   TempDir dir;
   std::string list;
@@ -243,8 +242,7 @@ TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
   const std::vector<Case> cases = {
       {"two whole records", a + b, expected},
       {"a closing Ctrl-Z is a short record that is dropped", a + b + "\x1a", expected},
-      {"a short record that begins with two blanks continues the entry",
-       a + b + Continuation("gamma"),
+      {"a short record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
        Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "betagamma")},
       {"less than one record", a.substr(0, 30), ""},
       {"an empty file", "", ""},
@@ -295,8 +293,7 @@ TEST(ListingEndToEnd, RecordLengthOptionChangesNothing) {
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
 }
 
-const std::string kUsage =
-    "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n";
+const std::string kUsage = "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n";
 
 TEST(ListingEndToEnd, UsageLineForMissingNamesOrColumns) {
   struct Case {
@@ -370,7 +367,12 @@ namespace {
 
 TEST(ListingEndToEnd, AWordLongerThanALineIsCutAt41AndNothingIsLost) {
   TempDir dir;
-  const std::string word = "abcdefghij" "klmnopqrst" "uvwxyzabcd" "efghijklmn" "opqrstuvwx";
+  const std::string word =
+      "abcdefghij"
+      "klmnopqrst"
+      "uvwxyzabcd"
+      "efghijklmn"
+      "opqrstuvwx";
   dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", word + " end") + "\r\n\r\n");
   const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
   EXPECT_EQ(run.exit_code, 0);

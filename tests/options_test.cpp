@@ -1,10 +1,10 @@
 // The command tail: normalisation, splitting, the "/F" path and the option scan.
+#include "run/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "run/options.h"
 
 namespace kevra {
 namespace {
@@ -16,9 +16,8 @@ struct NumberCase {
 
 TEST(NumberOf, ReadsTwoCharactersTheWayTheOptionsNeed) {
   const std::vector<NumberCase> cases = {
-      {"14", 14}, {"1-", 1},  {"/N", 0}, {" 5", 5},  {"5 ", 5},  {".5", 0}, {".6", 1},
-      {"-3", -3}, {"+7", 7},  {"- ", 0}, {"", 0},    {"9.", 9},  {"1.", 1}, {"-.", 0},
-      {"--", 0},  {"3-", 3},  {"  ", 0}, {"0 ", 0},  {"A1", 0},  {"99", 99},
+      {"14", 14}, {"1-", 1}, {"/N", 0}, {" 5", 5}, {"5 ", 5}, {".5", 0}, {".6", 1}, {"-3", -3}, {"+7", 7}, {"- ", 0},
+      {"", 0},    {"9.", 9}, {"1.", 1}, {"-.", 0}, {"--", 0}, {"3-", 3}, {"  ", 0}, {"0 ", 0},  {"A1", 0}, {"99", 99},
   };
   for (const NumberCase& c : cases) EXPECT_EQ(NumberOf(c.slice), c.value) << "'" << c.slice << "'";
 }
@@ -63,12 +62,11 @@ struct ScanCase {
 
 TEST(ParseCommandTail, TheDashIsSearchedAnywhereToTheRight) {
   const std::vector<ScanCase> cases = {
-      {"/N1-12", 1, 12, 0, 0},
-      {"/N1 /S14-8", 1, 8, 14, 8},          // the "-" of /S gives the name length too
-      {"/N1", 1, 0, 0, 0},                  // no "-": the first two characters of the option text
-      {"/N100-12", 10, 12, 0, 0},           // only two characters count
-      {"/N1-5 /N3-7", 3, 7, 0, 0},          // a later option overwrites
-      {"/N-3", -3, 3, 0, 0},                // the start's own sign is the dash the length follows
+      {"/N1-12", 1, 12, 0, 0},     {"/N1 /S14-8", 1, 8, 14, 8},  // the "-" of /S gives the name length too
+      {"/N1", 1, 0, 0, 0},                                       // no "-": the first two characters of the option text
+      {"/N100-12", 10, 12, 0, 0},                                // only two characters count
+      {"/N1-5 /N3-7", 3, 7, 0, 0},                               // a later option overwrites
+      {"/N-3", -3, 3, 0, 0},                                     // the start's own sign is the dash the length follows
   };
   for (const ScanCase& c : cases) {
     const Options o = ParseCommandTail("IN.BBS OUT.LST " + c.options);

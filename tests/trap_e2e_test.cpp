@@ -1,8 +1,7 @@
 // End-to-end runs in which the error trap reports, retries and quits.
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -17,8 +16,7 @@ namespace {
 const std::string kList =
     "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
     "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kFirstEcho =
-    "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n";
+const std::string kFirstEcho = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n";
 
 std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
 
@@ -39,14 +37,18 @@ TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
       {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kList, true, 5},
       {"empty input", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "", true, 62},
       {"input of a Ctrl-Z", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "\x1a", true, 62},
-      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
-       false, 64},
-      {"wildcard input name that matches", {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
-       false, 64},
-      {"output in a missing directory", {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList,
-       false, 76},
-      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false,
-       68},
+      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 64},
+      {"wildcard input name that matches",
+       {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"},
+       kList,
+       false,
+       64},
+      {"output in a missing directory",
+       {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"},
+       kList,
+       false,
+       76},
+      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 68},
       {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 64},
   };
   for (const TrapCase& c : cases) {
@@ -118,10 +120,8 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
   for (int i = 0; i < 400; ++i) continuations += std::string(31, ' ') + std::string(99, 'x') + " \r\n";
   const std::vector<Case> cases = {
       {"a first line longer than 32,767 characters", std::string(40000, 'A') + "\r\n\r\n", "", ""},
-      {"a line after whole entries", first + "\r\n" + "B.ZIP" + std::string(40000, 'b') + "\r\n\r\n", listed,
-       listed},
-      {"a description gathered past 32,767 characters", first + "\r\n" + "C.ZIP x\r\n" + continuations, listed,
-       listed},
+      {"a line after whole entries", first + "\r\n" + "B.ZIP" + std::string(40000, 'b') + "\r\n\r\n", listed, listed},
+      {"a description gathered past 32,767 characters", first + "\r\n" + "C.ZIP x\r\n" + continuations, listed, listed},
   };
   for (const Case& c : cases) {
     TempDir dir;

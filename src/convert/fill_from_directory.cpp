@@ -28,8 +28,8 @@ std::string TwoDigits(std::int16_t n) {
 
 }  // namespace
 
-void FillFromDirectory(std::string_view name_field, std::string& size_field,
-                       std::string& date_field, std::string_view directory_path) {
+void FillFromDirectory(std::string_view name_field, std::string& size_field, std::string& date_field,
+                       std::string_view directory_path) {
   if (!(IsShort(size_field) || IsShort(date_field)) || directory_path.empty()) return;
 
   // The name comes from the file list: with a separator in it the search

@@ -9,7 +9,7 @@ namespace kevra {
 // When the size or the date field is short (under 3 characters once trailing
 // blanks are removed) and `directory_path` is not empty, looks the name up in
 // that directory and, on a match, replaces both fields. Never reports anything.
-void FillFromDirectory(std::string_view name_field, std::string& size_field,
-                       std::string& date_field, std::string_view directory_path);
+void FillFromDirectory(std::string_view name_field, std::string& size_field, std::string& date_field,
+                       std::string_view directory_path);
 
 }  // namespace kevra

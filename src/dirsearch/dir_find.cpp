@@ -38,8 +38,7 @@ class FindCall {
 
 }  // namespace
 
-void DirFindFirst(const std::string& search_text, const std::int16_t& attribute_mask,
-                  std::int16_t& error_code) {
+void DirFindFirst(const std::string& search_text, const std::int16_t& attribute_mask, std::int16_t& error_code) {
   const FindCall call;
   MakeSearchName(search_text);
   if (search_text.empty()) {

@@ -34,8 +34,7 @@ void MakeSearchName(const std::string& search_text);
 // Starts a search. `error_code` receives 0 with the first match in SearchArea,
 // 3 for an empty text or an unresolvable path, 2 or 18 when nothing matches, or
 // the device code plus 19 when a device failed during the search.
-void DirFindFirst(const std::string& search_text, const std::int16_t& attribute_mask,
-                  std::int16_t& error_code);
+void DirFindFirst(const std::string& search_text, const std::int16_t& attribute_mask, std::int16_t& error_code);
 // Continues the last search: 0 with the next match, 18 after the last, or the
 // device code plus 19.
 void DirFindNext(std::int16_t& error_code);

@@ -1,7 +1,7 @@
 // The search text in the zero-terminated, length-limited form the host takes.
-#include "dirsearch/dir_search.h"
-
 #include <algorithm>
+
+#include "dirsearch/dir_search.h"
 
 namespace kevra {
 

@@ -66,15 +66,11 @@ class ErrorRecordingEnv final : public Env {
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     return Record(inner_.ListDirectory(path, names));
   }
-  int Open(const std::string& path, OpenMode mode, int* handle) override {
-    return inner_.Open(path, mode, handle);
-  }
-  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n,
-             std::size_t* got) override {
+  int Open(const std::string& path, OpenMode mode, int* handle) override { return inner_.Open(path, mode, handle); }
+  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
     return inner_.ReadAt(handle, offset, buffer, n, got);
   }
-  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-              std::size_t* written) override {
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override {
     return inner_.WriteAt(handle, offset, data, n, written);
   }
   int Length(int handle, std::int64_t* length) override { return inner_.Length(handle, length); }
@@ -140,8 +136,8 @@ bool Admitted(std::uint8_t entry, std::uint8_t mask) {
   return (entry & kGuarded & static_cast<std::uint8_t>(~mask)) == 0;
 }
 
-void WriteRecord(const Search& search, std::uint32_t next, std::uint8_t mask, std::uint8_t bits,
-                 const FileInfo& info, const std::string& name) {
+void WriteRecord(const Search& search, std::uint32_t next, std::uint8_t mask, std::uint8_t bits, const FileInfo& info,
+                 const std::string& name) {
   std::uint8_t* area = Services().transfer_area;
   std::fill(area, area + kFindRecordSize, std::uint8_t{0});
   PutLe32(area + kFindReservedOffset + kStateIdOffset, search.id);
@@ -152,8 +148,7 @@ void WriteRecord(const Search& search, std::uint32_t next, std::uint8_t mask, st
   PutLe16(area + kFindTimeOffset, stamp.time);
   PutLe16(area + kFindDateOffset, stamp.date);
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  PutLe32(area + kFindSizeOffset,
-          static_cast<std::uint32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)));
+  PutLe32(area + kFindSizeOffset, static_cast<std::uint32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)));
   const std::size_t length = std::min(name.size(), kFindNameSize - 1);
   std::copy_n(name.begin(), length, area + kFindNameOffset);
 }
@@ -180,8 +175,7 @@ int Walk(const Search& search, std::size_t from, std::uint8_t mask, int none_lef
 
 // The host directory and the last component of a search name. False with the
 // call's error number in `result` when the directory part cannot be resolved.
-bool ResolveSearchPath(std::string_view name, std::string* directory, std::string* pattern,
-                       int* result) {
+bool ResolveSearchPath(std::string_view name, std::string* directory, std::string* pattern, int* result) {
   *result = find_error::kPathNotFound;
   ResolvedName resolved;
   ErrorRecordingEnv recorder(*Services().env);
@@ -245,8 +239,7 @@ int HostFindFirst(const char* search_name, std::uint8_t attribute) {
   if (!ResolveSearchPath(search_name, &directory, &pattern, &result)) return result;
 
   std::vector<std::string> listing;
-  const int error =
-      Services().env->ListDirectory(directory.empty() ? std::string(".") : directory, &listing);
+  const int error = Services().env->ListDirectory(directory.empty() ? std::string(".") : directory, &listing);
   if (error != 0) {
     if (IsMissing(error)) return find_error::kPathNotFound;
     // Ignored: carry on with whatever names were read.

@@ -35,12 +35,19 @@ void CheckFileName(std::string_view name, NameUse use) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     bool bad = c < 32;
     switch (c) {
-      case '"': case '+': case ',': case ';': case '<': case '=': case '>':
-      case '[': case ']': case '|':
-        bad = true;
-        break;
+      case '"':
+      case '+':
+      case ',':
+      case ';':
+      case '<':
+      case '=':
+      case '>':
+      case '[':
+      case ']':
+      case '|': bad = true; break;
       case ':': bad = !(i == 1 && IsLetter(name[0])); break;
-      case '*': case '?': bad = bad || use == NameUse::kOpen; break;
+      case '*':
+      case '?': bad = bad || use == NameUse::kOpen; break;
       default: break;
     }
     if (bad) throw RunError(err::kBadFileName);
@@ -63,8 +70,7 @@ std::string_view LastComponent(std::string_view name) {
   return name.substr(at);
 }
 
-int FindComponent(Env& env, const std::string& directory, std::string_view component,
-                  std::string* host_name) {
+int FindComponent(Env& env, const std::string& directory, std::string_view component, std::string* host_name) {
   if (component == "." || component == "..") {
     *host_name = std::string(component);
     return 0;

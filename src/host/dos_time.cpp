@@ -36,8 +36,7 @@ DosStamp EncodeDosStamp(std::int64_t mtime) {
   if (year < kFirstYear) return Earliest();
   if (year > kLastYear) return Latest();
   // A leap second (60) still fits the five bits of second / 2.
-  return Pack(static_cast<int>(year), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-              local.tm_sec);
+  return Pack(static_cast<int>(year), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 }  // namespace kevra

@@ -34,11 +34,9 @@ class Env {
   virtual int ListDirectory(const std::string& path, std::vector<std::string>* names) = 0;
   virtual int Open(const std::string& path, OpenMode mode, int* handle) = 0;
   // Reads up to n bytes at offset; *got is 0 at the end of the file.
-  virtual int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n,
-                     std::size_t* got) = 0;
+  virtual int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
   // Writes up to n bytes at offset; *written may be less than n.
-  virtual int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-                      std::size_t* written) = 0;
+  virtual int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) = 0;
   virtual int Length(int handle, std::int64_t* length) = 0;
   virtual int Close(int handle) = 0;
   // Writes console bytes to standard output; *written may be less than n.

@@ -33,8 +33,7 @@ bool FindNormalFile(Env& env, std::string_view name) {
   }
   if (!HasWildcard(resolved.leaf)) return false;
   std::vector<std::string> names;
-  const int error =
-      env.ListDirectory(resolved.directory.empty() ? std::string(".") : resolved.directory, &names);
+  const int error = env.ListDirectory(resolved.directory.empty() ? std::string(".") : resolved.directory, &names);
   if (error == ENOENT || error == ENOTDIR) return false;
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   for (const std::string& candidate : names) {

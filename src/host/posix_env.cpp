@@ -62,8 +62,7 @@ class PosixEnv final : public Env {
     return 0;
   }
 
-  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n,
-             std::size_t* got) override {
+  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
     ssize_t r;
     do {
       r = ::pread(handle, buffer, n, static_cast<off_t>(offset));
@@ -73,8 +72,7 @@ class PosixEnv final : public Env {
     return 0;
   }
 
-  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-              std::size_t* written) override {
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override {
     ssize_t r;
     do {
       r = ::pwrite(handle, data, n, static_cast<off_t>(offset));

@@ -14,8 +14,8 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 
 }  // namespace
 
-std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name,
-                                             std::string_view typed_name, int record_length) {
+std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name,
+                                             int record_length) {
   CheckFileName(name, NameUse::kOpen);
   const ResolvedName resolved = ResolveName(env, name, HostOp::kCreate);
   std::string path;
@@ -23,9 +23,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name,
     case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
     case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
     case ResolvedName::Status::kFound: path = resolved.Path(); break;
-    case ResolvedName::Status::kLeafMissing:
-      path = JoinHostPath(resolved.directory, LastComponent(typed_name));
-      break;
+    case ResolvedName::Status::kLeafMissing: path = JoinHostPath(resolved.directory, LastComponent(typed_name)); break;
   }
   int handle = -1;
   const int first_error = env.Open(path, OpenMode::kReadWriteCreate, &handle);

@@ -15,8 +15,8 @@ class RecordFile {
   // Opens or creates `name` (keeping its contents); a file that is created
   // gets the last component of `typed_name`, the spelling the user typed.
   // When read-write access is refused it tries write-only, then read-only.
-  static std::unique_ptr<RecordFile> Open(Env& env, std::string_view name,
-                                          std::string_view typed_name, int record_length);
+  static std::unique_ptr<RecordFile> Open(Env& env, std::string_view name, std::string_view typed_name,
+                                          int record_length);
 
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;

@@ -55,11 +55,10 @@ class Run {
       return Closing(kExitRefused);
     }
     output_ = trap_.Act([&] {
-      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name),
-                              options.output_record_length);
+      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length);
     });
-    const auto record_start = trap_.Act(
-        [&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
+    const auto record_start =
+        trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
 
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start};

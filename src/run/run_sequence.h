@@ -11,8 +11,7 @@ inline constexpr int kExitNormal = 0;
 inline constexpr int kExitTrapQuit = 1;
 inline constexpr int kExitRefused = 2;  // usage line, input not found, output exists
 
-inline constexpr const char* kUsageLine =
-    "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]";
+inline constexpr const char* kUsageLine = "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]";
 inline constexpr const char* kInputNotFound = "BAD input file name, not found";
 inline constexpr const char* kOutputExists = "The indicated output file already exist, pick another!";
 

@@ -109,5 +109,4 @@ int DirFakeEnv::WriteConsole(const char*, std::size_t, std::size_t*) {
   return ENOSYS;
 }
 
-
 }  // namespace kevra::testing

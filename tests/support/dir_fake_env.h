@@ -33,8 +33,7 @@ class DirFakeEnv final : public Env {
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
   int Open(const std::string& path, OpenMode mode, int* handle) override;
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override;
-  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-              std::size_t* written) override;
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
   int Close(int handle) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;

@@ -44,9 +44,8 @@ int FaultEnv::Check(Call call) {
     if (number == operation_limit_ + 1) throw RunawayRun{};
     return EIO;
   }
-  if (fail_at_ > 0 && (number == fail_at_ ||
-                       (fail_lasting_ && number > fail_at_ &&
-                        calls_[static_cast<std::size_t>(fail_at_ - 1)].op == recorded.op))) {
+  if (fail_at_ > 0 && (number == fail_at_ || (fail_lasting_ && number > fail_at_ &&
+                                              calls_[static_cast<std::size_t>(fail_at_ - 1)].op == recorded.op))) {
     return fail_error_;
   }
   if (matched_calls_.size() < faults_.size()) matched_calls_.resize(faults_.size(), 0);
@@ -90,8 +89,7 @@ int FaultEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t 
   return Answer(target_.ReadAt(handle, offset, buffer, n, got));
 }
 
-int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-                      std::size_t* written) {
+int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) {
   if (const int e = Check(Call(Op::kWriteAt, {}, OpenMode::kRead, handle))) return Answer(e);
   return Answer(target_.WriteAt(handle, offset, data, n, written));
 }

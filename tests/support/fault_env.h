@@ -24,9 +24,9 @@ struct Fault {
       : op(op_in), nth(nth_in), error(error_in), lasting(lasting_in), path_contains(std::move(path_contains_in)) {}
 
   Op op;
-  int nth = 1;           // fail the nth call of this kind (counted from 1)...
-  int error = 0;         // ...with this errno (or kBadAlloc)
-  bool lasting = false;  // and every later call of this kind too
+  int nth = 1;                // fail the nth call of this kind (counted from 1)...
+  int error = 0;              // ...with this errno (or kBadAlloc)
+  bool lasting = false;       // and every later call of this kind too
   std::string path_contains;  // for path operations: only paths holding this text count
 };
 
@@ -36,10 +36,10 @@ struct Call {
       : op(op_in), path(std::move(path_in)), mode(mode_in), handle(handle_in) {}
 
   Op op;
-  std::string path;               // Stat, ListDirectory and Open
+  std::string path;                 // Stat, ListDirectory and Open
   OpenMode mode = OpenMode::kRead;  // Open
-  int handle = -1;                // handle operations; the new handle for Open
-  int error = 0;                  // what the call answered
+  int handle = -1;                  // handle operations; the new handle for Open
+  int error = 0;                    // what the call answered
 };
 
 // Thrown once by the operation past the limit: the run would not end.
@@ -67,8 +67,7 @@ class FaultEnv final : public Env {
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
   int Open(const std::string& path, OpenMode mode, int* handle) override;
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override;
-  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-              std::size_t* written) override;
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
   int Close(int handle) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;

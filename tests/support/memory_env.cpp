@@ -55,8 +55,7 @@ void MemoryEnv::AddDirectory(const std::string& path) {
   nodes_[name].directory = true;
 }
 
-void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime,
-                        bool writable) {
+void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime, bool writable) {
   const std::string name = Normalise(path);
   const std::size_t slash = name.rfind('/');
   if (slash != std::string::npos) AddDirectory(name.substr(0, slash));
@@ -148,8 +147,7 @@ int MemoryEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t
   return 0;
 }
 
-int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-                       std::size_t* written) {
+int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) {
   const auto open = handles_.find(handle);
   if (open == handles_.end() || !open->second.writable) return EBADF;
   if (offset < 0) return EINVAL;
@@ -160,8 +158,7 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
   if (capacity_ >= 0) {
     // The disk ends where the file could end if it took all the room left.
     const std::int64_t end_limit = static_cast<std::int64_t>(bytes.size()) + (capacity_ - BytesUsed());
-    fits = static_cast<std::size_t>(std::clamp<std::int64_t>(end_limit - offset, 0,
-                                                              static_cast<std::int64_t>(n)));
+    fits = static_cast<std::size_t>(std::clamp<std::int64_t>(end_limit - offset, 0, static_cast<std::int64_t>(n)));
   }
   if (n > 0 && fits == 0) return ENOSPC;
   const std::size_t from = static_cast<std::size_t>(offset);

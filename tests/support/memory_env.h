@@ -17,8 +17,7 @@ class MemoryEnv final : public Env {
 
   // Paths are host paths as the program builds them ("IN.BBS", "FILES/A.ZIP",
   // "/x"); the working directory is the root. Missing parents are added.
-  void AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime = 0,
-               bool writable = true);
+  void AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime = 0, bool writable = true);
   void AddDirectory(const std::string& path);
   void Remove(const std::string& path);
   bool Exists(const std::string& path) const;
@@ -39,8 +38,7 @@ class MemoryEnv final : public Env {
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
   int Open(const std::string& path, OpenMode mode, int* handle) override;
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override;
-  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n,
-              std::size_t* written) override;
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
   int Close(int handle) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
