@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds KEVRA twice, as a release build and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite on both; then runs
-# each libFuzzer target for a few seconds where clang has libFuzzer.
+# UndefinedBehaviorSanitizer, and runs the whole test suite on both; checks the
+# formatting and clang-tidy's findings; then runs each libFuzzer target for a
+# few seconds where clang has libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -36,6 +37,21 @@ run_tidy() {
   fi
 }
 
+# The tree must stay formatted with .clang-format, when clang-format is installed.
+run_format_check() {
+  if ! command -v clang-format >/dev/null 2>&1; then
+    echo "clang-format is not installed: format check skipped"
+    return 0
+  fi
+  if git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror; then
+    echo "clang-format: the tree is formatted"
+  else
+    echo "clang-format: run clang-format -i on the files above"
+    return 1
+  fi
+}
+
+run_format_check
 run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKEVRA_SANITIZE=ON
 run_tidy
