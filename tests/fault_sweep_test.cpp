@@ -13,6 +13,7 @@
 
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
+#include "support/list_lines.h"
 #include "support/memory_env.h"
 #include "support/run_kevra.h"
 
@@ -41,16 +42,6 @@ class Lcg {
  private:
   std::uint32_t state_ = 20240601u;
 };
-
-std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
-                      const std::string& description) {
-  std::string line = name;
-  line.resize(13, ' ');
-  line += std::string(8 - size.size(), ' ') + size + " ";
-  std::string padded_date = date;
-  padded_date.resize(8, ' ');
-  return line + padded_date + " " + description;
-}
 
 std::string Words(Lcg& random, int count) {
   static const std::vector<std::string> kWords = {

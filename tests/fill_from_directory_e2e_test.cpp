@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
@@ -19,23 +20,10 @@ namespace {
 
 const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
 
-// A first line laid out for kColumns.
-std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
-                      const std::string& description) {
-  std::string line = name;
-  line.resize(13, ' ');
-  line += std::string(8 - size.size(), ' ') + size + " ";
-  std::string padded_date = date;
-  padded_date.resize(8, ' ');
-  return line + padded_date + " " + description + "\r\n";
-}
-
-std::string Listed(const std::string& name, const std::string& size, const std::string& date, const std::string& text) {
-  std::string header = name;
-  header.resize(13, ' ');
-  std::string padded_date = date;
-  padded_date.resize(8, ' ');
-  return Record(header + " " + std::string(8 - size.size(), ' ') + size + "  " + padded_date + "  " + text);
+// A first line with its CR LF.
+std::string Entry(const std::string& name, const std::string& size, const std::string& date,
+                  const std::string& description) {
+  return FirstLine(name, size, date, description) + "\r\n";
 }
 
 std::time_t Utc(int year, int month, int day) {
@@ -83,9 +71,9 @@ TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
   MakeFile("game.zip", 123456789, Utc(1995, 3, 7));
   MakeFile("TOOL.ARC", 0, Utc(2000, 1, 1));
   MakeFile("DOC.TXT", 4321, Utc(1999, 12, 31));
-  const std::string list =
-      FirstLine("GAME.ZIP", "", "", "a fine game") + FirstLine("TOOL.ARC", "1,000", "1-", "a tool") +
-      FirstLine("DOC.TXT", "1,000", "01-02-93", "kept as listed") + FirstLine("GONE.ZIP", "12", "", "not there");
+  const std::string list = Entry("GAME.ZIP", "", "", "a fine game") + Entry("TOOL.ARC", "1,000", "1-", "a tool") +
+                           Entry("DOC.TXT", "1,000", "01-02-93", "kept as listed") +
+                           Entry("GONE.ZIP", "12", "", "not there");
   EXPECT_EQ(Run(list, {"/Ffiles"}),
             Listed("GAME.ZIP", "23456789", "03-07-95", "a fine game") + Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
                 Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") + Listed("GONE.ZIP", "12", "", "not there"));
@@ -95,7 +83,7 @@ TEST_F(FillEndToEnd, WithoutTheOptionOrTheDirectoryTheListStands) {
   MakeFile("GAME.ZIP", 77, Utc(1995, 3, 7));
   // Without "/F" not even the working directory is searched.
   dir_.Write("GAME.ZIP", "in the working directory");
-  const std::string list = FirstLine("GAME.ZIP", "", "", "a fine game");
+  const std::string list = Entry("GAME.ZIP", "", "", "a fine game");
   const std::string as_listed = Listed("GAME.ZIP", "", "", "a fine game");
   EXPECT_EQ(Run(list, {}), as_listed);
   std::filesystem::remove(dir_.Join("out.lst"));
@@ -111,7 +99,7 @@ TEST_F(FillEndToEnd, AbsoluteDosPathWithWildcardName) {
   for (char& c : path) {
     if (c == '/') c = '\\';
   }
-  EXPECT_EQ(Run(FirstLine("*.ZIP", "", "", "first match"), {"/FC:" + path + "\\"}),
+  EXPECT_EQ(Run(Entry("*.ZIP", "", "", "first match"), {"/FC:" + path + "\\"}),
             Listed("*.ZIP", "1", "04-08-96", "first match"));
 }
 
@@ -120,11 +108,11 @@ TEST_F(FillEndToEnd, HiddenFilesAreFoundAndSpecialFilesAreNot) {
   ASSERT_EQ(::mkfifo(dir_.Join("files/pipe.zip").c_str(), 0644), 0);
   std::filesystem::create_directory(dir_.Join("files/sub.zip"));
   MakeFile("quiet.zip", 5, Utc(1995, 3, 7));
-  const std::string list =
-      FirstLine(".SECRET.ZIP", "", "", "hidden") + FirstLine("PIPE.ZIP", "9", "01-01-90", "a fifo") +
-      FirstLine("SUB.ZIP", "9", "01-01-90", "a directory") +
-      // Three blanks and a character is not short; blanks only is.
-      FirstLine("QUIET.ZIP", "100", "   X", "not short") + FirstLine("QUIET.ZIP", "100", "        ", "blank date");
+  const std::string list = Entry(".SECRET.ZIP", "", "", "hidden") + Entry("PIPE.ZIP", "9", "01-01-90", "a fifo") +
+                           Entry("SUB.ZIP", "9", "01-01-90", "a directory") +
+                           // Three blanks and a character is not short; blanks only is.
+                           Entry("QUIET.ZIP", "100", "   X", "not short") +
+                           Entry("QUIET.ZIP", "100", "        ", "blank date");
   EXPECT_EQ(Run(list, {"/Ffiles"}),
             Listed(".SECRET.ZIP", "12345678", "03-07-95", "hidden") + Listed("PIPE.ZIP", "9", "01-01-90", "a fifo") +
                 Listed("SUB.ZIP", "9", "01-01-90", "a directory") + Listed("QUIET.ZIP", "100", "   X", "not short") +

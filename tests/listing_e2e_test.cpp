@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
@@ -12,29 +13,6 @@ namespace kevra::testing {
 namespace {
 
 const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
-
-// A first line laid out for kColumns: name in 1-13, size right-aligned in
-// 14-21, date in 23-30, description from 32.
-std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
-                      const std::string& description) {
-  std::string line = name;
-  line.resize(13, ' ');
-  line += std::string(8 - size.size(), ' ') + size + " ";
-  std::string padded_date = date;
-  padded_date.resize(8, ' ');
-  return line + padded_date + " " + description;
-}
-
-std::string Continuation(const std::string& text) { return std::string(31, ' ') + text; }
-
-// The record a listed entry gives when its description fits on one line.
-std::string Listed(const std::string& name, const std::string& size, const std::string& date, const std::string& text) {
-  std::string header = name;
-  header.resize(13, ' ');
-  std::string padded_date = date;
-  padded_date.resize(8, ' ');
-  return Record(header + " " + std::string(8 - size.size(), ' ') + size + "  " + padded_date + "  " + text);
-}
 
 std::vector<std::string> Args(const std::string& input, const std::string& output,
                               std::vector<std::string> extra = {}) {
