@@ -135,3 +135,23 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
 
 }  // namespace
 }  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(TrapEndToEnd, TheInputCannotBeItsOwnListing) {
+  // Appending to the list being read would feed the listing back in and
+  // write over the list's last bytes; the file is refused as a busy one.
+  for (const std::string output : {"in.bbs", "IN.BBS", "./in.bbs", "link.bbs"}) {
+    TempDir dir;
+    dir.Write("in.bbs", kList);
+    std::filesystem::create_hard_link(dir.Join("in.bbs"), dir.Join("link.bbs"));
+    const RunResult run = RunKevra(dir.path(), {"in.bbs", output, "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
+    EXPECT_EQ(run.console, QuitAfterFive(70)) << output;
+    EXPECT_EQ(run.exit_code, 1) << output;
+    EXPECT_EQ(dir.Read("in.bbs"), kList) << output;
+  }
+}
+
+}  // namespace
+}  // namespace kevra::testing

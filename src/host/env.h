@@ -15,7 +15,14 @@ struct FileInfo {
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch
   bool owner_writable = true;
+  std::uint64_t device = 0;  // with inode: which file this is; both 0 when unknown
+  std::uint64_t inode = 0;
 };
+
+// True when both name the same known file.
+inline bool SameFile(const FileInfo& a, const FileInfo& b) {
+  return a.inode != 0 && a.device == b.device && a.inode == b.inode;
+}
 
 enum class OpenMode {
   kRead,             // existing file, read only

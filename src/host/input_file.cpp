@@ -27,14 +27,17 @@ std::unique_ptr<InputFile> InputFile::Open(Env& env, std::string_view name, int 
     case ResolvedName::Status::kLeafMissing: throw RunError(err::kFileNotFound);
     case ResolvedName::Status::kFound: break;
   }
-  int handle = -1;
-  const int error = env.Open(resolved.Path(), OpenMode::kRead, &handle);
+  FileInfo identity;
+  int error = env.Stat(resolved.Path(), &identity);
   if (error != 0) ThrowHostError(HostOp::kOpenForReading, error);
-  return std::unique_ptr<InputFile>(new InputFile(env, handle, record_length));
+  int handle = -1;
+  error = env.Open(resolved.Path(), OpenMode::kRead, &handle);
+  if (error != 0) ThrowHostError(HostOp::kOpenForReading, error);
+  return std::unique_ptr<InputFile>(new InputFile(env, handle, record_length, identity));
 }
 
-InputFile::InputFile(Env& env, int handle, int record_length)
-    : env_(env), handle_(handle), record_length_(record_length), buffer_(kBufferSize) {}
+InputFile::InputFile(Env& env, int handle, int record_length, const FileInfo& identity)
+    : env_(env), handle_(handle), record_length_(record_length), identity_(identity), buffer_(kBufferSize) {}
 
 InputFile::~InputFile() {
   if (open_) env_.Close(handle_);

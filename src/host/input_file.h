@@ -34,9 +34,11 @@ class InputFile {
   // last read came up short.
   bool AtEnd();
   void Close();
+  // Which file was opened, so that the listing cannot be the same file.
+  const FileInfo& identity() const { return identity_; }
 
  private:
-  InputFile(Env& env, int handle, int record_length);
+  InputFile(Env& env, int handle, int record_length, const FileInfo& identity);
   // The byte at `offset`, or -1 at the end of the file; throws on a read error.
   int ByteAt(std::int64_t offset) {
     // Inline for the usual case of a byte the buffer holds.
@@ -58,6 +60,7 @@ class InputFile {
   int handle_;
   bool open_ = true;
   const int record_length_;
+  const FileInfo identity_;
   std::int64_t offset_ = 0;  // next unread byte
   bool short_read_ = false;
   std::string scratch_;  // the text being read

@@ -27,6 +27,8 @@ class PosixEnv final : public Env {
     info->size = st.st_size;
     info->mtime = st.st_mtime;
     info->owner_writable = (st.st_mode & S_IWUSR) != 0;
+    info->device = static_cast<std::uint64_t>(st.st_dev);
+    info->inode = static_cast<std::uint64_t>(st.st_ino);
     return 0;
   }
 

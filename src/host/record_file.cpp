@@ -15,7 +15,7 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 }  // namespace
 
 std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name,
-                                             int record_length) {
+                                             int record_length, const FileInfo* held_open) {
   CheckFileName(name, NameUse::kOpen);
   const ResolvedName resolved = ResolveName(env, name, HostOp::kCreate);
   std::string path;
@@ -24,6 +24,12 @@ std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, st
     case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
     case ResolvedName::Status::kFound: path = resolved.Path(); break;
     case ResolvedName::Status::kLeafMissing: path = JoinHostPath(resolved.directory, LastComponent(typed_name)); break;
+  }
+  if (held_open != nullptr && resolved.status == ResolvedName::Status::kFound) {
+    FileInfo info;
+    const int error = env.Stat(path, &info);
+    if (error != 0 && error != ENOENT) ThrowHostError(HostOp::kCreate, error);
+    if (error == 0 && SameFile(info, *held_open)) throw RunError(err::kPermissionDenied);
   }
   int handle = -1;
   const int first_error = env.Open(path, OpenMode::kReadWriteCreate, &handle);

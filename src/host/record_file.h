@@ -15,8 +15,10 @@ class RecordFile {
   // Opens or creates `name` (keeping its contents); a file that is created
   // gets the last component of `typed_name`, the spelling the user typed.
   // When read-write access is refused it tries write-only, then read-only.
+  // An existing file that is `held_open` (the input) fails with 70, as a file
+  // another reader holds: appending to it would feed the listing back in.
   static std::unique_ptr<RecordFile> Open(Env& env, std::string_view name, std::string_view typed_name,
-                                          int record_length);
+                                          int record_length, const FileInfo* held_open = nullptr);
 
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;

@@ -55,7 +55,8 @@ class Run {
       return Closing(kExitRefused);
     }
     output_ = trap_.Act([&] {
-      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length);
+      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
+                              &input_->identity());
     });
     const auto record_start =
         trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
