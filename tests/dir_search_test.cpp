@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "support/dir_fake_env.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
 #include "support/temp_dir.h"
 
 namespace kevra {
 namespace {
 
-using testing::DirFakeEnv;
+using testing::Fault;
+using testing::FaultEnv;
+using testing::MemoryEnv;
+using testing::Op;
 using testing::TempDir;
 
 // Taken during static initialisation, before any test has searched.
@@ -192,10 +196,11 @@ TEST(DirFindFirstTest, WildcardsWalkTheMatchesInDirectoryOrder) {
 }
 
 TEST(DirFindFirstTest, EmptyTextGivesPathNotFoundWithoutTouchingTheHost) {
-  DirFakeEnv fake;
-  ScopedDirectoryEnv bound(fake);
+  MemoryEnv host;
+  FaultEnv counted(host);
+  ScopedDirectoryEnv bound(counted);
   EXPECT_EQ(FindFirst(""), 3);
-  EXPECT_EQ(fake.calls(), 0);
+  EXPECT_EQ(counted.operations(), 0);
   EXPECT_EQ(SearchName[0], '\0');
 }
 
@@ -203,64 +208,69 @@ TEST(DirFindFirstTest, EmptyTextGivesPathNotFoundWithoutTouchingTheHost) {
 class FakeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"/D/A.TXT", "/D/B.TXT", "/D/C.TXT"}) fake_.AddFile(name, 10);
+    for (const char* name : {"/D/A.TXT", "/D/B.TXT", "/D/C.TXT"}) host_.AddFile(name, std::string(10, 'x'));
   }
 
-  DirFakeEnv fake_;
-  ScopedDirectoryEnv bound_{fake_};
+  // Every later `op` on a path holding `path` fails with `error` until the faults are cleared.
+  void Fail(Op op, const std::string& path, int error) { faults_.Inject(Fault(op, 1, error, true, path)); }
+
+  MemoryEnv host_;
+  FaultEnv faults_{host_};
+  ScopedDirectoryEnv bound_{faults_};
 };
 
 TEST_F(FakeDirectoryTest, DeviceFailuresComeBackAsDeviceCodePlus19) {
   struct Case {
     std::string what;
-    std::function<void(DirFakeEnv&)> fault;
+    Op op;
+    std::string path;
+    int error;
     std::string text;
     std::int16_t expected;
     std::string host_match;  // what the host found despite the failure, if anything
   };
   const std::vector<Case> cases = {
-      {"no medium", [](DirFakeEnv& f) { f.FailList("/D", ENOMEDIUM); }, "\\D\\A.TXT", 21, ""},
-      {"wrong medium", [](DirFakeEnv& f) { f.FailList("/D", EMEDIUMTYPE); }, "\\D\\A.TXT", 26, ""},
-      {"read-only medium", [](DirFakeEnv& f) { f.FailList("/D", EROFS); }, "\\D\\A.TXT", 19, ""},
-      {"input/output error", [](DirFakeEnv& f) { f.FailList("/D", EIO); }, "\\D\\A.TXT", 31, ""},
-      {"unreadable directory", [](DirFakeEnv& f) { f.FailList("/D", EACCES); }, "\\D\\*.*", 31, ""},
-      {"failure on the path", [](DirFakeEnv& f) { f.FailStat("/D", EIO); }, "\\D\\A.TXT", 31, ""},
-      {"failure on an entry, later one found", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", EIO); }, "\\D\\*.TXT", 31,
-       "B.TXT"},
-      {"vanished entry is no failure", [](DirFakeEnv& f) { f.FailStat("/D/A.TXT", ENOENT); }, "\\D\\*.TXT", 0, "B.TXT"},
-      {"directory gone while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOENT); }, "\\D\\A.TXT", 3, ""},
-      {"directory replaced while listing", [](DirFakeEnv& f) { f.FailList("/D", ENOTDIR); }, "\\D\\A.TXT", 3, ""},
+      {"no medium", Op::kListDirectory, "/D", ENOMEDIUM, "\\D\\A.TXT", 21, ""},
+      {"wrong medium", Op::kListDirectory, "/D", EMEDIUMTYPE, "\\D\\A.TXT", 26, ""},
+      {"read-only medium", Op::kListDirectory, "/D", EROFS, "\\D\\A.TXT", 19, ""},
+      {"input/output error", Op::kListDirectory, "/D", EIO, "\\D\\A.TXT", 31, ""},
+      {"unreadable directory", Op::kListDirectory, "/D", EACCES, "\\D\\*.*", 31, ""},
+      {"failure on the path", Op::kStat, "/D", EIO, "\\D\\A.TXT", 31, ""},
+      {"failure on an entry, later one found", Op::kStat, "/D/A.TXT", EIO, "\\D\\*.TXT", 31, "B.TXT"},
+      {"vanished entry is no failure", Op::kStat, "/D/A.TXT", ENOENT, "\\D\\*.TXT", 0, "B.TXT"},
+      {"directory gone while listing", Op::kListDirectory, "/D", ENOENT, "\\D\\A.TXT", 3, ""},
+      {"directory replaced while listing", Op::kListDirectory, "/D", ENOTDIR, "\\D\\A.TXT", 3, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    c.fault(fake_);
+    Fail(c.op, c.path, c.error);
     SearchArea.fill(0);
     EXPECT_EQ(FindFirst(c.text), c.expected);
     EXPECT_EQ(MatchName(), c.host_match);
-    fake_.ClearFailures();
+    faults_.ClearFaults();
     // The failure does not carry over into the next call.
     EXPECT_EQ(FindFirst("\\D\\A.TXT"), 0);
   }
 }
 
 TEST_F(FakeDirectoryTest, TheLastOfTwoFailuresCounts) {
-  fake_.FailStat("/D/A.TXT", EROFS);
-  fake_.FailStat("/D/B.TXT", ENOMEDIUM);
+  Fail(Op::kStat, "/D/A.TXT", EROFS);
+  Fail(Op::kStat, "/D/B.TXT", ENOMEDIUM);
   EXPECT_EQ(FindFirst("\\D\\*.TXT"), 21);
   EXPECT_EQ(MatchName(), "C.TXT");
 
-  fake_.ClearFailures();
-  fake_.FailStat("/D/A.TXT", ENOMEDIUM);
-  fake_.FailStat("/D/B.TXT", EROFS);
+  faults_.ClearFaults();
+  Fail(Op::kStat, "/D/A.TXT", ENOMEDIUM);
+  Fail(Op::kStat, "/D/B.TXT", EROFS);
   EXPECT_EQ(FindFirst("\\D\\*.TXT"), 19);
 
-  fake_.ClearFailures();
+  faults_.ClearFaults();
   EXPECT_EQ(FindFirst("\\D\\*.TXT"), 0);
 }
 
 TEST_F(FakeDirectoryTest, FindNextReportsDeviceFailuresAndStaysClean) {
   ASSERT_EQ(FindFirst("\\D\\*.TXT"), 0);
-  fake_.FailStat("/D/B.TXT", EIO);
+  Fail(Op::kStat, "/D/B.TXT", EIO);
   EXPECT_EQ(FindNext(), 31);
   EXPECT_EQ(MatchName(), "C.TXT");
   EXPECT_EQ(FindNext(), 18);
@@ -278,10 +288,10 @@ void CallerHandler(std::uint8_t&, std::uint8_t& answer) {
 }
 
 TEST_F(FakeDirectoryTest, CallersTransferAreaAndHandlerAreInForceAfterEveryCall) {
-  fake_.AddFile("/E/X.TXT");
-  fake_.FailList("/E", ENOMEDIUM);
-  fake_.AddFile("/F/X.TXT");
-  fake_.FailStat("/F", EIO);
+  host_.AddFile("/E/X.TXT", "");
+  Fail(Op::kListDirectory, "/E", ENOMEDIUM);
+  host_.AddFile("/F/X.TXT", "");
+  Fail(Op::kStat, "/F", EIO);
   struct Case {
     std::string what;
     std::function<std::int16_t()> call;
@@ -305,10 +315,10 @@ TEST_F(FakeDirectoryTest, CallersTransferAreaAndHandlerAreInForceAfterEveryCall)
   std::array<std::uint8_t, 64> caller_area;
   caller_area.fill(0xAA);
   bool module_state_during_calls = true;
-  fake_.on_call = [&] {
+  faults_.set_on_call([&] {
     module_state_during_calls = module_state_during_calls && HostGetTransferArea() == SearchArea.data() &&
                                 CriticalErrorVector() == &CriticalErrorHandler;
-  };
+  });
   caller_handler_calls = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "host/dos_time.h"
-#include "support/dir_fake_env.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
 
 namespace kevra {
 namespace {
 
-using testing::DirFakeEnv;
+using testing::Fault;
+using testing::FaultEnv;
+using testing::MemoryEnv;
+using testing::Op;
 
 std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm tm{};
@@ -103,8 +107,8 @@ class HostFindTest : public UtcTest {
   std::string Name() const { return reinterpret_cast<const char*>(area_.data() + kFindNameOffset); }
   CriticalErrorProc host_handler() const { return saved_handler_; }
 
-  DirFakeEnv fake_;
-  ScopedDirectoryEnv bound_{fake_};
+  MemoryEnv host_;
+  ScopedDirectoryEnv bound_{host_};
   std::array<std::uint8_t, kFindRecordSize> area_{};
 
  private:
@@ -113,7 +117,8 @@ class HostFindTest : public UtcTest {
 };
 
 TEST_F(HostFindTest, RecordHoldsTheEntryLittleEndian) {
-  fake_.AddFile("/D/GAME.ZIP", 0x01020304, Utc(1994, 3, 15, 10, 20, 30));
+  host_.AddEntry("/D/GAME.ZIP",
+                 {.type = FileInfo::Type::kRegular, .size = 0x01020304, .mtime = Utc(1994, 3, 15, 10, 20, 30)});
   ASSERT_EQ(HostFindFirst("\\D\\game.zip", 0), 0);
   EXPECT_EQ(area_[kFindAttributeOffset], attr::kArchive);
   EXPECT_EQ(Le(kFindTimeOffset, 2), Time(10, 20, 30));
@@ -126,20 +131,15 @@ TEST_F(HostFindTest, RecordHoldsTheEntryLittleEndian) {
 TEST_F(HostFindTest, SizesBeyondTheSignedRangeAreStoredAsTheLargest) {
   for (const auto& [size, stored] : std::vector<std::pair<std::int64_t, std::uint32_t>>{
            {0, 0}, {2147483647, 2147483647u}, {2147483648LL, 2147483647u}, {5000000000LL, 2147483647u}}) {
-    fake_.AddFile("/D/BIG.DAT", size);
+    host_.AddEntry("/D/BIG.DAT", {.type = FileInfo::Type::kRegular, .size = size});
     ASSERT_EQ(HostFindFirst("\\D\\BIG.DAT", 0), 0);
     EXPECT_EQ(Le(kFindSizeOffset, 4), stored) << size;
   }
 }
 
 TEST_F(HostFindTest, AttributesOfOtherEntries) {
-  FileInfo info;
-  info.type = FileInfo::Type::kDirectory;
-  info.owner_writable = false;
-  fake_.Add("/D/.GIT", info);
-  info.type = FileInfo::Type::kOther;
-  info.owner_writable = true;
-  fake_.Add("/D/NUL", info);
+  host_.AddEntry("/D/.GIT", {.type = FileInfo::Type::kDirectory, .owner_writable = false});
+  host_.AddEntry("/D/NUL", {.type = FileInfo::Type::kOther});
   ASSERT_EQ(HostFindFirst("\\D\\.GIT", attr::kHidden | attr::kDirectory), 0);
   EXPECT_EQ(area_[kFindAttributeOffset], attr::kDirectory | attr::kHidden | attr::kReadOnly);
   EXPECT_EQ(HostFindFirst("\\D\\.GIT", attr::kDirectory), find_error::kFileNotFound);
@@ -148,14 +148,14 @@ TEST_F(HostFindTest, AttributesOfOtherEntries) {
 }
 
 TEST_F(HostFindTest, LongNamesMatchWholeAndAreHandedOutCut) {
-  fake_.AddFile("/D/verylongfilename.txt");
+  host_.AddFile("/D/verylongfilename.txt", "");
   ASSERT_EQ(HostFindFirst("\\D\\VERYLONGFILENAME.TXT", 0), 0);
   EXPECT_EQ(Name(), "verylongfile");
   EXPECT_EQ(HostFindFirst("\\D\\verylongfile", 0), find_error::kFileNotFound);
 }
 
 TEST_F(HostFindTest, EachRecordCarriesItsOwnSearch) {
-  for (const char* name : {"/D/1.TXT", "/D/2.TXT", "/D/3.DAT", "/D/4.DAT"}) fake_.AddFile(name);
+  for (const char* name : {"/D/1.TXT", "/D/2.TXT", "/D/3.DAT", "/D/4.DAT"}) host_.AddFile(name, "");
   std::array<std::uint8_t, kFindRecordSize> other{};
   ASSERT_EQ(HostFindFirst("\\D\\*.TXT", 0), 0);
   HostSetTransferArea(other.data());
@@ -171,7 +171,7 @@ TEST_F(HostFindTest, EachRecordCarriesItsOwnSearch) {
 }
 
 TEST_F(HostFindTest, ARecordNoSearchWroteFindsNothing) {
-  fake_.AddFile("/D/1.TXT");
+  host_.AddFile("/D/1.TXT", "");
   area_.fill(0);
   EXPECT_EQ(HostFindNext(), find_error::kNoMoreFiles);
   area_.fill(0x5A);
@@ -185,9 +185,11 @@ void Ignore(std::uint8_t& code, std::uint8_t& answer) {
 }
 
 TEST_F(HostFindTest, IgnoreLetsTheSearchGoOnAndAnythingElseEndsIt) {
-  fake_.AddFile("/D/1.TXT");
-  fake_.AddFile("/D/2.TXT");
-  fake_.FailStat("/D/1.TXT", ENOMEDIUM);
+  host_.AddFile("/D/1.TXT", "");
+  host_.AddFile("/D/2.TXT", "");
+  FaultEnv faults(host_);
+  faults.Inject(Fault(Op::kStat, 1, ENOMEDIUM, /*lasting=*/true, "/D/1.TXT"));
+  ScopedDirectoryEnv failing(faults);
 
   handed_codes.clear();
   CriticalErrorVector() = &Ignore;

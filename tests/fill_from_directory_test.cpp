@@ -16,13 +16,17 @@
 #include <vector>
 
 #include "dirsearch/dir_search.h"
-#include "support/dir_fake_env.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
 #include "support/temp_dir.h"
 
 namespace kevra {
 namespace {
 
-using testing::DirFakeEnv;
+using testing::Fault;
+using testing::FaultEnv;
+using testing::MemoryEnv;
+using testing::Op;
 using testing::TempDir;
 
 std::time_t Utc(int year, int month, int day, int hour = 12) {
@@ -93,11 +97,12 @@ TEST_F(FillFromDirectoryTest, SearchesOnlyWhenTheSizeOrTheDateIsShort) {
 }
 
 TEST_F(FillFromDirectoryTest, WithoutADirectoryNothingIsSearched) {
-  DirFakeEnv fake;
-  fake.AddFile("/FILE.ZIP", 5);
-  ScopedDirectoryEnv bound(fake);
+  MemoryEnv host;
+  host.AddFile("/FILE.ZIP", "12345");
+  FaultEnv counted(host);
+  ScopedDirectoryEnv bound(counted);
   EXPECT_EQ(Fill("FILE.ZIP     ", {"", ""}, ""), (Fields{"", ""}));
-  EXPECT_EQ(fake.calls(), 0);
+  EXPECT_EQ(counted.operations(), 0);
 }
 
 TEST_F(FillFromDirectoryTest, SearchTextIsThePathAndTheNameWithoutTrailingBlanks) {
@@ -151,12 +156,13 @@ TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
   EXPECT_EQ(Fill("FILE.ZIP     ", given, Path() + "NODIR\\"), given);
   EXPECT_EQ(Fill("FILE.ZIP     ", given, "D:\\"), given);
 
-  DirFakeEnv fake;
-  fake.AddFile("/CD/FILE.ZIP", 5);
-  fake.FailList("/CD", ENOMEDIUM);
-  ScopedDirectoryEnv bound(fake);
+  MemoryEnv host;
+  host.AddFile("/CD/FILE.ZIP", "12345");
+  FaultEnv faults(host);
+  faults.Inject(Fault(Op::kListDirectory, 1, ENOMEDIUM, /*lasting=*/true, "/CD"));
+  ScopedDirectoryEnv bound(faults);
   EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\"), given);
-  fake.ClearFailures();
+  faults.ClearFaults();
   EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\").size, " 5");
 }
 

@@ -37,6 +37,7 @@ std::vector<Call> FaultEnv::CallsOn(Op op, const std::string& text) const {
 }
 
 int FaultEnv::Check(Call call) {
+  if (on_call_) on_call_();
   calls_.push_back(std::move(call));
   const int number = operations();
   const Call& recorded = calls_.back();

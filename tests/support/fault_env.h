@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,11 +51,18 @@ class FaultEnv final : public Env {
   explicit FaultEnv(Env& target);
 
   void Inject(Fault fault) { faults_.push_back(std::move(fault)); }
+  // Forgets the injected faults, so later calls are forwarded untouched.
+  void ClearFaults() {
+    faults_.clear();
+    matched_calls_.clear();
+  }
   // Fails the k-th operation of any kind (counted from 1) with `error`; a
   // lasting fault then fails every later operation of that same kind.
   void FailOperation(int k, int error, bool lasting);
   // The operation after the first `limit` throws RunawayRun; later ones fail with EIO.
   void set_operation_limit(int limit) { operation_limit_ = limit; }
+  // Runs at the start of every operation, before any fault applies.
+  void set_on_call(std::function<void()> hook) { on_call_ = std::move(hook); }
 
   const std::string& console() const { return console_; }
   void set_terminal(bool terminal) { terminal_ = terminal; }
@@ -81,6 +89,7 @@ class FaultEnv final : public Env {
 
   Env& target_;
   std::vector<Fault> faults_;
+  std::function<void()> on_call_;
   std::vector<int> matched_calls_;
   int fail_at_ = 0;
   int fail_error_ = 0;

@@ -7,7 +7,7 @@
 
 namespace kevra::testing {
 
-MemoryEnv::MemoryEnv() { nodes_[""].directory = true; }
+MemoryEnv::MemoryEnv() { nodes_[""].info.type = FileInfo::Type::kDirectory; }
 
 std::string MemoryEnv::Normalise(const std::string& path) {
   std::vector<std::string> parts;
@@ -36,7 +36,7 @@ int MemoryEnv::ParentError(const std::string& normalised) const {
   while (slash != std::string::npos) {
     const auto node = nodes_.find(normalised.substr(0, slash));
     if (node == nodes_.end()) return ENOENT;
-    if (!node->second.directory) return ENOTDIR;
+    if (node->second.info.type != FileInfo::Type::kDirectory) return ENOTDIR;
     slash = normalised.find('/', slash + 1);
   }
   return 0;
@@ -48,22 +48,28 @@ std::int64_t MemoryEnv::BytesUsed() const {
   return used;
 }
 
-void MemoryEnv::AddDirectory(const std::string& path) {
-  const std::string name = Normalise(path);
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string::npos) AddDirectory(name.substr(0, slash));
-  nodes_[name].directory = true;
+MemoryEnv::Node& MemoryEnv::Place(const std::string& normalised) {
+  const std::size_t slash = normalised.rfind('/');
+  if (slash != std::string::npos) AddDirectory(normalised.substr(0, slash));
+  return nodes_[normalised];
 }
 
+void MemoryEnv::AddDirectory(const std::string& path) { Place(Normalise(path)).info.type = FileInfo::Type::kDirectory; }
+
 void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime, bool writable) {
-  const std::string name = Normalise(path);
-  const std::size_t slash = name.rfind('/');
-  if (slash != std::string::npos) AddDirectory(name.substr(0, slash));
-  Node& node = nodes_[name];
+  Node& node = Place(Normalise(path));
   node = Node{};
+  node.info.type = FileInfo::Type::kRegular;
+  node.info.size = static_cast<std::int64_t>(bytes.size());
+  node.info.mtime = mtime;
+  node.info.owner_writable = writable;
   node.bytes = bytes;
-  node.mtime = mtime;
-  node.writable = writable;
+}
+
+void MemoryEnv::AddEntry(const std::string& path, const FileInfo& info) {
+  Node& node = Place(Normalise(path));
+  node = Node{};
+  node.info = info;
 }
 
 void MemoryEnv::Remove(const std::string& path) { nodes_.erase(Normalise(path)); }
@@ -78,7 +84,7 @@ std::string MemoryEnv::Read(const std::string& path) const {
 std::map<std::string, std::string> MemoryEnv::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& [path, node] : nodes_) {
-    if (!node.directory) files[path] = node.bytes;
+    if (node.info.type == FileInfo::Type::kRegular) files[path] = node.bytes;
   }
   return files;
 }
@@ -87,10 +93,7 @@ int MemoryEnv::Stat(const std::string& path, FileInfo* info) {
   const std::string name = Normalise(path);
   const auto node = nodes_.find(name);
   if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
-  info->type = node->second.directory ? FileInfo::Type::kDirectory : FileInfo::Type::kRegular;
-  info->size = static_cast<std::int64_t>(node->second.bytes.size());
-  info->mtime = node->second.mtime;
-  info->owner_writable = node->second.writable;
+  *info = node->second.info;
   return 0;
 }
 
@@ -98,7 +101,7 @@ int MemoryEnv::ListDirectory(const std::string& path, std::vector<std::string>* 
   const std::string name = Normalise(path);
   const auto node = nodes_.find(name);
   if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
-  if (!node->second.directory) return ENOTDIR;
+  if (node->second.info.type != FileInfo::Type::kDirectory) return ENOTDIR;
   names->clear();
   const std::string prefix = name.empty() ? name : name + "/";
   for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
@@ -107,6 +110,8 @@ int MemoryEnv::ListDirectory(const std::string& path, std::vector<std::string>* 
     if (candidate.size() == prefix.size()) continue;
     if (candidate.find('/', prefix.size()) == std::string::npos) names->push_back(candidate.substr(prefix.size()));
   }
+  // The host promises no order; hand the names out backwards to prove that.
+  std::reverse(names->begin(), names->end());
   return 0;
 }
 
@@ -121,10 +126,12 @@ int MemoryEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   if (node == nodes_.end()) {
     if (const int error = ParentError(name)) return error;
     if (!opened.writable) return ENOENT;
-    nodes_[name] = Node{};
-  } else if (opened.writable && node->second.directory) {
+    Node created;
+    created.info.type = FileInfo::Type::kRegular;
+    nodes_[name] = created;
+  } else if (opened.writable && node->second.info.type == FileInfo::Type::kDirectory) {
     return EISDIR;
-  } else if (opened.writable && !node->second.writable) {
+  } else if (opened.writable && !node->second.info.owner_writable) {
     return EACCES;
   }
   *handle = next_handle_++;
@@ -138,7 +145,7 @@ int MemoryEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t
   const auto node = nodes_.find(open->second.path);
   *got = 0;
   if (node == nodes_.end()) return 0;
-  if (node->second.directory) return EISDIR;
+  if (node->second.info.type == FileInfo::Type::kDirectory) return EISDIR;
   const std::string& bytes = node->second.bytes;
   if (offset < 0) return EINVAL;
   if (static_cast<std::uint64_t>(offset) >= bytes.size()) return 0;
@@ -164,6 +171,7 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
   const std::size_t from = static_cast<std::size_t>(offset);
   if (bytes.size() < from + fits) bytes.resize(from + fits, '\0');
   std::memcpy(bytes.data() + from, data, fits);
+  node->second.info.size = static_cast<std::int64_t>(bytes.size());
   *written = fits;
   return 0;
 }
@@ -172,7 +180,7 @@ int MemoryEnv::Length(int handle, std::int64_t* length) {
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return EBADF;
   const auto node = nodes_.find(open->second.path);
-  *length = node == nodes_.end() ? 0 : static_cast<std::int64_t>(node->second.bytes.size());
+  *length = node == nodes_.end() ? 0 : node->second.info.size;
   return 0;
 }
 

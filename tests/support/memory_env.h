@@ -1,5 +1,5 @@
-// An in-memory host: a file tree with read-only files, a disk of limited size
-// and a limited number of handles, so that runs need no real disk at all.
+// An in-memory host: a file tree with read-only files, entries of any kind, a
+// disk of limited size and a limited number of handles, so no real disk is needed.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,9 @@ class MemoryEnv final : public Env {
   // "/x"); the working directory is the root. Missing parents are added.
   void AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime = 0, bool writable = true);
   void AddDirectory(const std::string& path);
+  // An entry that Stat describes by `info` alone, of any type and size: it
+  // holds no bytes, so devices and files too large to store cost nothing.
+  void AddEntry(const std::string& path, const FileInfo& info);
   void Remove(const std::string& path);
   bool Exists(const std::string& path) const;
   // The bytes of a file; empty when there is none.
@@ -46,10 +49,8 @@ class MemoryEnv final : public Env {
 
  private:
   struct Node {
-    bool directory = false;
+    FileInfo info;  // what Stat reports; the size follows the bytes once written
     std::string bytes;
-    std::int64_t mtime = 0;
-    bool writable = true;
   };
   struct Handle {
     std::string path;
@@ -58,6 +59,8 @@ class MemoryEnv final : public Env {
   };
 
   static std::string Normalise(const std::string& path);
+  // Adds the directories above `normalised` and returns its node.
+  Node& Place(const std::string& normalised);
   // 0, ENOENT or ENOTDIR for the directory that holds `normalised`.
   int ParentError(const std::string& normalised) const;
   std::int64_t BytesUsed() const;
