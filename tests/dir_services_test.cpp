@@ -8,13 +8,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "host/dos_time.h"
 #include "support/fault_env.h"
+#include "support/file_times.h"
 #include "support/memory_env.h"
 
 namespace kevra {
@@ -24,17 +24,7 @@ using testing::Fault;
 using testing::FaultEnv;
 using testing::MemoryEnv;
 using testing::Op;
-
-std::int64_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  return static_cast<std::int64_t>(::timegm(&tm));
-}
+using testing::Utc;
 
 std::uint16_t Time(int hour, int minute, int second) {
   return static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
@@ -59,12 +49,12 @@ TEST_F(UtcTest, ModificationTimesAreEncodedAndKeptInRange) {
   };
   const std::vector<Case> cases = {
       {Utc(1995, 3, 7, 13, 45, 31), Time(13, 45, 30), Date(1995, 3, 7)},
-      {Utc(1980, 1, 1), Time(0, 0, 0), Date(1980, 1, 1)},
+      {Utc(1980, 1, 1, 0), Time(0, 0, 0), Date(1980, 1, 1)},
       {Utc(1979, 12, 31, 23, 59, 59), Time(0, 0, 0), Date(1980, 1, 1)},
       {0, Time(0, 0, 0), Date(1980, 1, 1)},
       {-5000000000LL, Time(0, 0, 0), Date(1980, 1, 1)},
       {Utc(2107, 12, 31, 23, 59, 59), Time(23, 59, 58), Date(2107, 12, 31)},
-      {Utc(2108, 1, 1), Time(23, 59, 58), Date(2107, 12, 31)},
+      {Utc(2108, 1, 1, 0), Time(23, 59, 58), Date(2107, 12, 31)},
       {std::numeric_limits<std::int64_t>::max(), Time(23, 59, 58), Date(2107, 12, 31)},
       {std::numeric_limits<std::int64_t>::min(), Time(0, 0, 0), Date(1980, 1, 1)},
   };

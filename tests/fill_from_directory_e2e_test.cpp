@@ -2,15 +2,13 @@
 // named directory, and entries left as listed when nothing is found.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/file_times.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
@@ -26,15 +24,6 @@ std::string Entry(const std::string& name, const std::string& size, const std::s
   return FirstLine(name, size, date, description) + "\r\n";
 }
 
-std::time_t Utc(int year, int month, int day) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = 12;
-  return ::timegm(&tm);
-}
-
 class FillEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -42,12 +31,8 @@ class FillEndToEnd : public ::testing::Test {
     std::filesystem::create_directory(dir_.Join("files"));
   }
 
-  void MakeFile(const std::string& name, off_t size, std::time_t mtime) const {
-    const std::string path = dir_.Join("files/" + name);
-    WriteFileBytes(path, "");
-    ASSERT_EQ(::truncate(path.c_str(), size), 0);
-    const timeval times[2] = {{mtime, 0}, {mtime, 0}};
-    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  void MakeFile(const std::string& name, std::int64_t size, std::int64_t mtime) const {
+    ASSERT_TRUE(MakeSparseFile(dir_.Join("files/" + name), size, mtime));
   }
 
   std::string Run(const std::string& list, const std::vector<std::string>& extra) const {

@@ -3,13 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -17,6 +14,7 @@
 
 #include "dirsearch/dir_search.h"
 #include "support/fault_env.h"
+#include "support/file_times.h"
 #include "support/memory_env.h"
 #include "support/temp_dir.h"
 
@@ -25,18 +23,11 @@ namespace {
 
 using testing::Fault;
 using testing::FaultEnv;
+using testing::MakeSparseFile;
 using testing::MemoryEnv;
 using testing::Op;
 using testing::TempDir;
-
-std::time_t Utc(int year, int month, int day, int hour = 12) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  return ::timegm(&tm);
-}
+using testing::Utc;
 
 struct Fields {
   std::string size;
@@ -59,12 +50,8 @@ class FillFromDirectoryTest : public ::testing::Test {
   // The directory as the options hand it over: ending with a backslash.
   std::string Path() const { return dir_.path().string() + "\\"; }
 
-  void MakeFile(const std::string& name, off_t size, std::time_t mtime) const {
-    const std::string path = dir_.Join(name);
-    testing::WriteFileBytes(path, "");
-    ASSERT_EQ(::truncate(path.c_str(), size), 0);
-    const timeval times[2] = {{mtime, 0}, {mtime, 0}};
-    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  void MakeFile(const std::string& name, std::int64_t size, std::int64_t mtime) const {
+    ASSERT_TRUE(MakeSparseFile(dir_.Join(name), size, mtime));
   }
 
   Fields Fill(const std::string& name_field, Fields fields, const std::string& path) const {
@@ -168,7 +155,7 @@ TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
 
 TEST_F(FillFromDirectoryTest, DateIsTwoDigitMonthDayAndYear) {
   struct Case {
-    std::time_t mtime;
+    std::int64_t mtime;
     std::string date;
   };
   const std::vector<Case> cases = {
