@@ -2,9 +2,11 @@
 # Builds KEVRA twice, as a release build and with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs the whole test suite on both; checks the
 # formatting and clang-tidy's findings; then runs each libFuzzer target for a
-# few seconds where clang has libFuzzer.
+# few seconds where clang has libFuzzer. It builds in build/test, build/test-asan
+# and build/test-fuzz, and never touches build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/prerequisites.sh test
 
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
@@ -25,9 +27,9 @@ run_tidy() {
     echo "clang-tidy is not installed: static checks skipped"
     return 0
   fi
-  local log=build/release/clang-tidy.log
+  local log=build/test/clang-tidy.log
   # The build's GCC-only warning flags are unknown to clang.
-  if find src -name '*.cpp' | sort | xargs -P "$jobs" -n 4 clang-tidy -p build/release --quiet \
+  if find src -name '*.cpp' | sort | xargs -P "$jobs" -n 4 clang-tidy -p build/test --quiet \
     --extra-arg=-Wno-unknown-warning-option >"$log" 2>&1; then
     echo "clang-tidy: no findings in src/"
   else
@@ -52,8 +54,8 @@ run_format_check() {
 }
 
 run_format_check
-run_suite build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_suite build/asan -DCMAKE_BUILD_TYPE=Debug -DKEVRA_SANITIZE=ON
+run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_TESTS=ON
+run_suite build/test-asan -DCMAKE_BUILD_TYPE=Debug -DKEVRA_TESTS=ON -DKEVRA_SANITIZE=ON
 run_tidy
 
 # The fuzzers need clang with libFuzzer; without it they are skipped.
@@ -62,10 +64,10 @@ if command -v clang++ >/dev/null 2>&1 &&
    echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
      clang++ -x c++ -fsanitize=fuzzer -o "$fuzz_probe_dir/probe" - >/dev/null 2>&1; then
   rm -rf "$fuzz_probe_dir"
-  CC=clang CXX=clang++ cmake -S . -B build/fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  CC=clang CXX=clang++ cmake -S . -B build/test-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKEVRA_FUZZ=ON -DKEVRA_TESTS=OFF
-  cmake --build build/fuzz -j "$jobs"
-  ctest --test-dir build/fuzz/fuzz --output-on-failure -j "$jobs"
+  cmake --build build/test-fuzz -j "$jobs"
+  ctest --test-dir build/test-fuzz/fuzz --output-on-failure -j "$jobs"
 else
   rm -rf "$fuzz_probe_dir"
   echo "fuzzers skipped: no clang with libFuzzer here"
