@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds KEVRA twice, as a release build and with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs the whole test suite on both; checks the
-# formatting and clang-tidy's findings; then runs each libFuzzer target for a
-# few seconds where clang has libFuzzer. It builds in build/test, build/test-asan
-# and build/test-fuzz, and never touches build/release.
+# The whole test command: checks the formatting, runs each libFuzzer target for
+# a few seconds, checks clang-tidy's findings, then builds KEVRA twice, plainly
+# and with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test
+# on both. It builds in build/test, build/test-asan and build/test-fuzz, and
+# never touches build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prerequisites.sh test
@@ -53,22 +53,30 @@ run_format_check() {
   fi
 }
 
+# The fuzz targets run for a few seconds each; they need clang with libFuzzer
+# and are skipped without it.
+run_fuzz() {
+  local probe_dir
+  probe_dir=$(mktemp -d)
+  if command -v clang++ >/dev/null 2>&1 &&
+     echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+       clang++ -x c++ -fsanitize=fuzzer -o "$probe_dir/probe" - >/dev/null 2>&1; then
+    rm -rf "$probe_dir"
+    CC=clang CXX=clang++ cmake -S . -B build/test-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKEVRA_FUZZ=ON -DKEVRA_TESTS=OFF
+    cmake --build build/test-fuzz -j "$jobs"
+    ctest --test-dir build/test-fuzz/fuzz --output-on-failure -j "$jobs"
+  else
+    rm -rf "$probe_dir"
+    echo "fuzzers skipped: no clang with libFuzzer here"
+  fi
+}
+
+# The checks and the fuzzers come first, so that the last lines are the summary
+# of the whole test suite, one line per GoogleTest case above it.
 run_format_check
+run_fuzz
+cmake -S . -B build/test "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_TESTS=ON >/dev/null
+run_tidy
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_TESTS=ON
 run_suite build/test-asan -DCMAKE_BUILD_TYPE=Debug -DKEVRA_TESTS=ON -DKEVRA_SANITIZE=ON
-run_tidy
-
-# The fuzzers need clang with libFuzzer; without it they are skipped.
-fuzz_probe_dir=$(mktemp -d)
-if command -v clang++ >/dev/null 2>&1 &&
-   echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
-     clang++ -x c++ -fsanitize=fuzzer -o "$fuzz_probe_dir/probe" - >/dev/null 2>&1; then
-  rm -rf "$fuzz_probe_dir"
-  CC=clang CXX=clang++ cmake -S . -B build/test-fuzz "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKEVRA_FUZZ=ON -DKEVRA_TESTS=OFF
-  cmake --build build/test-fuzz -j "$jobs"
-  ctest --test-dir build/test-fuzz/fuzz --output-on-failure -j "$jobs"
-else
-  rm -rf "$fuzz_probe_dir"
-  echo "fuzzers skipped: no clang with libFuzzer here"
-fi
