@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dirsearch/dir_search.h"
+#include "dirsearch/directory_search.h"
 #include "support/fault_env.h"
 #include "support/file_times.h"
 #include "support/memory_env.h"
@@ -54,15 +54,19 @@ class FillFromDirectoryTest : public ::testing::Test {
     ASSERT_TRUE(MakeSparseFile(dir_.Join(name), size, mtime));
   }
 
-  Fields Fill(const std::string& name_field, Fields fields, const std::string& path) const {
-    FillFromDirectory(name_field, fields.size, fields.date, path);
+  static Fields Fill(DirectorySearch& search, const std::string& name_field, Fields fields, const std::string& path) {
+    FillFromDirectory(search, name_field, fields.size, fields.date, path);
     return fields;
   }
-  Fields Fill(const std::string& name_field, Fields fields = {"", "        "}) const {
+  Fields Fill(const std::string& name_field, Fields fields, const std::string& path) {
+    return Fill(search_, name_field, fields, path);
+  }
+  Fields Fill(const std::string& name_field, Fields fields = {"", "        "}) {
     return Fill(name_field, fields, Path());
   }
 
   TempDir dir_;
+  DirectorySearch search_{PosixEnvInstance()};
 };
 
 const Fields kFromFile = {" 1234", "03-07-95"};
@@ -87,27 +91,27 @@ TEST_F(FillFromDirectoryTest, WithoutADirectoryNothingIsSearched) {
   MemoryEnv host;
   host.AddFile("/FILE.ZIP", "12345");
   FaultEnv counted(host);
-  ScopedDirectoryEnv bound(counted);
-  EXPECT_EQ(Fill("FILE.ZIP     ", {"", ""}, ""), (Fields{"", ""}));
+  DirectorySearch search(counted);
+  EXPECT_EQ(Fill(search, "FILE.ZIP     ", {"", ""}, ""), (Fields{"", ""}));
   EXPECT_EQ(counted.operations(), 0);
 }
 
 TEST_F(FillFromDirectoryTest, SearchTextIsThePathAndTheNameWithoutTrailingBlanks) {
+  // A file whose name starts with a blank is found only by a name field that
+  // keeps its leading blank.
+  MakeFile(" LEAD.ZIP", 77, Utc(1995, 3, 7));
   struct Case {
     std::string name_field;
-    std::string search_name;
-    bool found;
+    Fields expected;
   };
+  const Fields given = {"", "        "};
   const std::vector<Case> cases = {
-      {"FILE.ZIP     ", "FILE.ZIP", true},
-      {" FILE.ZIP    ", " FILE.ZIP", false},
-      {"             ", "", false},
+      {"FILE.ZIP     ", kFromFile}, {" FILE.ZIP    ", given}, {" LEAD.ZIP    ", {" 77", "03-07-95"}},
+      {"LEAD.ZIP     ", given},     {"             ", given},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("\"" + c.name_field + "\"");
-    const Fields given = {"", "        "};
-    EXPECT_EQ(Fill(c.name_field, given), c.found ? kFromFile : given);
-    EXPECT_EQ(std::string(SearchName.data()), Path() + c.search_name);
+    EXPECT_EQ(Fill(c.name_field, given), c.expected);
   }
 }
 
@@ -147,10 +151,10 @@ TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
   host.AddFile("/CD/FILE.ZIP", "12345");
   FaultEnv faults(host);
   faults.Inject(Fault(Op::kListDirectory, 1, ENOMEDIUM, /*lasting=*/true, "/CD"));
-  ScopedDirectoryEnv bound(faults);
-  EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\"), given);
+  DirectorySearch search(faults);
+  EXPECT_EQ(Fill(search, "FILE.ZIP     ", given, "C:\\CD\\"), given);
   faults.ClearFaults();
-  EXPECT_EQ(Fill("FILE.ZIP     ", given, "C:\\CD\\").size, " 5");
+  EXPECT_EQ(Fill(search, "FILE.ZIP     ", given, "C:\\CD\\").size, " 5");
 }
 
 TEST_F(FillFromDirectoryTest, DateIsTwoDigitMonthDayAndYear) {

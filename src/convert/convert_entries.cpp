@@ -50,7 +50,7 @@ void ConvertEntries(ConversionContext& context) {
     trap.Act([&] {
       std::string size = v.size_field;
       std::string date = v.date_field;
-      FillFromDirectory(v.name_field, size, date, options.directory_path);
+      FillFromDirectory(context.directory_search, v.name_field, size, date, options.directory_path);
       v.size_field = std::move(size);
       v.date_field = std::move(date);
     });

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "convert/line_table.h"
+#include "dirsearch/directory_search.h"
 #include "host/console.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
@@ -21,6 +22,7 @@ struct ConversionContext {
   ErrorTrap& trap;
   LineTable& lines;
   std::int16_t record_start;  // whole records the output already holds
+  DirectorySearch& directory_search;
 };
 
 // Converts every entry of the input, writing each list line as a record

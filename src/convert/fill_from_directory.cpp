@@ -6,7 +6,6 @@
 #include <string>
 
 #include "convert/text.h"
-#include "dirsearch/dir_search.h"
 
 namespace kevra {
 namespace {
@@ -28,8 +27,8 @@ std::string TwoDigits(std::int16_t n) {
 
 }  // namespace
 
-void FillFromDirectory(std::string_view name_field, std::string& size_field, std::string& date_field,
-                       std::string_view directory_path) {
+void FillFromDirectory(DirectorySearch& search, std::string_view name_field, std::string& size_field,
+                       std::string& date_field, std::string_view directory_path) {
   if (!(IsShort(size_field) || IsShort(date_field)) || directory_path.empty()) return;
 
   // The name comes from the file list: with a separator in it the search
@@ -41,15 +40,15 @@ void FillFromDirectory(std::string_view name_field, std::string& size_field, std
   // found, system files and directories are not.
   const std::int16_t attribute_mask = 3;
   std::int16_t error_code = 0;
-  DirFindFirst(search_text, attribute_mask, error_code);
+  search.FindFirst(search_text, attribute_mask, error_code);
   if (error_code != 0) return;
 
   std::int32_t size = 0;
-  DirGetSize(size);
+  search.match().GetSize(size);
   std::int16_t month = 0;
   std::int16_t day = 0;
   std::int16_t year = 0;
-  DirGetDate(month, day, year);
+  search.match().GetDate(month, day, year);
   size_field = SignedDecimal(size);
   date_field = TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
 }

@@ -30,7 +30,7 @@ bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
-void CheckFileName(std::string_view name, NameUse use) {
+bool IsValidFileName(std::string_view name, NameUse use) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
     bool bad = c < 32;
@@ -50,8 +50,13 @@ void CheckFileName(std::string_view name, NameUse use) {
       case '?': bad = bad || use == NameUse::kOpen; break;
       default: break;
     }
-    if (bad) throw RunError(err::kBadFileName);
+    if (bad) return false;
   }
+  return true;
+}
+
+void CheckFileName(std::string_view name, NameUse use) {
+  if (!IsValidFileName(name, use)) throw RunError(err::kBadFileName);
 }
 
 std::string JoinHostPath(const std::string& directory, std::string_view leaf) {
@@ -95,12 +100,13 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
   return 0;
 }
 
-ResolvedName ResolveName(Env& env, std::string_view name, HostOp op, bool resolve_leaf) {
-  ResolvedName result;
+int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf) {
+  ResolvedName& result = *resolved;
+  result = ResolvedName{};
   if (HasDrive(name)) {
     if (name[0] != 'C' && name[0] != 'c') {
       result.status = ResolvedName::Status::kNoSuchDrive;
-      return result;
+      return 0;
     }
     name.remove_prefix(2);
   }
@@ -116,30 +122,27 @@ ResolvedName ResolveName(Env& env, std::string_view name, HostOp op, bool resolv
     std::string host_name;
     const int error = FindComponent(env, result.directory, part, &host_name);
     if (error != 0) {
-      if (IsMissing(error)) {
-        result.status = ResolvedName::Status::kDirectoryMissing;
-        return result;
-      }
-      ThrowHostError(op, error);
+      if (!IsMissing(error)) return error;
+      result.status = ResolvedName::Status::kDirectoryMissing;
+      return 0;
     }
     result.directory = JoinHostPath(result.directory, host_name);
   }
   if (!parts.empty() || result.directory == "/") {
     // The path must name a directory: a file in its place is a missing directory.
     FileInfo info;
-    const std::string where = result.directory;
-    const int error = env.Stat(where, &info);
-    if (error != 0 && !IsMissing(error)) ThrowHostError(op, error);
+    const int error = env.Stat(result.directory, &info);
+    if (error != 0 && !IsMissing(error)) return error;
     if (error != 0 || info.type != FileInfo::Type::kDirectory) {
       result.status = ResolvedName::Status::kDirectoryMissing;
-      return result;
+      return 0;
     }
   }
   result.leaf = std::string(leaf);
   result.status = ResolvedName::Status::kLeafMissing;
   if (!resolve_leaf || leaf.empty() || HasWildcard(leaf)) {
     if (leaf.empty()) result.status = ResolvedName::Status::kFound;
-    return result;
+    return 0;
   }
   std::string host_name;
   const int error = FindComponent(env, result.directory, leaf, &host_name);
@@ -147,9 +150,9 @@ ResolvedName ResolveName(Env& env, std::string_view name, HostOp op, bool resolv
     result.leaf = host_name;
     result.status = ResolvedName::Status::kFound;
   } else if (!IsMissing(error)) {
-    ThrowHostError(op, error);
+    return error;
   }
-  return result;
+  return 0;
 }
 
 }  // namespace kevra

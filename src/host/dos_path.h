@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "host/env.h"
-#include "host/error_numbers.h"
 
 namespace kevra {
 
 enum class NameUse { kLookup, kOpen };
 
-// Throws RunError 64 when the name holds a character no file name may hold;
-// openings also refuse the wildcards * and ?.
+// False when the name holds a character no file name may hold; openings also
+// refuse the wildcards * and ?.
+bool IsValidFileName(std::string_view name, NameUse use);
+// Throws RunError 64 for a name that is not valid.
 void CheckFileName(std::string_view name, NameUse use);
 
 struct ResolvedName {
@@ -37,10 +38,11 @@ std::string JoinHostPath(const std::string& directory, std::string_view leaf);
 // The last component of a DOS-form name, as written.
 std::string_view LastComponent(std::string_view name);
 
-// Resolves the directory part of `name`, and its leaf too unless `resolve_leaf`
-// is false or the leaf is empty or holds a wildcard. Host errors other than a
-// missing entry are thrown as RunErrors numbered for `op`.
-ResolvedName ResolveName(Env& env, std::string_view name, HostOp op, bool resolve_leaf = true);
+// Resolves the directory part of `name` into `resolved`, and its leaf too
+// unless `resolve_leaf` is false or the leaf is empty or holds a wildcard.
+// Returns 0, or the host error met on the way other than a missing entry;
+// `resolved` is then incomplete.
+int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf = true);
 
 // Host spelling of `component` in host directory `directory`: the exact
 // spelling when it exists, otherwise the first case-insensitive match in byte

@@ -24,7 +24,8 @@ bool IsNormalFile(Env& env, const std::string& directory, const std::string& nam
 
 bool FindNormalFile(Env& env, std::string_view name) {
   CheckFileName(name, NameUse::kLookup);
-  const ResolvedName resolved = ResolveName(env, name, HostOp::kOther);
+  ResolvedName resolved;
+  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kOther, error);
   if (resolved.leaf.empty()) return false;
   switch (resolved.status) {
     case ResolvedName::Status::kFound: return IsNormalFile(env, resolved.directory, resolved.leaf);

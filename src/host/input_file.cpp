@@ -20,7 +20,8 @@ constexpr int kEndOfText = 26;  // Ctrl-Z
 
 std::unique_ptr<InputFile> InputFile::Open(Env& env, std::string_view name, int record_length) {
   CheckFileName(name, NameUse::kOpen);
-  const ResolvedName resolved = ResolveName(env, name, HostOp::kOpenForReading);
+  ResolvedName resolved;
+  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kOpenForReading, error);
   switch (resolved.status) {
     case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
     case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);

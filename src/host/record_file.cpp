@@ -17,7 +17,8 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name,
                                              int record_length, const FileInfo* held_open) {
   CheckFileName(name, NameUse::kOpen);
-  const ResolvedName resolved = ResolveName(env, name, HostOp::kCreate);
+  ResolvedName resolved;
+  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kCreate, error);
   std::string path;
   switch (resolved.status) {
     case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);

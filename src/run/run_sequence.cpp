@@ -7,8 +7,8 @@
 
 #include "convert/convert_entries.h"
 #include "convert/line_table.h"
+#include "dirsearch/directory_search.h"
 #include "host/console.h"
-#include "host/dir_services.h"
 #include "host/file_lookup.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
@@ -62,7 +62,8 @@ class Run {
         trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
 
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
-    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start};
+    DirectorySearch directory_search(env_);
+    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start, directory_search};
     ConvertEntries(context);
 
     trap_.Act([&] { input_->Close(); });
@@ -92,7 +93,6 @@ class Run {
 }  // namespace
 
 int RunSequence(Env& env, std::string_view raw_tail) {
-  ScopedDirectoryEnv directory_env(env);
   Console console(env);
   ErrorTrap trap(console);
   try {

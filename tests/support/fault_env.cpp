@@ -20,7 +20,7 @@ const char* OpName(Op op) {
   return "?";
 }
 
-FaultEnv::FaultEnv(Env& target) : target_(target) {}
+FaultEnv::FaultEnv(Env& target) : EnvWrapper(target) {}
 
 void FaultEnv::FailOperation(int k, int error, bool lasting) {
   fail_at_ = k;
@@ -70,43 +70,43 @@ int FaultEnv::Answer(int error) {
 
 int FaultEnv::Stat(const std::string& path, FileInfo* info) {
   if (const int e = Check(Call(Op::kStat, path))) return Answer(e);
-  return Answer(target_.Stat(path, info));
+  return Answer(target().Stat(path, info));
 }
 
 int FaultEnv::ListDirectory(const std::string& path, std::vector<std::string>* names) {
   if (const int e = Check(Call(Op::kListDirectory, path))) return Answer(e);
-  return Answer(target_.ListDirectory(path, names));
+  return Answer(target().ListDirectory(path, names));
 }
 
 int FaultEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   if (const int e = Check(Call(Op::kOpen, path, mode))) return Answer(e);
-  const int error = target_.Open(path, mode, handle);
+  const int error = target().Open(path, mode, handle);
   if (error == 0) calls_.back().handle = *handle;
   return Answer(error);
 }
 
 int FaultEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) {
   if (const int e = Check(Call(Op::kReadAt, {}, OpenMode::kRead, handle))) return Answer(e);
-  return Answer(target_.ReadAt(handle, offset, buffer, n, got));
+  return Answer(target().ReadAt(handle, offset, buffer, n, got));
 }
 
 int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) {
   if (const int e = Check(Call(Op::kWriteAt, {}, OpenMode::kRead, handle))) return Answer(e);
-  return Answer(target_.WriteAt(handle, offset, data, n, written));
+  return Answer(target().WriteAt(handle, offset, data, n, written));
 }
 
 int FaultEnv::Length(int handle, std::int64_t* length) {
   if (const int e = Check(Call(Op::kLength, {}, OpenMode::kRead, handle))) return Answer(e);
-  return Answer(target_.Length(handle, length));
+  return Answer(target().Length(handle, length));
 }
 
 int FaultEnv::Close(int handle) {
   if (const int e = Check(Call(Op::kClose, {}, OpenMode::kRead, handle))) {
     // The handle is released even when close reports an error.
-    if (e != kBadAlloc) target_.Close(handle);
+    if (e != kBadAlloc) target().Close(handle);
     return Answer(e);
   }
-  return Answer(target_.Close(handle));
+  return Answer(target().Close(handle));
 }
 
 int FaultEnv::WriteConsole(const char* data, std::size_t n, std::size_t* written) {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/env.h"
+#include "host/env_wrapper.h"
 
 namespace kevra::testing {
 
@@ -46,7 +46,7 @@ struct Call {
 // Thrown once by the operation past the limit: the run would not end.
 struct RunawayRun {};
 
-class FaultEnv final : public Env {
+class FaultEnv final : public EnvWrapper {
  public:
   explicit FaultEnv(Env& target);
 
@@ -87,7 +87,6 @@ class FaultEnv final : public Env {
   // Stores what the call answered, or throws for kBadAlloc.
   int Answer(int error);
 
-  Env& target_;
   std::vector<Fault> faults_;
   std::function<void()> on_call_;
   std::vector<int> matched_calls_;

@@ -1,21 +1,23 @@
-// The directory lookup module: find calls on real and fake directories, what
-// they leave behind, and the accessors' decoding of the search area.
-#include "dirsearch/dir_search.h"
+// The directory search: find calls on real and fake directories, the record
+// they leave, device failures as error numbers, and the record's decoding.
+#include "dirsearch/directory_search.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
-#include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/fault_env.h"
+#include "support/file_times.h"
 #include "support/memory_env.h"
 #include "support/temp_dir.h"
 
@@ -27,43 +29,44 @@ using testing::FaultEnv;
 using testing::MemoryEnv;
 using testing::Op;
 using testing::TempDir;
+using testing::Utc;
 
-// Taken during static initialisation, before any test has searched.
-const auto kAreaAtStart = SearchArea;
-const auto kNameAtStart = SearchName;
-const std::uint8_t kCodeAtStart = CriticalErrorCode;
-const CriticalErrorProc kSavedHandlerAtStart = SavedCriticalErrorHandler;
+// A search object with the find calls and accessors as plain values.
+class Finder {
+ public:
+  explicit Finder(Env& env) : search_(env) {}
 
-std::int16_t FindFirst(const std::string& text, std::int16_t mask = 3) {
-  std::int16_t error_code = -1;
-  DirFindFirst(text, mask, error_code);
-  return error_code;
-}
+  std::int16_t First(const std::string& text, std::int16_t mask = 3) {
+    std::int16_t error_code = -1;
+    search_.FindFirst(text, mask, error_code);
+    return error_code;
+  }
+  std::int16_t Next() {
+    std::int16_t error_code = -1;
+    search_.FindNext(error_code);
+    return error_code;
+  }
+  std::string Name() const {
+    std::string buffer(12, '\0');
+    std::int16_t count = 0;
+    search_.match().GetName(buffer, count);
+    return buffer.substr(0, static_cast<std::size_t>(count));
+  }
+  std::int16_t Attr() const {
+    std::int16_t attribute = 0;
+    search_.match().GetAttr(attribute);
+    return attribute;
+  }
+  std::int32_t Size() const {
+    std::int32_t size = -1;
+    search_.match().GetSize(size);
+    return size;
+  }
+  const FindRecord& record() const { return search_.match(); }
 
-std::int16_t FindNext() {
-  std::int16_t error_code = -1;
-  DirFindNext(error_code);
-  return error_code;
-}
-
-std::string MatchName() {
-  std::string buffer(12, '\0');
-  std::int16_t count = 0;
-  DirGetName(buffer, count);
-  return buffer.substr(0, static_cast<std::size_t>(count));
-}
-
-std::int16_t MatchAttr() {
-  std::int16_t attribute = 0;
-  DirGetAttr(attribute);
-  return attribute;
-}
-
-std::int32_t MatchSize() {
-  std::int32_t size = -1;
-  DirGetSize(size);
-  return size;
-}
+ private:
+  DirectorySearch search_;
+};
 
 bool IsNoMatch(std::int16_t code) { return code == 2 || code == 18; }
 
@@ -85,6 +88,7 @@ class RealDirectoryTest : public ::testing::Test {
   std::string In(const std::string& leaf) const { return dir_.path().string() + "/" + leaf; }
 
   TempDir dir_;
+  Finder find_{PosixEnvInstance()};
 };
 
 TEST_F(RealDirectoryTest, MaskAndAttributesDecideWhatIsFound) {
@@ -113,20 +117,20 @@ TEST_F(RealDirectoryTest, MaskAndAttributesDecideWhatIsFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leaf + " mask " + std::to_string(c.mask));
-    const std::int16_t code = FindFirst(In(c.leaf), c.mask);
+    const std::int16_t code = find_.First(In(c.leaf), c.mask);
     if (!c.found) {
       EXPECT_TRUE(IsNoMatch(code)) << code;
       continue;
     }
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(MatchName(), c.name);
-    EXPECT_EQ(MatchAttr(), c.attribute);
+    EXPECT_EQ(find_.Name(), c.name);
+    EXPECT_EQ(find_.Attr(), c.attribute);
   }
 }
 
 TEST_F(RealDirectoryTest, SymbolicLinkGivesItsTargetsSize) {
-  ASSERT_EQ(FindFirst(In("LINK")), 0);
-  EXPECT_EQ(MatchSize(), 5);
+  ASSERT_EQ(find_.First(In("LINK")), 0);
+  EXPECT_EQ(find_.Size(), 5);
 }
 
 TEST_F(RealDirectoryTest, PathsThatDoNotResolveGivePathNotFound) {
@@ -148,7 +152,8 @@ TEST_F(RealDirectoryTest, PathsThatDoNotResolveGivePathNotFound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.expected.count(FindFirst(c.text)), 1u) << FindFirst(c.text);
+    const std::int16_t code = find_.First(c.text);
+    EXPECT_EQ(c.expected.count(code), 1u) << code;
   }
 }
 
@@ -157,12 +162,12 @@ TEST_F(RealDirectoryTest, DosFormPathsAreFound) {
   for (char& c : backslashed) {
     if (c == '/') c = '\\';
   }
-  EXPECT_EQ(FindFirst("C:" + backslashed + "\\PLAIN.TXT"), 0);
-  EXPECT_EQ(FindFirst("c:" + backslashed + "\\\\SUB\\..\\PLAIN.TXT"), 0);
-  EXPECT_EQ(MatchName(), "PLAIN.TXT");
+  EXPECT_EQ(find_.First("C:" + backslashed + "\\PLAIN.TXT"), 0);
+  EXPECT_EQ(find_.First("c:" + backslashed + "\\\\SUB\\..\\PLAIN.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "PLAIN.TXT");
 }
 
-TEST(DirFindFirstTest, SearchTextIsCutAt79Characters) {
+TEST(DirectorySearchTest, SearchTextIsCutAt79Characters) {
   TempDir dir;
   const std::string prefix = dir.path().string() + "/";
   ASSERT_LT(prefix.size(), 60u);
@@ -171,43 +176,45 @@ TEST(DirFindFirstTest, SearchTextIsCutAt79Characters) {
   const std::string text = prefix + leaf + std::string(100 - 79, 'Z');
   ASSERT_EQ(text.size(), 100u);
 
-  ASSERT_EQ(FindFirst(text), 0);
-  EXPECT_EQ(std::string(SearchName.data()), text.substr(0, 79));
+  Finder find(PosixEnvInstance());
+  ASSERT_EQ(find.First(text), 0);
   // The host name is handed out cut to 12 characters.
-  EXPECT_EQ(MatchName(), std::string(12, 'N'));
+  EXPECT_EQ(find.Name(), std::string(12, 'N'));
 }
 
-TEST(DirFindFirstTest, WildcardsWalkTheMatchesInDirectoryOrder) {
+TEST(DirectorySearchTest, WildcardsWalkTheMatchesInDirectoryOrder) {
   TempDir dir;
   for (const char* name : {"b.txt", "A.TXT", "c.txt", "d.dat", ".e.txt"}) dir.Write(name, name);
   std::filesystem::create_directory(dir.Join("SUB.TXT"));
 
-  ASSERT_EQ(FindFirst(dir.path().string() + "/*.TXT"), 0);
-  std::vector<std::string> walked = {MatchName()};
+  Finder find(PosixEnvInstance());
+  ASSERT_EQ(find.First(dir.path().string() + "/*.TXT"), 0);
+  std::vector<std::string> walked = {find.Name()};
   std::int16_t code;
-  while ((code = FindNext()) == 0) walked.push_back(MatchName());
+  while ((code = find.Next()) == 0) walked.push_back(find.Name());
   EXPECT_EQ(code, 18);
   EXPECT_EQ(walked, (std::vector<std::string>{".e.txt", "A.TXT", "b.txt", "c.txt"}));
-  EXPECT_EQ(FindNext(), 18);
+  EXPECT_EQ(find.Next(), 18);
 
-  ASSERT_EQ(FindFirst(dir.path().string() + "/?.DAT"), 0);
-  EXPECT_EQ(MatchName(), "d.dat");
-  EXPECT_EQ(FindNext(), 18);
+  ASSERT_EQ(find.First(dir.path().string() + "/?.DAT"), 0);
+  EXPECT_EQ(find.Name(), "d.dat");
+  EXPECT_EQ(find.Next(), 18);
 }
 
-TEST(DirFindFirstTest, EmptyTextGivesPathNotFoundWithoutTouchingTheHost) {
+TEST(DirectorySearchTest, EmptyTextGivesPathNotFoundWithoutTouchingTheHost) {
   MemoryEnv host;
   FaultEnv counted(host);
-  ScopedDirectoryEnv bound(counted);
-  EXPECT_EQ(FindFirst(""), 3);
+  Finder find(counted);
+  EXPECT_EQ(find.First(""), 3);
   EXPECT_EQ(counted.operations(), 0);
-  EXPECT_EQ(SearchName[0], '\0');
 }
 
 // Directory /D of the fake: A.TXT, B.TXT and C.TXT.
 class FakeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
     for (const char* name : {"/D/A.TXT", "/D/B.TXT", "/D/C.TXT"}) host_.AddFile(name, std::string(10, 'x'));
   }
 
@@ -216,7 +223,7 @@ class FakeDirectoryTest : public ::testing::Test {
 
   MemoryEnv host_;
   FaultEnv faults_{host_};
-  ScopedDirectoryEnv bound_{faults_};
+  Finder find_{faults_};
 };
 
 TEST_F(FakeDirectoryTest, DeviceFailuresComeBackAsDeviceCodePlus19) {
@@ -236,6 +243,7 @@ TEST_F(FakeDirectoryTest, DeviceFailuresComeBackAsDeviceCodePlus19) {
       {"input/output error", Op::kListDirectory, "/D", EIO, "\\D\\A.TXT", 31, ""},
       {"unreadable directory", Op::kListDirectory, "/D", EACCES, "\\D\\*.*", 31, ""},
       {"failure on the path", Op::kStat, "/D", EIO, "\\D\\A.TXT", 31, ""},
+      {"name too long for the host", Op::kStat, "/D", ENAMETOOLONG, "\\D\\A.TXT", 3, ""},
       {"failure on an entry, later one found", Op::kStat, "/D/A.TXT", EIO, "\\D\\*.TXT", 31, "B.TXT"},
       {"vanished entry is no failure", Op::kStat, "/D/A.TXT", ENOENT, "\\D\\*.TXT", 0, "B.TXT"},
       {"directory gone while listing", Op::kListDirectory, "/D", ENOENT, "\\D\\A.TXT", 3, ""},
@@ -243,146 +251,145 @@ TEST_F(FakeDirectoryTest, DeviceFailuresComeBackAsDeviceCodePlus19) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Finder find(faults_);
     Fail(c.op, c.path, c.error);
-    SearchArea.fill(0);
-    EXPECT_EQ(FindFirst(c.text), c.expected);
-    EXPECT_EQ(MatchName(), c.host_match);
+    EXPECT_EQ(find.First(c.text), c.expected);
+    EXPECT_EQ(find.Name(), c.host_match);
     faults_.ClearFaults();
     // The failure does not carry over into the next call.
-    EXPECT_EQ(FindFirst("\\D\\A.TXT"), 0);
+    EXPECT_EQ(find.First("\\D\\A.TXT"), 0);
   }
 }
 
 TEST_F(FakeDirectoryTest, TheLastOfTwoFailuresCounts) {
   Fail(Op::kStat, "/D/A.TXT", EROFS);
   Fail(Op::kStat, "/D/B.TXT", ENOMEDIUM);
-  EXPECT_EQ(FindFirst("\\D\\*.TXT"), 21);
-  EXPECT_EQ(MatchName(), "C.TXT");
+  EXPECT_EQ(find_.First("\\D\\*.TXT"), 21);
+  EXPECT_EQ(find_.Name(), "C.TXT");
 
   faults_.ClearFaults();
   Fail(Op::kStat, "/D/A.TXT", ENOMEDIUM);
   Fail(Op::kStat, "/D/B.TXT", EROFS);
-  EXPECT_EQ(FindFirst("\\D\\*.TXT"), 19);
+  EXPECT_EQ(find_.First("\\D\\*.TXT"), 19);
 
   faults_.ClearFaults();
-  EXPECT_EQ(FindFirst("\\D\\*.TXT"), 0);
+  EXPECT_EQ(find_.First("\\D\\*.TXT"), 0);
 }
 
 TEST_F(FakeDirectoryTest, FindNextReportsDeviceFailuresAndStaysClean) {
-  ASSERT_EQ(FindFirst("\\D\\*.TXT"), 0);
+  ASSERT_EQ(find_.First("\\D\\*.TXT"), 0);
   Fail(Op::kStat, "/D/B.TXT", EIO);
-  EXPECT_EQ(FindNext(), 31);
-  EXPECT_EQ(MatchName(), "C.TXT");
-  EXPECT_EQ(FindNext(), 18);
+  EXPECT_EQ(find_.Next(), 31);
+  EXPECT_EQ(find_.Name(), "C.TXT");
+  EXPECT_EQ(find_.Next(), 18);
 }
 
 TEST_F(FakeDirectoryTest, FindNextWithoutASearchGivesNoMoreFiles) {
-  SearchArea.fill(0);
-  EXPECT_EQ(FindNext(), 18);
+  EXPECT_EQ(find_.Next(), 18);
+  EXPECT_EQ(faults_.operations(), 0);
 }
 
-int caller_handler_calls = 0;
-void CallerHandler(std::uint8_t&, std::uint8_t& answer) {
-  ++caller_handler_calls;
-  answer = 3;
+TEST_F(FakeDirectoryTest, AFailedSearchLeavesTheLastMatchAndItsSearch) {
+  ASSERT_EQ(find_.First("\\D\\*.TXT"), 0);
+  EXPECT_EQ(find_.First("\\D\\NONE.TXT"), 2);
+  EXPECT_EQ(find_.First("\\NODIR\\A.TXT"), 3);
+  Fail(Op::kListDirectory, "/D", ENOMEDIUM);
+  EXPECT_EQ(find_.First("\\D\\B.TXT"), 21);
+  faults_.ClearFaults();
+  EXPECT_EQ(find_.Name(), "A.TXT");
+  EXPECT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "B.TXT");
 }
 
-TEST_F(FakeDirectoryTest, CallersTransferAreaAndHandlerAreInForceAfterEveryCall) {
-  host_.AddFile("/E/X.TXT", "");
-  Fail(Op::kListDirectory, "/E", ENOMEDIUM);
-  host_.AddFile("/F/X.TXT", "");
-  Fail(Op::kStat, "/F", EIO);
-  struct Case {
-    std::string what;
-    std::function<std::int16_t()> call;
-    std::int16_t expected;
-  };
-  const std::vector<Case> cases = {
-      {"empty text", [] { return FindFirst(""); }, 3},
-      {"found", [] { return FindFirst("\\D\\*.TXT"); }, 0},
-      {"next found", [] { return FindNext(); }, 0},
-      {"next found again", [] { return FindNext(); }, 0},
-      {"next at the end", [] { return FindNext(); }, 18},
-      {"file missing", [] { return FindFirst("\\D\\NONE.TXT"); }, 2},
-      {"directory missing", [] { return FindFirst("\\NODIR\\A.TXT"); }, 3},
-      {"another drive", [] { return FindFirst("B:\\A.TXT"); }, 3},
-      {"bad name", [] { return FindFirst("\\D\\A|B.TXT"); }, 3},
-      {"device failure listing", [] { return FindFirst("\\E\\X.TXT"); }, 21},
-      {"device failure on the path", [] { return FindFirst("\\F\\X.TXT"); }, 31},
-  };
-  std::uint8_t* const host_area = HostGetTransferArea();
-  const CriticalErrorProc host_handler = CriticalErrorVector();
-  std::array<std::uint8_t, 64> caller_area;
-  caller_area.fill(0xAA);
-  bool module_state_during_calls = true;
-  faults_.set_on_call([&] {
-    module_state_during_calls = module_state_during_calls && HostGetTransferArea() == SearchArea.data() &&
-                                CriticalErrorVector() == &CriticalErrorHandler;
-  });
-  caller_handler_calls = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    HostSetTransferArea(caller_area.data());
-    CriticalErrorVector() = &CallerHandler;
-    EXPECT_EQ(c.call(), c.expected);
-    EXPECT_EQ(HostGetTransferArea(), caller_area.data());
-    EXPECT_EQ(CriticalErrorVector(), &CallerHandler);
-    EXPECT_EQ(SavedCriticalErrorHandler, &CallerHandler);
-  }
-  HostSetTransferArea(host_area);
-  CriticalErrorVector() = host_handler;
-  EXPECT_TRUE(module_state_during_calls);
-  EXPECT_EQ(caller_handler_calls, 0);
-  for (const std::uint8_t byte : caller_area) EXPECT_EQ(byte, 0xAA);
+TEST_F(FakeDirectoryTest, TwoSearchesDoNotDisturbEachOther) {
+  for (const char* name : {"/D/1.DAT", "/D/2.DAT"}) host_.AddFile(name, "");
+  Finder other(faults_);
+  ASSERT_EQ(find_.First("\\D\\*.TXT"), 0);
+  ASSERT_EQ(other.First("\\D\\*.DAT"), 0);
+  Fail(Op::kListDirectory, "/D", ENOMEDIUM);
+  EXPECT_EQ(other.First("\\D\\*.DAT"), 21);
+  faults_.ClearFaults();
+  ASSERT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "B.TXT");
+  ASSERT_EQ(other.Next(), 0);
+  EXPECT_EQ(other.Name(), "2.DAT");
+  EXPECT_EQ(other.Next(), 18);
+  EXPECT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "C.TXT");
 }
 
-// Accessor tests write the search area directly and put it back afterwards.
-class SearchAreaTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = SearchArea;
-    SearchArea.fill(0);
-  }
-  void TearDown() override { SearchArea = saved_; }
+std::uint32_t Le(const FindRecord& record, std::size_t offset, int bytes) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(record.bytes[offset + i]) << (8 * i);
+  return value;
+}
 
-  static void PutWord(std::size_t offset, std::uint16_t value) {
-    SearchArea[offset] = static_cast<std::uint8_t>(value);
-    SearchArea[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-  }
-  static void PutSize(std::uint32_t value) {
-    PutWord(kFindSizeOffset, static_cast<std::uint16_t>(value));
-    PutWord(kFindSizeOffset + 2, static_cast<std::uint16_t>(value >> 16));
-  }
-  static void PutName(const std::string& name) {
-    std::copy(name.begin(), name.end(), SearchArea.begin() + kFindNameOffset);
-  }
+TEST_F(FakeDirectoryTest, RecordHoldsTheEntryLittleEndian) {
+  host_.AddEntry("/D/GAME.ZIP",
+                 {.type = FileInfo::Type::kRegular, .size = 0x01020304, .mtime = Utc(1994, 3, 15, 10, 20, 30)});
+  ASSERT_EQ(find_.First("\\D\\game.zip", 0), 0);
+  const FindRecord& record = find_.record();
+  EXPECT_EQ(record.bytes[kFindAttributeOffset], attr::kArchive);
+  EXPECT_EQ(Le(record, kFindTimeOffset, 2), (10u << 11) | (20u << 5) | 15u);
+  EXPECT_EQ(Le(record, kFindDateOffset, 2), (14u << 9) | (3u << 5) | 15u);
+  EXPECT_EQ(Le(record, kFindSizeOffset, 4), 0x01020304u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.bytes.data() + kFindNameOffset)), "GAME.ZIP");
+  for (std::size_t i = kFindNameOffset + 8; i < kFindRecordSize; ++i) EXPECT_EQ(record.bytes[i], 0) << i;
+}
 
- private:
-  std::array<std::uint8_t, kFindRecordSize> saved_{};
-};
+TEST_F(FakeDirectoryTest, SizesBeyondTheSignedRangeAreStoredAsTheLargest) {
+  for (const auto& [size, stored] : std::vector<std::pair<std::int64_t, std::int32_t>>{
+           {0, 0}, {2147483647, 2147483647}, {2147483648LL, 2147483647}, {5000000000LL, 2147483647}}) {
+    host_.AddEntry("/D/BIG.DAT", {.type = FileInfo::Type::kRegular, .size = size});
+    ASSERT_EQ(find_.First("\\D\\BIG.DAT", 0), 0);
+    EXPECT_EQ(find_.Size(), stored) << size;
+  }
+}
 
-TEST_F(SearchAreaTest, BeforeAnySearchTheAccessorsReadZeros) {
-  for (const std::uint8_t byte : kAreaAtStart) EXPECT_EQ(byte, 0);
-  for (const char c : kNameAtStart) EXPECT_EQ(c, '\0');
-  EXPECT_EQ(kCodeAtStart, 0);
-  EXPECT_EQ(kSavedHandlerAtStart, nullptr);
+TEST_F(FakeDirectoryTest, AttributesOfOtherEntries) {
+  host_.AddEntry("/D/.GIT", {.type = FileInfo::Type::kDirectory, .owner_writable = false});
+  host_.AddEntry("/D/NUL", {.type = FileInfo::Type::kOther});
+  ASSERT_EQ(find_.First("\\D\\.GIT", attr::kHidden | attr::kDirectory), 0);
+  EXPECT_EQ(find_.Attr(), attr::kDirectory | attr::kHidden | attr::kReadOnly);
+  EXPECT_EQ(find_.First("\\D\\.GIT", attr::kDirectory), find_error::kFileNotFound);
+  ASSERT_EQ(find_.First("\\D\\NUL", attr::kSystem), 0);
+  EXPECT_EQ(find_.Attr(), attr::kSystem);
+}
 
-  SearchArea = kAreaAtStart;
+TEST_F(FakeDirectoryTest, LongNamesMatchWholeAndAreHandedOutCut) {
+  host_.AddFile("/D/verylongfilename.txt", "");
+  ASSERT_EQ(find_.First("\\D\\VERYLONGFILENAME.TXT", 0), 0);
+  EXPECT_EQ(find_.Name(), "verylongfile");
+  EXPECT_EQ(find_.First("\\D\\verylongfile", 0), find_error::kFileNotFound);
+}
+
+TEST(FindRecordTest, BeforeAnySearchTheAccessorsReadZeros) {
+  MemoryEnv host;
+  const DirectorySearch search(host);
   std::string buffer = "************";
   std::int16_t count = 7;
-  DirGetName(buffer, count);
+  search.match().GetName(buffer, count);
   EXPECT_EQ(buffer, "************");
   EXPECT_EQ(count, 0);
-  EXPECT_EQ(MatchSize(), 0);
-  EXPECT_EQ(MatchAttr(), 0);
+  std::int32_t size = -1;
+  search.match().GetSize(size);
+  EXPECT_EQ(size, 0);
+  std::int16_t attribute = -1;
+  search.match().GetAttr(attribute);
+  EXPECT_EQ(attribute, 0);
   std::int16_t month = -1, day = -1, year = -1;
-  DirGetDate(month, day, year);
+  search.match().GetDate(month, day, year);
   EXPECT_EQ(month, 0);
   EXPECT_EQ(day, 0);
   EXPECT_EQ(year, 1980);
 }
 
-TEST_F(SearchAreaTest, TimeAndDateAreDecodedWithoutRangeChecks) {
+void PutWord(FindRecord& record, std::size_t offset, std::uint16_t value) {
+  record.bytes[offset] = static_cast<std::uint8_t>(value);
+  record.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+TEST(FindRecordTest, TimeAndDateAreDecodedWithoutRangeChecks) {
   struct Case {
     std::uint16_t time, date;
     std::int16_t hour, minute, second, month, day, year;
@@ -396,11 +403,12 @@ TEST_F(SearchAreaTest, TimeAndDateAreDecodedWithoutRangeChecks) {
       {0x0102, 0x0201, 0, 8, 4, 0, 1, 1981},
   };
   for (const Case& c : cases) {
-    PutWord(kFindTimeOffset, c.time);
-    PutWord(kFindDateOffset, c.date);
+    FindRecord record;
+    PutWord(record, kFindTimeOffset, c.time);
+    PutWord(record, kFindDateOffset, c.date);
     std::int16_t hour, minute, second, month, day, year;
-    DirGetTime(hour, minute, second);
-    DirGetDate(month, day, year);
+    record.GetTime(hour, minute, second);
+    record.GetDate(month, day, year);
     EXPECT_EQ(hour, c.hour);
     EXPECT_EQ(minute, c.minute);
     EXPECT_EQ(second, c.second);
@@ -410,7 +418,7 @@ TEST_F(SearchAreaTest, TimeAndDateAreDecodedWithoutRangeChecks) {
   }
 }
 
-TEST_F(SearchAreaTest, NameIsCopiedOverTheBufferOnlyWhenItHasRoom) {
+TEST(FindRecordTest, NameIsCopiedOverTheBufferOnlyWhenItHasRoom) {
   struct Case {
     std::string name_bytes;  // up to 13 bytes of the name field
     std::string buffer;
@@ -426,25 +434,28 @@ TEST_F(SearchAreaTest, NameIsCopiedOverTheBufferOnlyWhenItHasRoom) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name_bytes + " into " + std::to_string(c.buffer.size()));
-    SearchArea.fill(0);
-    PutName(c.name_bytes);
+    FindRecord record;
+    std::copy(c.name_bytes.begin(), c.name_bytes.end(), record.bytes.begin() + kFindNameOffset);
     std::string buffer = c.buffer;
     std::int16_t count = 99;
-    DirGetName(buffer, count);
+    record.GetName(buffer, count);
     EXPECT_EQ(buffer, c.expected_buffer);
     EXPECT_EQ(count, c.expected_count);
   }
 }
 
-TEST_F(SearchAreaTest, AttributeByteIsSignExtended) {
+TEST(FindRecordTest, AttributeByteIsSignExtended) {
   for (const auto& [byte, expected] :
        std::vector<std::pair<std::uint8_t, std::int16_t>>{{0, 0}, {33, 33}, {127, 127}, {128, -128}, {255, -1}}) {
-    SearchArea[kFindAttributeOffset] = byte;
-    EXPECT_EQ(MatchAttr(), expected) << int{byte};
+    FindRecord record;
+    record.bytes[kFindAttributeOffset] = byte;
+    std::int16_t attribute = 0;
+    record.GetAttr(attribute);
+    EXPECT_EQ(attribute, expected) << int{byte};
   }
 }
 
-TEST_F(SearchAreaTest, SizeAndSizeWordsTakeTheBitsOverUnchanged) {
+TEST(FindRecordTest, SizeAndSizeWordsTakeTheBitsOverUnchanged) {
   struct Case {
     std::uint32_t bytes;
     std::int32_t size;
@@ -461,27 +472,17 @@ TEST_F(SearchAreaTest, SizeAndSizeWordsTakeTheBitsOverUnchanged) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
-    PutSize(c.bytes);
-    EXPECT_EQ(MatchSize(), c.size);
+    FindRecord record;
+    PutWord(record, kFindSizeOffset, static_cast<std::uint16_t>(c.bytes));
+    PutWord(record, kFindSizeOffset + 2, static_cast<std::uint16_t>(c.bytes >> 16));
+    std::int32_t size = 0;
+    record.GetSize(size);
+    EXPECT_EQ(size, c.size);
     std::int16_t low = 1, high = 1;
-    DirGetSizeWords(low, high);
+    record.GetSizeWords(low, high);
     EXPECT_EQ(low, c.low);
     EXPECT_EQ(high, c.high);
   }
-}
-
-TEST(CriticalErrorHandlerTest, RecordsDeviceCodePlusOneAndAnswersIgnore) {
-  const std::uint8_t saved = CriticalErrorCode;
-  for (const auto& [code, recorded] :
-       std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0, 1}, {2, 3}, {12, 13}, {255, 0}}) {
-    std::uint8_t device_code = code;
-    std::uint8_t answer = 3;
-    CriticalErrorHandler(device_code, answer);
-    EXPECT_EQ(CriticalErrorCode, recorded);
-    EXPECT_EQ(answer, 0);
-    EXPECT_EQ(device_code, code);
-  }
-  CriticalErrorCode = saved;
 }
 
 }  // namespace

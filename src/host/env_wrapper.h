@@ -1,0 +1,37 @@
+// An Env that passes every call on to another one, so that a host which
+// changes a few calls overrides only those.
+#pragma once
+
+#include "host/env.h"
+
+namespace kevra {
+
+class EnvWrapper : public Env {
+ public:
+  explicit EnvWrapper(Env& target) : target_(target) {}
+
+  Env& target() const { return target_; }
+
+  int Stat(const std::string& path, FileInfo* info) override { return target_.Stat(path, info); }
+  int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
+    return target_.ListDirectory(path, names);
+  }
+  int Open(const std::string& path, OpenMode mode, int* handle) override { return target_.Open(path, mode, handle); }
+  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    return target_.ReadAt(handle, offset, buffer, n, got);
+  }
+  int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override {
+    return target_.WriteAt(handle, offset, data, n, written);
+  }
+  int Length(int handle, std::int64_t* length) override { return target_.Length(handle, length); }
+  int Close(int handle) override { return target_.Close(handle); }
+  int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
+    return target_.WriteConsole(data, n, written);
+  }
+  bool ConsoleIsTerminal() override { return target_.ConsoleIsTerminal(); }
+
+ private:
+  Env& target_;
+};
+
+}  // namespace kevra
