@@ -74,7 +74,11 @@ class ErrorRecordingEnv final : public Env {
     return inner_.WriteAt(handle, offset, data, n, written);
   }
   int Length(int handle, std::int64_t* length) override { return inner_.Length(handle, length); }
+  int StatHandle(int handle, FileInfo* info) override { return inner_.StatHandle(handle, info); }
+  int LockExclusive(int handle) override { return inner_.LockExclusive(handle); }
+  int Truncate(int handle, std::int64_t length) override { return inner_.Truncate(handle, length); }
   int Close(int handle) override { return inner_.Close(handle); }
+  int RemoveFile(const std::string& path) override { return inner_.RemoveFile(path); }
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
     return inner_.WriteConsole(data, n, written);
   }
