@@ -133,6 +133,17 @@ TEST(ListingOpeningEndToEnd, ANormalEndKeepsAnEmptyListing) {
   EXPECT_EQ(dir.Read("out.lst"), "");
 }
 
+TEST(ListingOpeningEndToEnd, ANewListingIsWrittenWhateverTheUmaskGivesIt) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  const mode_t previous = ::umask(0277);
+  const RunResult run = RunKevra(dir.path(), Args("out.lst"));
+  ::umask(previous);
+  EXPECT_EQ(run.console, kRecords + ClosingText());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), kRecords);
+}
+
 TEST(ListingOpeningEndToEnd, ARootRunMeetsTheReadOnlyAttributeToo) {
   // An ordinary user meets it through the file's permissions anyway.
   if (::geteuid() != 0) GTEST_SKIP() << "not running as root";

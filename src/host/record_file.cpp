@@ -21,6 +21,12 @@ constexpr int kOpeningRounds = 8;
 bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// A link that loops names no file either.
+[[noreturn]] void ThrowOpeningError(int error) {
+  if (error == ELOOP) throw RunError(err::kPathFileAccessError);
+  ThrowHostError(HostOp::kCreate, error);
+}
+
 // Same file, or no way to tell (a host that knows no file identities).
 bool StillTheSame(const FileInfo& opened, const FileInfo& named) {
   return opened.inode == 0 || SameFile(opened, named);
@@ -85,7 +91,7 @@ void TakeLock(Env& env, int handle, PendingHandle& pending) {
     throw RunError(err::kPermissionDenied);
   }
   if (error == ENOLCK) throw RunError(err::kPermissionDenied);
-  ThrowHostError(HostOp::kCreate, error);
+  ThrowOpeningError(error);
 }
 
 // Opens an existing file for writing when its owner-write bit allows it: the
@@ -138,8 +144,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         taken_at_creation = true;
         continue;
       }
-      if (error == ELOOP) throw RunError(err::kPathFileAccessError);
-      if (error != 0) ThrowHostError(HostOp::kCreate, error);
+      if (error != 0) ThrowOpeningError(error);
     } else {
       FileInfo info;
       const int error = env.Stat(path, &info);
@@ -150,7 +155,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         exists = false;
         continue;
       }
-      if (error != 0) ThrowHostError(HostOp::kCreate, error);
+      if (error != 0) ThrowOpeningError(error);
       if (info.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
@@ -160,14 +165,13 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         taken_at_creation = false;
         continue;
       }
-      if (open_error == ELOOP) throw RunError(err::kPathFileAccessError);
-      if (open_error != 0) ThrowHostError(HostOp::kCreate, open_error);
+      if (open_error != 0) ThrowOpeningError(open_error);
     }
 
     PendingHandle pending(env, handle, path, record_length, create);
     if (create) TakeLock(env, handle, pending);
     FileInfo opened;
-    if (const int error = env.StatHandle(handle, &opened)) ThrowHostError(HostOp::kCreate, error);
+    if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
     if (opened.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
     // Devices and FIFOs are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
@@ -175,7 +179,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       if (!create) TakeLock(env, handle, pending);
       FileInfo named;
       const int error = env.Stat(path, &named);
-      if (error != 0 && !IsMissing(error)) ThrowHostError(HostOp::kCreate, error);
+      if (error != 0 && !IsMissing(error)) ThrowOpeningError(error);
       if (error != 0 || !StillTheSame(opened, named)) {
         // The file was moved or removed before the lock was taken: the run
         // opens what the name names now.
@@ -188,7 +192,9 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       }
       if (held_open != nullptr && SameFile(opened, *held_open)) throw RunError(err::kPermissionDenied);
     }
-    read_only = read_only || (regular && !opened.owner_writable);
+    // The file this opening made is writable through its handle whatever the
+    // umask gave it.
+    read_only = read_only || (regular && !create && !opened.owner_writable);
     const int kept = pending.Release();
     return {std::unique_ptr<RecordFile>(new RecordFile(env, kept, path, record_length, read_only, create)),
             Refusal::kNone};
