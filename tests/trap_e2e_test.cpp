@@ -116,6 +116,8 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
     EXPECT_EQ(run.console, c.console_before + QuitAfterFive(5)) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    // A listing that took no record is not left behind.
+    EXPECT_EQ(dir.Exists("out.lst"), !c.listing.empty()) << c.what;
   }
 }
 
