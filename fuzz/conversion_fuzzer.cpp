@@ -1,7 +1,9 @@
 // Fuzzes a whole run on an in-memory host: any file list, in line or record
-// mode, with or without "/F" and an existing listing, optionally with one host
-// operation failing. The run must end, touch nothing but its two files and
-// the "/F" directory, keep the earlier records and write whole list records.
+// mode, with or without "/F" and an existing listing (or a copy of the list in
+// its place), optionally with one host operation failing. The run must end,
+// touch nothing but its two files and the "/F" directory, keep the earlier
+// records, write whole list records, never write into a file that is not a
+// listing, and leave no empty listing behind when it quits.
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -34,6 +36,7 @@ enum Flag : std::uint8_t {
   kExisting = 4,   // the output already holds records and a partial tail
   kNarrow = 8,     // other column options
   kFault = 16,     // fail one host operation (second and third byte)
+  kForeign = 32,   // the output already exists and holds a copy of the list
 };
 constexpr std::size_t kHeaderBytes = 3;
 
@@ -67,6 +70,7 @@ void CheckConfinement(const FaultEnv& env, bool directory) {
         Require(call.path == "IN.BBS" || call.path == "OUT.LST" || (directory && IsInsideFiles(call.path)),
                 "only the named files and the /F directory are looked at");
         break;
+      case Op::kRemoveFile: Require(call.path == "OUT.LST", "only the listing is ever removed"); break;
       case Op::kListDirectory:
         Require(call.path == "." || (directory && call.path == "FILES"),
                 "only the working directory and the /F directory are listed");
@@ -90,14 +94,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.AddFile("FILES/F.ARC", "", 0);
   host.AddFile("FILES/.HIDDEN", "h", 900000000);
   host.AddFile("FILES/SUB/INNER.ZIP", "inner", 900000000);
+  const bool foreign = (flags & kForeign) != 0 && (flags & kExisting) == 0;
   if (flags & kExisting) host.AddFile("OUT.LST", kExistingWhole + kExistingTail);
+  if (foreign) host.AddFile("OUT.LST", list);
   const std::map<std::string, std::string> before = host.Files();
 
   std::string tail = "in.bbs OUT.LST ";
   tail += (flags & kNarrow) ? "/N1-8 /S10-6 /T17-8 /D26" : "/N1-12 /S14-8 /T23-8 /D32";
   if (flags & kDirectory) tail += " /FFILES";
   if (flags & kRecords) tail += " /X40";
-  if (flags & kExisting) tail += " /O";
+  if (flags & (kExisting | kForeign)) tail += " /O";
 
   FaultEnv env(host);
   const bool fault = (flags & kFault) != 0;
@@ -113,20 +119,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(false, "the run ends");
   }
 
-  Require(exit_code == 0 || exit_code == 1, "exit code 0, or 1 after the trap's quit");
+  // Exit code 2 refuses an output that is not a listing, or, after failures
+  // that kept the opening from removing the file it made, an existing one.
+  Require(exit_code == 0 || exit_code == 1 || ((foreign || fault) && exit_code == 2),
+          "exit code 0, or 1 after the trap's quit, or 2 for an output that is not a listing");
   Require(host.open_handles() == 0, "every file is closed at the end");
   CheckConfinement(env, (flags & kDirectory) != 0);
   std::map<std::string, std::string> after = host.Files();
+  const bool output_exists = host.Exists("OUT.LST");
   const std::string output = after["OUT.LST"];
   after.erase("OUT.LST");
   std::map<std::string, std::string> others = before;
   others.erase("OUT.LST");
   Require(after == others, "no file but the output changes");
+  if (!(flags & (kExisting | kForeign)) && exit_code == 1 && output.size() < kRecord) {
+    // Unless a failure kept the removal from its work.
+    Require(!output_exists || fault, "a new listing that took no whole record is removed after the quit");
+  }
 
-  const std::string& whole = (flags & kExisting) ? kExistingWhole : std::string();
+  if (exit_code == 2) {
+    const auto earlier = before.find("OUT.LST");
+    Require(output == (earlier == before.end() ? std::string() : earlier->second),
+            "a refused output is left as it was");
+    return 0;
+  }
+  std::string foreign_whole;
+  if (foreign) {
+    // Appended to: then it was a listing, every whole record ending in CR LF,
+    // unless a failed read kept the check from deciding.
+    foreign_whole = list.substr(0, std::min<std::size_t>(list.size() / kRecord, 32767) * kRecord);
+    for (std::size_t r = 0; r < foreign_whole.size(); r += kRecord) {
+      Require(fault || foreign_whole.compare(r + 76, 2, "\r\n") == 0, "only a listing of whole records is appended to");
+    }
+  }
+  const std::string& whole = (flags & kExisting) ? kExistingWhole : foreign_whole;
   Require(output.compare(0, whole.size(), whole) == 0, "the earlier records stay as they were");
   std::string written = output.substr(std::min(whole.size(), output.size()));
   if ((flags & kExisting) && written == kExistingTail) written.clear();
+  if (foreign && written == list.substr(whole.size())) written.clear();
   Require(written.size() % kRecord == 0, "only whole list records are written");
   for (std::size_t r = 0; r < written.size(); r += kRecord) {
     Require(written.compare(r + 76, 2, "\r\n") == 0, "a list record ends with carriage return and line feed");

@@ -34,7 +34,8 @@ TEST(FailureRealFile, InputThatCannotBeReadGivesFiftySeven) {
   const RunResult run = RunKevra(dir.path(), {"/proc/self/mem", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"});
   EXPECT_EQ(run.console, QuitAfterFive(57));
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(dir.Read("out.lst"), "");
+  // The listing the run created took no record and is removed again.
+  EXPECT_FALSE(dir.Exists("out.lst"));
 }
 
 }  // namespace

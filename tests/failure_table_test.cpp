@@ -74,23 +74,43 @@ struct LastingCase {
 };
 
 // A failure whose cause stays: five reports, the quit line, exit code 1, and
-// the output holds what was written before (nothing is created when the
-// failure comes before the output is opened).
+// the output holds what was written before. Nothing is created when the
+// failure comes before the output is opened, and a listing the run created is
+// removed again when it took no whole record.
 TEST(FailureTable, LastingFailuresOfEachRow) {
   const auto read_only_output = [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); };
   const std::vector<LastingCase> cases = {
       // 14: memory runs out.
-      {"no memory while reading the input", {{Op::kReadAt, 1, kBadAlloc, true}}, {}, QuitAfterFive(14), true, ""},
+      {"no memory while reading the input", {{Op::kReadAt, 1, kBadAlloc, true}}, {}, QuitAfterFive(14), false, ""},
       {"no memory for opening the input", {{Op::kOpen, 1, ENOMEM, true, "IN.BBS"}}, {}, QuitAfterFive(14), false, ""},
       // 25: the drive reports a write fault.
-      {"write fault on the first record", {{Op::kWriteAt, 1, EIO, true}}, {}, kR0 + QuitAfterFive(25), true, ""},
-      // 61 then 52: the disk fills up in the middle of a record.
+      {"write fault on the first record", {{Op::kWriteAt, 1, EIO, true}}, {}, kR0 + QuitAfterFive(25), false, ""},
+      // 61 then 52: the disk fills up in the middle of a record, which is cut
+      // off again so that the listing holds whole records only.
       {"disk full inside the second record",
        {},
        [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
        kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
        true,
+       kR0},
+      {"disk full inside the first record of a new listing",
+       {},
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 40); },
+       kR0 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       false,
+       ""},
+      {"disk full, and the cut fails too",
+       {{Op::kTruncate, 1, EIO, true}},
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
+       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       true,
        kR0 + kR1.substr(0, 40)},
+      {"file-size limit at the second record",
+       {{Op::kWriteAt, 2, EFBIG}},
+       {},
+       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       true,
+       kR0},
       {"quota exhausted at the second record",
        {{Op::kWriteAt, 2, EDQUOT}},
        {},
@@ -98,11 +118,11 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
        true,
        kR0},
       // 52: the host says the file is not open.
-      {"bad handle when the length is asked", {{Op::kLength, 1, EBADF, true}}, {}, QuitAfterFive(52), true, ""},
+      {"bad handle when the length is asked", {{Op::kLength, 1, EBADF, true}}, {}, QuitAfterFive(52), false, ""},
       // 53: the input went away between the look-up and the opening.
       {"input gone after the look-up", {{Op::kOpen, 1, ENOENT, true, "IN.BBS"}}, {}, QuitAfterFive(53), false, ""},
       // 57: read faults and failures the other rows do not name.
-      {"read fault in the input", {{Op::kReadAt, 1, EIO, true}}, {}, QuitAfterFive(57), true, ""},
+      {"read fault in the input", {{Op::kReadAt, 1, EIO, true}}, {}, QuitAfterFive(57), false, ""},
       {"device failure at the input's look-up",
        {{Op::kStat, 1, EIO, true, "IN.BBS"}},
        {},
@@ -149,7 +169,19 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
        QuitAfterFive(70),
        false,
        ""},
-      {"output record locked", {{Op::kWriteAt, 1, EAGAIN, true}}, {}, kR0 + QuitAfterFive(70), true, ""},
+      {"output record locked", {{Op::kWriteAt, 1, EAGAIN, true}}, {}, kR0 + QuitAfterFive(70), false, ""},
+      {"listing held by another run",
+       {{Op::kLockExclusive, 1, EWOULDBLOCK, true}},
+       [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); },
+       QuitAfterFive(70),
+       true,
+       kExisting},
+      {"new listing taken by another run before it is locked",
+       {{Op::kLockExclusive, 1, EWOULDBLOCK, true}},
+       {},
+       QuitAfterFive(70),
+       true,
+       ""},
       // 71: no disk in the drive.
       {"drive not ready at the look-up", {{Op::kStat, 1, ENOMEDIUM, true, "IN.BBS"}}, {}, QuitAfterFive(71), false, ""},
       // 72: a medium the drive does not know.
@@ -164,7 +196,13 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
        true,
        ""},
       {"read-only output", {}, read_only_output, kR0 + QuitAfterFive(75), true, kExisting},
-      {"record write not permitted", {{Op::kWriteAt, 1, EPERM, true}}, {}, kR0 + QuitAfterFive(75), true, ""},
+      {"record write not permitted", {{Op::kWriteAt, 1, EPERM, true}}, {}, kR0 + QuitAfterFive(75), false, ""},
+      {"output name is a link to nowhere",
+       {},
+       [](MemoryEnv& host) { host.AddDanglingLink("OUT.LST"); },
+       QuitAfterFive(75),
+       true,
+       ""},
       // 76: a directory of the path went away.
       {"input's directory vanished", {{Op::kOpen, 1, ENOTDIR, true, "IN.BBS"}}, {}, QuitAfterFive(76), false, ""},
       {"output's directory vanished", {{Op::kOpen, 1, ENOENT, true, "OUT.LST"}}, {}, QuitAfterFive(76), false, ""},
@@ -179,17 +217,26 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
   }
 }
 
-TEST(FailureTable, ReadOnlyOutputIsOpenedForReadingAfterTheTwoRefusedModes) {
-  const Outcome run = RunWith({}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); });
+struct OpenCalls {
   std::vector<OpenMode> modes;
   std::vector<int> errors;
+};
+
+OpenCalls OutputOpens(const Outcome& run) {
+  OpenCalls opens;
   for (const Call& call : run.calls) {
     if (call.op != Op::kOpen || call.path != "OUT.LST") continue;
-    modes.push_back(call.mode);
-    errors.push_back(call.error);
+    opens.modes.push_back(call.mode);
+    opens.errors.push_back(call.error);
   }
-  EXPECT_EQ(modes, (std::vector<OpenMode>{OpenMode::kReadWriteCreate, OpenMode::kWriteOnlyCreate, OpenMode::kRead}));
-  EXPECT_EQ(errors, (std::vector<int>{EACCES, EACCES, 0}));
+  return opens;
+}
+
+TEST(FailureTable, ListingWithoutTheOwnerWriteBitIsOpenedForReadingOnly) {
+  // The bit is the read-only attribute, whoever runs the program; the host
+  // is not asked for write access it might grant anyway.
+  const Outcome run = RunWith({}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); });
+  EXPECT_EQ(OutputOpens(run).modes, std::vector<OpenMode>{OpenMode::kRead});
   // The first write is refused before it reaches the host, every time.
   int writes = 0;
   for (const Call& call : run.calls) writes += call.op == Op::kWriteAt ? 1 : 0;
@@ -198,12 +245,27 @@ TEST(FailureTable, ReadOnlyOutputIsOpenedForReadingAfterTheTwoRefusedModes) {
   EXPECT_EQ(run.output, kExisting);
 }
 
-TEST(FailureTable, RefusedOutputIsTriedInAllThreeModesAtEveryAttempt) {
-  const Outcome run = RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}});
-  int opens = 0;
-  for (const Call& call : run.calls) opens += (call.op == Op::kOpen && call.path == "OUT.LST") ? 1 : 0;
-  EXPECT_EQ(opens, 15);
-  EXPECT_EQ(run.console, QuitAfterFive(75));
+TEST(FailureTable, RefusedWriteAccessFallsBackToWriteOnlyThenReadOnly) {
+  const Outcome run = RunWith({{Op::kOpen, 1, EACCES, false, "OUT.LST"}, {Op::kOpen, 2, EACCES, false, "OUT.LST"}},
+                              [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+  const OpenCalls opens = OutputOpens(run);
+  EXPECT_EQ(opens.modes, (std::vector<OpenMode>{OpenMode::kReadWrite, OpenMode::kWriteOnly, OpenMode::kRead}));
+  EXPECT_EQ(opens.errors, (std::vector<int>{EACCES, EACCES, 0}));
+  EXPECT_EQ(run.console, kR0 + QuitAfterFive(75));
+  EXPECT_EQ(run.output, kExisting);
+}
+
+TEST(FailureTable, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
+  // An existing listing in all three modes, a missing one by its creation.
+  const Outcome existing =
+      RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+  EXPECT_EQ(OutputOpens(existing).modes.size(), 15u);
+  EXPECT_EQ(existing.console, QuitAfterFive(75));
+  EXPECT_EQ(existing.output, kExisting);
+  const Outcome missing = RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}});
+  EXPECT_EQ(OutputOpens(missing).modes, std::vector<OpenMode>(5, OpenMode::kCreateNew));
+  EXPECT_EQ(missing.console, QuitAfterFive(75));
+  EXPECT_FALSE(missing.output_exists);
 }
 
 struct CuredCase {
@@ -270,7 +332,7 @@ TEST(FailureTable, FourCuredFailuresPassAndTheFifthQuits) {
   const std::vector<Fault> four = {
       {Op::kStat, 1, ENOMEDIUM, false, "IN.BBS"},  // 71 at the input's look-up
       {Op::kOpen, 1, EMFILE, false, "OUT.LST"},    // 67 at the output's opening
-      {Op::kReadAt, 1, EIO, false},                // 57 at the first read
+      {Op::kLength, 1, EIO, false},                // 57 at the output's length
       {Op::kWriteAt, 2, EIO, false},               // 25 at the second record
   };
   const std::string before = Report(71) + Report(67) + Report(57) + kR0 + kR1 + Report(25) + kR2;

@@ -1,6 +1,7 @@
 // The fault sweep: a realistic run through the in-memory host, repeated with
 // each of its host operations failing once and failing for good, checking
-// that the run ends, keeps what was there and reports exactly what it should.
+// that the run ends, keeps what was there and reports exactly what it should;
+// once onto an existing listing and once into a new one.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run/run_sequence.h"
@@ -65,9 +67,9 @@ std::string Upper(std::string text) {
 }
 
 // The host of the swept run: a list of kEntries entries (some with short
-// sizes or dates, most of those completed from FILES), and an output that
-// already holds whole records and a partial one.
-MemoryEnv BuildHost() {
+// sizes or dates, most of those completed from FILES), and, when `existing`,
+// an output that already holds whole records and a partial one.
+MemoryEnv BuildHost(bool existing) {
   MemoryEnv host;
   Lcg random;
   std::string list;
@@ -97,24 +99,38 @@ MemoryEnv BuildHost() {
   list += "\r\n";
   for (int i = 0; i < 5; ++i) host.AddFile("FILES/OTHER" + std::to_string(i) + ".TXT", "other");
   host.AddFile("in.bbs", list);
-  host.AddFile("out.lst", kExistingWhole + kExistingTail);
+  if (existing) host.AddFile("out.lst", kExistingWhole + kExistingTail);
   return host;
 }
+
+// How the operation under test fails.
+enum class Failure {
+  kError,           // with the errno given
+  kDiskFullAtOnce,  // the disk takes nothing of the record
+  kDiskFull,        // the disk takes 40 bytes of the record, then no more
+  kDiskFullNoCut,   // the same, and cutting the file back fails too
+};
 
 struct Observed {
   int exit_code = -1;
   bool runaway = false;
   std::string console;
+  bool output_exists = false;
   std::string output;
   std::map<std::string, std::string> files;
   int open_handles = 0;
   std::vector<Call> calls;
 };
 
-Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, int operation_limit) {
+// `capacity` (when not negative) limits the disk; `extra` faults are injected
+// besides the failing operation.
+Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, int operation_limit,
+             std::int64_t capacity = -1, const std::vector<Fault>& extra = {}) {
   MemoryEnv host = prototype;
+  host.set_capacity(capacity);
   FaultEnv env(host);
   if (fail_at > 0) env.FailOperation(fail_at, error, lasting);
+  for (const Fault& fault : extra) env.Inject(fault);
   env.set_operation_limit(operation_limit);
   Observed seen;
   try {
@@ -123,6 +139,7 @@ Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, i
     seen.runaway = true;
   }
   seen.console = env.console();
+  seen.output_exists = host.Exists("out.lst");
   seen.output = host.Read("out.lst");
   seen.files = host.Files();
   seen.open_handles = host.open_handles();
@@ -145,7 +162,11 @@ Representative RepresentativeFor(Op op) {
     case Op::kReadAt: return {EIO, 57};
     case Op::kWriteAt: return {EIO, 25};
     case Op::kLength: return {EIO, 57};
+    case Op::kStatHandle: return {EIO, 57};
+    case Op::kLockExclusive: return {EWOULDBLOCK, 70};
+    case Op::kTruncate: return {EIO, 57};
     case Op::kClose: return {EIO, 57};
+    case Op::kRemoveFile: return {EIO, 57};
     case Op::kWriteConsole: return {EIO, 57};
   }
   return {EIO, 57};
@@ -211,16 +232,24 @@ bool DiffersOnlyInSizeAndDate(const std::string& a, const std::string& b, int* d
 
 class Sweep {
  public:
-  Sweep() : host_(BuildHost()) {
+  explicit Sweep(bool existing)
+      : host_(BuildHost(existing)),
+        existing_(existing),
+        whole_(existing ? kExistingWhole : std::string()),
+        tail_(existing ? kExistingTail : std::string()) {
     clean_ = Run(host_, 0, 0, false, 0);
     limit_ = 4 * static_cast<int>(clean_.calls.size()) + 100;
-    const std::size_t whole = kExistingWhole.size();
-    clean_records_ = clean_.output.substr(whole);
+    clean_records_ = clean_.output.substr(whole_.size());
+    for (const Call& call : clean_.calls) {
+      if (call.op == Op::kOpen && call.path == "out.lst" && call.error == 0) output_handles_.insert(call.handle);
+    }
+    for (const auto& [path, bytes] : host_.Files()) {
+      if (path != "out.lst") other_bytes_ += static_cast<std::int64_t>(bytes.size());
+    }
   }
 
   const Observed& clean() const { return clean_; }
   const std::string& clean_records() const { return clean_records_; }
-  const MemoryEnv& host() const { return host_; }
   int operations() const { return static_cast<int>(clean_.calls.size()); }
   int runs() const { return runs_; }
   int reports() const { return reports_; }
@@ -228,32 +257,56 @@ class Sweep {
 
   // Fails operation k once or for good with `error` and checks the run
   // against the clean one; `expected` is the number the user is to see.
-  void Check(int k, int error, int expected, bool lasting, bool disk_full = false) {
+  void Check(int k, int error, int expected, bool lasting) { Check(k, error, expected, lasting, Failure::kError); }
+
+  // Lets the disk fill up inside the record that write operation k writes.
+  void CheckDiskFull(int k, Failure failure) {
+    // Each record is one write in the clean run.
+    int record = 0;
+    for (int i = 0; i < k; ++i) record += clean_.calls[static_cast<std::size_t>(i)].op == Op::kWriteAt ? 1 : 0;
+    Check(k, ENOSPC, 61, false, failure, record);
+  }
+
+ private:
+  void Check(int k, int error, int expected, bool lasting, Failure failure, int full_record = 0) {
     ++runs_;
     const Call& target = clean_.calls[static_cast<std::size_t>(k - 1)];
-    const std::string where = "operation " + std::to_string(k) + " (" + OpName(target.op) + " " + target.path +
-                              (lasting ? ", for good" : ", once") + (disk_full ? ", disk full" : "") + "): ";
-    const Observed run = Run(host_, k, error, lasting, limit_);
+    const bool disk_full = failure != Failure::kError;
+    const std::string where = std::string(existing_ ? "existing listing, " : "new listing, ") + "operation " +
+                              std::to_string(k) + " (" + OpName(target.op) + " " + target.path +
+                              (lasting ? ", for good" : ", once") +
+                              (failure == Failure::kDiskFullAtOnce ? ", disk full at once" : "") +
+                              (failure == Failure::kDiskFull ? ", disk full" : "") +
+                              (failure == Failure::kDiskFullNoCut ? ", disk full, cut fails" : "") + "): ";
+    // A full disk ends 40 bytes into the record; the operation itself does not fail.
+    const std::int64_t record_start = static_cast<std::int64_t>(whole_.size() + (full_record - 1) * kRecord);
+    const bool short_write = failure == Failure::kDiskFull || failure == Failure::kDiskFullNoCut;
+    const std::int64_t capacity = short_write ? other_bytes_ + record_start + 40 : -1;
+    std::vector<Fault> extra;
+    if (failure == Failure::kDiskFullNoCut) extra.emplace_back(Op::kTruncate, 1, EIO, true);
+    const auto run_with = [&](const std::vector<Fault>& faults) {
+      return Run(host_, short_write ? 0 : k, error, lasting, limit_, capacity, faults);
+    };
+    const Observed run = run_with(extra);
     if (run.runaway) return Fail(where + "the run does not end");
     if (run.open_handles != 0) Fail(where + "a file is left open");
 
     // Whatever happens, the earlier records stay and nothing else is touched.
-    const std::string& whole = kExistingWhole;
-    if (!IsPrefix(whole, run.output)) return Fail(where + "an existing record was changed");
+    if (!IsPrefix(whole_, run.output)) return Fail(where + "an existing record was changed");
     std::map<std::string, std::string> others = run.files;
     std::map<std::string, std::string> clean_others = host_.Files();
     others.erase("out.lst");
     clean_others.erase("out.lst");
     if (others != clean_others) Fail(where + "a file other than the output changed");
-    const std::string written = run.output.substr(whole.size());
-    const bool wrote_nothing = written == kExistingTail;
+    const std::string written = run.output.substr(whole_.size());
+    const bool wrote_nothing = written == tail_;
 
     const ConsoleParts console = Parse(run.console);
     reports_ += static_cast<int>(console.reports.size());
     if (!console.nothing_after_quit) Fail(where + "output after the quit line");
 
     const bool directory_search = target.path.rfind("FILES", 0) == 0;
-    if (directory_search) {
+    if (directory_search && !disk_full) {
       // The search never fails the run: the entry keeps the fields of the list.
       int differing = 0;
       if (!console.reports.empty()) Fail(where + "a directory search failure was reported");
@@ -267,17 +320,21 @@ class Sweep {
       return;
     }
 
-    if (target.op == Op::kWriteConsole && lasting) {
+    if (target.op == Op::kWriteConsole && lasting && !disk_full) {
       // Nothing more can be shown, not even the reports; the trap still quits.
       if (!IsPrefix(run.console, clean_.console)) Fail(where + "the console is not a prefix of the clean one");
       if (run.exit_code != 1) Fail(where + "exit code " + std::to_string(run.exit_code));
       if (!wrote_nothing && !IsPrefix(written, clean_records_)) Fail(where + "a record differs");
+      CheckNothingLeftBehind(where, run, target, lasting, run_with, extra);
       return;
     }
 
+    // A read of the listing's own check that fails decides nothing.
+    const bool check_read = target.op == Op::kReadAt && output_handles_.count(target.handle) != 0;
     std::vector<int> expected_reports;
     if (disk_full) {
       expected_reports = {61, 52, 52, 52, 52};
+    } else if (check_read && !lasting) {
     } else if (!lasting) {
       expected_reports = {expected};
     } else if (target.op == Op::kClose) {
@@ -308,41 +365,91 @@ class Sweep {
         Fail(where + "the reports are not the last lines");
       }
       if (!IsPrefix(console.rest, clean_.console)) Fail(where + "the console is not a prefix of the clean one");
-      if (!wrote_nothing && (written.size() % kRecord != 0 || !IsPrefix(written, clean_records_))) {
+      if (disk_full) {
+        // The record the disk cut short is cut off again, unless the cut
+        // fails; a new listing with no whole record is removed all the same.
+        const std::size_t kept = static_cast<std::size_t>(full_record - 1) * kRecord;
+        std::string listing = clean_records_.substr(0, kept);
+        if (failure == Failure::kDiskFullNoCut && (existing_ || kept > 0)) listing += clean_records_.substr(kept, 40);
+        if (written != listing) Fail(where + "the listing is not the records before the full disk");
+      } else if (!wrote_nothing && (written.size() % kRecord != 0 || !IsPrefix(written, clean_records_))) {
         Fail(where + "a written record is not the clean run's");
       }
+      CheckNothingLeftBehind(where, run, target, lasting, run_with, extra);
     } else {
       if (console.rest != clean_.console) Fail(where + "the console differs from the clean one");
       if (written != clean_records_) Fail(where + "the listing differs from the clean one");
     }
   }
 
- private:
+  // A new listing that took no whole record is not left behind by a run that
+  // quits, unless what removes it fails for good; and when the removal itself
+  // fails, the listing stays as it was and nothing more is shown.
+  template <class RunWith>
+  void CheckNothingLeftBehind(const std::string& where, const Observed& run, const Call& target, bool lasting,
+                              const RunWith& run_with, std::vector<Fault> faults) {
+    if (existing_ || run.exit_code != 1 || run.output.size() >= kRecord) return;
+    // A lock that fails for good says another run holds the new file: it is theirs.
+    const bool removal_disabled = lasting && (target.op == Op::kStat || target.op == Op::kStatHandle ||
+                                              target.op == Op::kRemoveFile || target.op == Op::kLockExclusive);
+    if (run.output_exists && !removal_disabled) Fail(where + "an empty listing is left behind");
+    if (!run.output_exists && run.calls.size() > 0) {
+      bool removed = false;
+      for (const Call& call : run.calls) removed = removed || (call.op == Op::kRemoveFile && call.error == 0);
+      if (!removed) return;  // never created
+      ++runs_;
+      faults.emplace_back(Op::kRemoveFile, 1, EIO, true);
+      const Observed kept = run_with(faults);
+      if (!kept.output_exists) Fail(where + "the listing is removed although its removal fails");
+      if (kept.output.size() >= kRecord || !IsPrefix(kept.output, clean_records_)) {
+        Fail(where + "a listing whose removal failed holds more than a part of the first record");
+      }
+      if (kept.console != run.console) Fail(where + "a failed removal changed the console");
+    }
+  }
+
   void Fail(const std::string& what) { violations_.push_back(what); }
 
   MemoryEnv host_;
+  const bool existing_;
+  const std::string whole_;
+  const std::string tail_;
   Observed clean_;
   std::string clean_records_;
+  std::set<int> output_handles_;
+  std::int64_t other_bytes_ = 0;
   int limit_ = 0;
   int runs_ = 0;
   int reports_ = 0;
   std::vector<std::string> violations_;
 };
 
-class FaultSweep : public ::testing::TestWithParam<int> {};
+class FaultSweep : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
-  const int shard = GetParam();
-  Sweep sweep;
+  const auto [existing, shard] = GetParam();
+  Sweep sweep(existing);
   const Observed& clean = sweep.clean();
   ASSERT_EQ(clean.exit_code, 0);
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
-  // The run completes sizes and dates from the directory and overwrites the partial tail.
+  // The run completes sizes and dates from the directory, locks the listing,
+  // and reads an existing one back before it overwrites the partial tail.
   int searches = 0;
-  for (const Call& call : clean.calls) searches += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
+  int locks = 0;
+  int opens = 0;
+  for (const Call& call : clean.calls) {
+    searches += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
+    locks += call.op == Op::kLockExclusive ? 1 : 0;
+    if (call.op == Op::kOpen && call.path == "out.lst") {
+      ++opens;
+      EXPECT_EQ(call.mode, existing ? OpenMode::kReadWrite : OpenMode::kCreateNew);
+    }
+  }
   ASSERT_GT(searches, 15);
+  ASSERT_EQ(locks, 1);
+  ASSERT_EQ(opens, 1);
 
   int swept = 0;
   for (int k = 1 + shard; k <= sweep.operations(); k += kShards) {
@@ -351,19 +458,28 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
     const Representative representative = RepresentativeFor(op);
     sweep.Check(k, representative.error, representative.number, false);
     sweep.Check(k, representative.error, representative.number, true);
-    if (op == Op::kWriteAt) sweep.Check(k, ENOSPC, 61, false, /*disk_full=*/true);
+    if (op == Op::kWriteAt) {
+      sweep.CheckDiskFull(k, Failure::kDiskFullAtOnce);
+      sweep.CheckDiskFull(k, Failure::kDiskFull);
+      sweep.CheckDiskFull(k, Failure::kDiskFullNoCut);
+    }
   }
   std::printf(
-      "fault sweep, shard %d of %d: %d of %d operations swept, %d runs, %d trapped failures reported, "
+      "fault sweep, %s listing, shard %d of %d: %d of %d operations swept, %d runs, %d trapped failures reported, "
       "%zu faults found\n",
-      shard + 1, kShards, swept, sweep.operations(), sweep.runs(), sweep.reports(), sweep.violations().size());
+      existing ? "existing" : "new", shard + 1, kShards, swept, sweep.operations(), sweep.runs(), sweep.reports(),
+      sweep.violations().size());
   for (std::size_t i = 0; i < sweep.violations().size() && i < 30; ++i) {
     ADD_FAILURE() << sweep.violations()[i];
   }
   EXPECT_TRUE(sweep.violations().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, FaultSweep, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Shards, FaultSweep, ::testing::Combine(::testing::Bool(), ::testing::Range(0, kShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                           return std::string(std::get<0>(info.param) ? "Existing" : "New") +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace kevra::testing

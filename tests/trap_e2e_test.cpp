@@ -24,32 +24,25 @@ struct TrapCase {
   const char* what;
   std::vector<std::string> args;
   std::string input;  // written as in.bbs
-  bool output_created;
   int error_number;
 };
 
+// No listing is left behind: either the failure comes before the listing is
+// created, or the listing the run created took no record and is removed.
 TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
   const std::vector<TrapCase> cases = {
-      {"no /D", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"}, kList, true, 5},
-      {"/D0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D0"}, kList, true, 5},
-      {"/D1", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D1"}, kList, true, 5},
-      {"negative name start", {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"}, kList, true, 5},
-      {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kList, true, 5},
-      {"empty input", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "", true, 62},
-      {"input of a Ctrl-Z", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "\x1a", true, 62},
-      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 64},
-      {"wildcard input name that matches",
-       {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"},
-       kList,
-       false,
-       64},
-      {"output in a missing directory",
-       {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"},
-       kList,
-       false,
-       76},
-      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 68},
-      {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, false, 64},
+      {"no /D", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"}, kList, 5},
+      {"/D0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D0"}, kList, 5},
+      {"/D1", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D1"}, kList, 5},
+      {"negative name start", {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"}, kList, 5},
+      {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kList, 5},
+      {"empty input", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "", 62},
+      {"input of a Ctrl-Z", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "\x1a", 62},
+      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
+      {"wildcard input name that matches", {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
+      {"output in a missing directory", {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 76},
+      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 68},
+      {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
   };
   for (const TrapCase& c : cases) {
     TempDir dir;
@@ -57,10 +50,7 @@ TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
     const RunResult run = RunKevra(dir.path(), c.args);
     EXPECT_EQ(run.console, QuitAfterFive(c.error_number)) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
-    EXPECT_EQ(dir.Exists("out.lst"), c.output_created) << c.what;
-    if (c.output_created) {
-      EXPECT_EQ(dir.Read("out.lst"), "") << c.what;
-    }
+    EXPECT_FALSE(dir.Exists("out.lst")) << c.what;
   }
 }
 
@@ -86,12 +76,8 @@ TEST(TrapEndToEnd, DiskFullReportsOneSixtyOneThenBadFileNumber) {
 TEST(TrapEndToEnd, FullListingTakesNoMoreRecords) {
   TempDir dir;
   dir.Write("in.bbs", kList);
-  const std::string path = dir.Join("out.lst");
-  const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
-  ASSERT_GE(fd, 0);
   const std::string last = Record("LAST RECORD");
-  ASSERT_EQ(::pwrite(fd, last.data(), last.size(), 32766L * 78), 78);
-  ::close(fd);
+  dir.Write("out.lst", Repeat(Record("EARLIER RECORD"), 32766) + last);
   const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
   EXPECT_EQ(run.console, kFirstEcho + QuitAfterFive(63));
   EXPECT_EQ(run.exit_code, 1);
@@ -130,6 +116,8 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
     EXPECT_EQ(run.console, c.console_before + QuitAfterFive(5)) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    // A listing that took no record is not left behind.
+    EXPECT_EQ(dir.Exists("out.lst"), !c.listing.empty()) << c.what;
   }
 }
 
@@ -141,15 +129,26 @@ namespace {
 
 TEST(TrapEndToEnd, TheInputCannotBeItsOwnListing) {
   // Appending to the list being read would feed the listing back in and
-  // write over the list's last bytes; the file is refused as a busy one.
+  // write over the list's last bytes. A file list is no listing, so it is
+  // refused as an existing output; an input that is itself a listing is
+  // refused as a busy file.
+  const std::string listing_input = Record("LISTED.ZIP           1  01-01-90  one") + Record("B.ZIP x");
   for (const std::string output : {"in.bbs", "IN.BBS", "./in.bbs", "link.bbs"}) {
-    TempDir dir;
-    dir.Write("in.bbs", kList);
-    std::filesystem::create_hard_link(dir.Join("in.bbs"), dir.Join("link.bbs"));
-    const RunResult run = RunKevra(dir.path(), {"in.bbs", output, "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
-    EXPECT_EQ(run.console, QuitAfterFive(70)) << output;
-    EXPECT_EQ(run.exit_code, 1) << output;
-    EXPECT_EQ(dir.Read("in.bbs"), kList) << output;
+    for (const std::string& input : {kList, listing_input}) {
+      TempDir dir;
+      dir.Write("in.bbs", input);
+      std::filesystem::create_hard_link(dir.Join("in.bbs"), dir.Join("link.bbs"));
+      const RunResult run = RunKevra(dir.path(), {"in.bbs", output, "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
+      if (input == kList) {
+        EXPECT_EQ(run.console, Line("The indicated output file already exist, pick another!") + ClosingText())
+            << output;
+        EXPECT_EQ(run.exit_code, 2) << output;
+      } else {
+        EXPECT_EQ(run.console, QuitAfterFive(70)) << output;
+        EXPECT_EQ(run.exit_code, 1) << output;
+      }
+      EXPECT_EQ(dir.Read("in.bbs"), input) << output;
+    }
   }
 }
 

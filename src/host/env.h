@@ -25,9 +25,11 @@ inline bool SameFile(const FileInfo& a, const FileInfo& b) {
 }
 
 enum class OpenMode {
-  kRead,             // existing file, read only
-  kReadWriteCreate,  // read and write, created when missing
-  kWriteOnlyCreate,  // write only, created when missing
+  kRead,       // existing file, read only
+  kReadWrite,  // existing file, read and write
+  kWriteOnly,  // existing file, write only
+  kCreateNew,  // read and write, made new: fails with EEXIST when the name is
+               // taken, even by a symbolic link, which is never followed
 };
 
 // Every call returns 0 on success or an errno value; nothing throws.
@@ -45,7 +47,16 @@ class Env {
   // Writes up to n bytes at offset; *written may be less than n.
   virtual int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) = 0;
   virtual int Length(int handle, std::int64_t* length) = 0;
+  // What the open file is, whatever its name names by now.
+  virtual int StatHandle(int handle, FileInfo* info) = 0;
+  // Takes the exclusive lock on the whole file without waiting: EWOULDBLOCK
+  // when another open of the file holds it. Closing the handle lets it go.
+  virtual int LockExclusive(int handle) = 0;
+  // Cuts the file, opened for writing, to `length` bytes.
+  virtual int Truncate(int handle, std::int64_t length) = 0;
   virtual int Close(int handle) = 0;
+  // Removes the name of a file (not of a directory).
+  virtual int RemoveFile(const std::string& path) = 0;
   // Writes console bytes to standard output; *written may be less than n.
   virtual int WriteConsole(const char* data, std::size_t n, std::size_t* written) = 0;
   virtual bool ConsoleIsTerminal() = 0;

@@ -24,7 +24,11 @@ class EnvWrapper : public Env {
     return target_.WriteAt(handle, offset, data, n, written);
   }
   int Length(int handle, std::int64_t* length) override { return target_.Length(handle, length); }
+  int StatHandle(int handle, FileInfo* info) override { return target_.StatHandle(handle, info); }
+  int LockExclusive(int handle) override { return target_.LockExclusive(handle); }
+  int Truncate(int handle, std::int64_t length) override { return target_.Truncate(handle, length); }
   int Close(int handle) override { return target_.Close(handle); }
+  int RemoveFile(const std::string& path) override { return target_.RemoveFile(path); }
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
     return target_.WriteConsole(data, n, written);
   }

@@ -1,6 +1,7 @@
 // Env on the real operating system through POSIX calls.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,23 +13,27 @@
 namespace kevra {
 namespace {
 
+void Describe(const struct stat& st, FileInfo* info) {
+  if (S_ISREG(st.st_mode)) {
+    info->type = FileInfo::Type::kRegular;
+  } else if (S_ISDIR(st.st_mode)) {
+    info->type = FileInfo::Type::kDirectory;
+  } else {
+    info->type = FileInfo::Type::kOther;
+  }
+  info->size = st.st_size;
+  info->mtime = st.st_mtime;
+  info->owner_writable = (st.st_mode & S_IWUSR) != 0;
+  info->device = static_cast<std::uint64_t>(st.st_dev);
+  info->inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
 class PosixEnv final : public Env {
  public:
   int Stat(const std::string& path, FileInfo* info) override {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return errno;
-    if (S_ISREG(st.st_mode)) {
-      info->type = FileInfo::Type::kRegular;
-    } else if (S_ISDIR(st.st_mode)) {
-      info->type = FileInfo::Type::kDirectory;
-    } else {
-      info->type = FileInfo::Type::kOther;
-    }
-    info->size = st.st_size;
-    info->mtime = st.st_mtime;
-    info->owner_writable = (st.st_mode & S_IWUSR) != 0;
-    info->device = static_cast<std::uint64_t>(st.st_dev);
-    info->inode = static_cast<std::uint64_t>(st.st_ino);
+    Describe(st, info);
     return 0;
   }
 
@@ -52,8 +57,9 @@ class PosixEnv final : public Env {
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead: flags |= O_RDONLY; break;
-      case OpenMode::kReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
-      case OpenMode::kWriteOnlyCreate: flags |= O_WRONLY | O_CREAT; break;
+      case OpenMode::kReadWrite: flags |= O_RDWR; break;
+      case OpenMode::kWriteOnly: flags |= O_WRONLY; break;
+      case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
     int fd;
     do {
@@ -91,7 +97,32 @@ class PosixEnv final : public Env {
     return 0;
   }
 
+  int StatHandle(int handle, FileInfo* info) override {
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return errno;
+    Describe(st, info);
+    return 0;
+  }
+
+  int LockExclusive(int handle) override {
+    int r;
+    do {
+      r = ::flock(handle, LOCK_EX | LOCK_NB);
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+  }
+
+  int Truncate(int handle, std::int64_t length) override {
+    int r;
+    do {
+      r = ::ftruncate(handle, static_cast<off_t>(length));
+    } while (r != 0 && errno == EINTR);
+    return r == 0 ? 0 : errno;
+  }
+
   int Close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
+
+  int RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
     ssize_t r;

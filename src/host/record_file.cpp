@@ -2,54 +2,217 @@
 #include "host/record_file.h"
 
 #include <cerrno>
+#include <utility>
 
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
+#include "host/file_lookup.h"
+#include "host/listing_check.h"
 #include "host/run_error.h"
 
 namespace kevra {
 namespace {
 
+constexpr std::int64_t kMaxRecords = 32767;
+// How often one opening opens again because the name changed under it; a
+// name that keeps changing belongs to a file another program keeps busy.
+constexpr int kOpeningRounds = 8;
+
 bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
+bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// A link that loops names no file either.
+[[noreturn]] void ThrowOpeningError(int error) {
+  if (error == ELOOP) throw RunError(err::kPathFileAccessError);
+  ThrowHostError(HostOp::kCreate, error);
+}
+
+// Same file, or no way to tell (a host that knows no file identities).
+bool StillTheSame(const FileInfo& opened, const FileInfo& named) {
+  return opened.inode == 0 || SameFile(opened, named);
+}
+
+// Removes `path` when it still names the file open on `handle` and that file
+// holds fewer than `record_length` bytes: no whole record.
+void RemoveWhenEmpty(Env& env, int handle, const std::string& path, int record_length) noexcept {
+  try {
+    FileInfo opened;
+    FileInfo named;
+    if (env.StatHandle(handle, &opened) != 0 || opened.size >= record_length) return;
+    if (env.Stat(path, &named) != 0 || !SameFile(opened, named)) return;
+    env.RemoveFile(path);
+  } catch (...) {
+    // Nothing is left to report to; the file stays.
+  }
+}
+
+void CloseQuietly(Env& env, int handle) noexcept {
+  try {
+    env.Close(handle);
+  } catch (...) {
+    // The handle is gone either way.
+  }
+}
+
+// A handle of an opening still under way: closed when the opening fails or
+// opens again. A file the opening made is removed first, so that the retry
+// does not meet it as an existing file, unless another run took it over.
+class PendingHandle {
+ public:
+  PendingHandle(Env& env, int handle, const std::string& path, int record_length, bool made)
+      : env_(env), handle_(handle), path_(path), record_length_(record_length), made_(made) {}
+  ~PendingHandle() {
+    if (handle_ < 0) return;
+    if (made_) RemoveWhenEmpty(env_, handle_, path_, record_length_);
+    CloseQuietly(env_, handle_);
+  }
+  PendingHandle(const PendingHandle&) = delete;
+  PendingHandle& operator=(const PendingHandle&) = delete;
+
+  void TakenOver() { made_ = false; }
+  int Release() { return std::exchange(handle_, -1); }
+
+ private:
+  Env& env_;
+  int handle_;
+  const std::string& path_;
+  const int record_length_;
+  bool made_;
+};
+
+// Takes the lock that keeps every other run out until the file is closed.
+void TakeLock(Env& env, int handle, PendingHandle& pending) {
+  const int error = env.LockExclusive(handle);
+  // A file system that knows no locks cannot be shared safely by anyone; the
+  // run goes on as it would without them.
+  if (error == 0 || error == EOPNOTSUPP || error == ENOSYS) return;
+  if (error == EWOULDBLOCK) {
+    pending.TakenOver();
+    throw RunError(err::kPermissionDenied);
+  }
+  if (error == ENOLCK) throw RunError(err::kPermissionDenied);
+  ThrowOpeningError(error);
+}
+
+// Opens an existing file for writing when its owner-write bit allows it: the
+// read-only attribute, whoever runs the program. 0 or the errno to report.
+int OpenExisting(Env& env, const std::string& path, bool owner_writable, int* handle, bool* read_only) {
+  *read_only = true;
+  if (!owner_writable) return env.Open(path, OpenMode::kRead, handle);
+  const int first_error = env.Open(path, OpenMode::kReadWrite, handle);
+  if (first_error == 0 || !IsRefusal(first_error)) {
+    *read_only = false;
+    return first_error;
+  }
+  int error = env.Open(path, OpenMode::kWriteOnly, handle);
+  if (error == 0 || !IsRefusal(error)) {
+    *read_only = false;
+    return error;
+  }
+  error = env.Open(path, OpenMode::kRead, handle);
+  // The refusal is what the user needs to hear, not why the last fallback failed.
+  return error == 0 ? 0 : first_error;
+}
 
 }  // namespace
 
-std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name,
-                                             int record_length, const FileInfo* held_open) {
+RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name, int record_length,
+                                     bool may_exist, const FileInfo* held_open) {
   CheckFileName(name, NameUse::kOpen);
   ResolvedName resolved;
   if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kCreate, error);
   std::string path;
+  bool exists = false;
   switch (resolved.status) {
     case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
     case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
-    case ResolvedName::Status::kFound: path = resolved.Path(); break;
+    case ResolvedName::Status::kFound:
+      path = resolved.Path();
+      exists = true;
+      break;
     case ResolvedName::Status::kLeafMissing: path = JoinHostPath(resolved.directory, LastComponent(typed_name)); break;
   }
-  if (held_open != nullptr && resolved.status == ResolvedName::Status::kFound) {
-    FileInfo info;
-    const int error = env.Stat(path, &info);
-    if (error != 0 && error != ENOENT) ThrowHostError(HostOp::kCreate, error);
-    if (error == 0 && SameFile(info, *held_open)) throw RunError(err::kPermissionDenied);
+  bool taken_at_creation = false;
+  for (int round = 0; round < kOpeningRounds; ++round) {
+    int handle = -1;
+    bool read_only = false;
+    const bool create = !exists;
+    if (create) {
+      const int error = env.Open(path, OpenMode::kCreateNew, &handle);
+      if (error == EEXIST) {
+        // Another run made it in between, or a link holds the name.
+        exists = true;
+        taken_at_creation = true;
+        continue;
+      }
+      if (error != 0) ThrowOpeningError(error);
+    } else {
+      FileInfo info;
+      const int error = env.Stat(path, &info);
+      if (IsMissing(error)) {
+        // A name that creation finds taken but that names no file is a
+        // symbolic link to nowhere; it is never followed out of the directory.
+        if (taken_at_creation) throw RunError(err::kPathFileAccessError);
+        exists = false;
+        continue;
+      }
+      if (error != 0) ThrowOpeningError(error);
+      if (info.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+      const bool regular = info.type == FileInfo::Type::kRegular;
+      if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
+      const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
+      if (IsMissing(open_error)) {
+        exists = false;
+        taken_at_creation = false;
+        continue;
+      }
+      if (open_error != 0) ThrowOpeningError(open_error);
+    }
+
+    PendingHandle pending(env, handle, path, record_length, create);
+    if (create) TakeLock(env, handle, pending);
+    FileInfo opened;
+    if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
+    if (opened.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+    // Devices and FIFOs are written as they are: no lock, nothing to check.
+    const bool regular = opened.type == FileInfo::Type::kRegular;
+    if (regular) {
+      if (!create) TakeLock(env, handle, pending);
+      FileInfo named;
+      const int error = env.Stat(path, &named);
+      if (error != 0 && !IsMissing(error)) ThrowOpeningError(error);
+      if (error != 0 || !StillTheSame(opened, named)) {
+        // The file was moved or removed before the lock was taken: the run
+        // opens what the name names now.
+        exists = error == 0;
+        taken_at_creation = false;
+        continue;
+      }
+      if (!create && !CouldBeListing(env, handle, opened.size, record_length, kMaxRecords)) {
+        return {nullptr, Refusal::kNotAListing};
+      }
+      if (held_open != nullptr && SameFile(opened, *held_open)) throw RunError(err::kPermissionDenied);
+    }
+    // The file this opening made is writable through its handle whatever the
+    // umask gave it.
+    read_only = read_only || (regular && !create && !opened.owner_writable);
+    const int kept = pending.Release();
+    return {std::unique_ptr<RecordFile>(new RecordFile(env, kept, path, record_length, read_only, create)),
+            Refusal::kNone};
   }
-  int handle = -1;
-  const int first_error = env.Open(path, OpenMode::kReadWriteCreate, &handle);
-  if (first_error == 0) return std::unique_ptr<RecordFile>(new RecordFile(env, handle, record_length, false));
-  if (!IsRefusal(first_error)) ThrowHostError(HostOp::kCreate, first_error);
-  int error = env.Open(path, OpenMode::kWriteOnlyCreate, &handle);
-  if (error == 0) return std::unique_ptr<RecordFile>(new RecordFile(env, handle, record_length, false));
-  if (!IsRefusal(error)) ThrowHostError(HostOp::kCreate, error);
-  error = env.Open(path, OpenMode::kRead, &handle);
-  if (error == 0) return std::unique_ptr<RecordFile>(new RecordFile(env, handle, record_length, true));
-  // The refusal is what the user needs to hear, not why the last fallback failed.
-  ThrowHostError(HostOp::kCreate, first_error);
+  throw RunError(err::kPermissionDenied);
 }
 
-RecordFile::RecordFile(Env& env, int handle, int record_length, bool read_only)
-    : env_(env), handle_(handle), record_length_(record_length), read_only_(read_only) {}
+RecordFile::RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created)
+    : env_(env),
+      handle_(handle),
+      path_(std::move(path)),
+      record_length_(record_length),
+      read_only_(read_only),
+      created_(created) {}
 
 RecordFile::~RecordFile() {
-  if (open_) env_.Close(handle_);
+  if (handle_held_) CloseQuietly(env_, handle_);
 }
 
 std::int64_t RecordFile::Length() {
@@ -71,8 +234,11 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
     int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
                              record.size() - done, &written);
     if (error == 0 && written == 0) error = ENOSPC;
-    if (error == ENOSPC || error == EDQUOT) {
-      env_.Close(handle_);
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+      // What went in of this record is cut off again, so the listing holds
+      // whole records only; should the cut fail, the next run with /O writes
+      // over the bytes. The handle stays with the file until the run ends.
+      env_.Truncate(handle_, offset);
       open_ = false;
       throw RunError(err::kDiskFull);
     }
@@ -83,11 +249,21 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
 
 void RecordFile::Close() {
   // The handle is gone even when close reports an error, so a retried close
-  // has nothing left to do.
-  if (!open_) return;
+  // has nothing left to do; a file the disk-full failure closed to the run
+  // closes without a word.
+  if (!handle_held_) return;
+  handle_held_ = false;
+  const bool was_open = std::exchange(open_, false);
   const int error = env_.Close(handle_);
+  if (error != 0 && was_open) ThrowHostError(HostOp::kOther, error);
+}
+
+void RecordFile::CloseAfterQuit() noexcept {
+  if (!handle_held_) return;
+  if (created_) RemoveWhenEmpty(env_, handle_, path_, record_length_);
+  handle_held_ = false;
   open_ = false;
-  if (error != 0) ThrowHostError(HostOp::kOther, error);
+  CloseQuietly(env_, handle_);
 }
 
 }  // namespace kevra

@@ -1,9 +1,10 @@
 // The output listing: a file of fixed-length records, each written at its
-// record number at once with no buffering.
+// record number at once with no buffering, held locked against other runs.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "host/env.h"
@@ -12,13 +13,31 @@ namespace kevra {
 
 class RecordFile {
  public:
-  // Opens or creates `name` (keeping its contents); a file that is created
-  // gets the last component of `typed_name`, the spelling the user typed.
-  // When read-write access is refused it tries write-only, then read-only.
-  // An existing file that is `held_open` (the input) fails with 70, as a file
-  // another reader holds: appending to it would feed the listing back in.
-  static std::unique_ptr<RecordFile> Open(Env& env, std::string_view name, std::string_view typed_name,
-                                          int record_length, const FileInfo* held_open = nullptr);
+  // Why an opening wrote nothing and gave no file; the user hears that the
+  // output already exists.
+  enum class Refusal {
+    kNone,
+    kExists,       // without permission to append, the name turned out taken
+    kNotAListing,  // the existing file holds something other than records
+  };
+  struct Opening {
+    std::unique_ptr<RecordFile> file;  // set exactly when refusal is kNone
+    Refusal refusal = Refusal::kNone;
+  };
+
+  // Opens `name`, keeping its contents, or creates it new under the last
+  // component of `typed_name`, the spelling the user typed, without following
+  // a symbolic link there (one that names nothing fails with 75). A regular
+  // file is locked against every other opening (70 while another holds it)
+  // and must still be the file the name names once locked; an existing one
+  // must read as a listing of whole records. Without `may_exist`, a regular
+  // file that the existence check would see is refused. A file whose owner-
+  // write bit is clear is opened for reading only, whoever runs the program;
+  // when read-write access is refused, write-only, then read-only access is
+  // tried. An existing file that is `held_open` (the input) fails with 70, as
+  // a file another reader holds: appending to it would feed the listing back in.
+  static Opening Open(Env& env, std::string_view name, std::string_view typed_name, int record_length, bool may_exist,
+                      const FileInfo* held_open = nullptr);
 
   ~RecordFile();
   RecordFile(const RecordFile&) = delete;
@@ -26,19 +45,27 @@ class RecordFile {
 
   std::int64_t Length();
   // Writes one record of exactly record_length bytes at record `number`
-  // (from 1). 63 for a number below 1; 61 when the disk takes less than the
-  // whole record, which also closes the file so later writes give 52.
+  // (from 1). 63 for a number below 1; 75 for a file opened for reading only;
+  // 61 when the disk or the file-size limit takes less than the whole record:
+  // the file is cut back to the record's start, so that it holds whole
+  // records only, and is closed to the run, so later writes give 52.
   void WriteRecord(std::int16_t number, std::string_view record);
   void Close();
+  // For a run that the error trap ends: a file this opening created that
+  // holds no whole record is removed, then the file is closed. Never fails.
+  void CloseAfterQuit() noexcept;
 
  private:
-  RecordFile(Env& env, int handle, int record_length, bool read_only);
+  RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created);
 
   Env& env_;
-  int handle_;
-  bool open_ = true;
+  const int handle_;
+  bool handle_held_ = true;  // the host handle, and with it the lock, is kept
+  bool open_ = true;         // the run may use the file
+  const std::string path_;
   const int record_length_;
   const bool read_only_;
+  const bool created_;
 };
 
 }  // namespace kevra

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "convert/convert_entries.h"
 #include "convert/line_table.h"
@@ -54,10 +55,17 @@ class Run {
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
       return Closing(kExitRefused);
     }
-    output_ = trap_.Act([&] {
+    RecordFile::Opening opening = trap_.Act([&] {
       return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
-                              &input_->identity());
+                              options.overwrite_allowed, &input_->identity());
     });
+    if (opening.refusal != RecordFile::Refusal::kNone) {
+      // Taken in between by another run, or a file that is not a listing
+      // (the file list itself, named twice by mistake): nothing is written.
+      trap_.Act([&] { console_.PrintLine(kOutputExists); });
+      return Closing(kExitRefused);
+    }
+    output_ = std::move(opening.file);
     const auto record_start =
         trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
 
@@ -69,6 +77,12 @@ class Run {
     trap_.Act([&] { input_->Close(); });
     trap_.Act([&] { output_->Close(); });
     return Closing(kExitNormal);
+  }
+
+  // After the trap's quit: a listing this run created that took no whole
+  // record is not left behind to block the corrected command.
+  void CloseAfterQuit() noexcept {
+    if (output_) output_->CloseAfterQuit();
   }
 
  private:
@@ -95,11 +109,12 @@ class Run {
 int RunSequence(Env& env, std::string_view raw_tail) {
   Console console(env);
   ErrorTrap trap(console);
+  Run run(env, console, trap);
   try {
-    Run run(env, console, trap);
     return run.Sequence(raw_tail);
   } catch (const RunAborted&) {
-    // The files were closed on the way out; what was written stays.
+    // What was written stays; the files are closed on the way out.
+    run.CloseAfterQuit();
     return kExitTrapQuit;
   }
 }

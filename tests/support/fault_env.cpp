@@ -14,7 +14,11 @@ const char* OpName(Op op) {
     case Op::kReadAt: return "ReadAt";
     case Op::kWriteAt: return "WriteAt";
     case Op::kLength: return "Length";
+    case Op::kStatHandle: return "StatHandle";
+    case Op::kLockExclusive: return "LockExclusive";
+    case Op::kTruncate: return "Truncate";
     case Op::kClose: return "Close";
+    case Op::kRemoveFile: return "RemoveFile";
     case Op::kWriteConsole: return "WriteConsole";
   }
   return "?";
@@ -38,6 +42,7 @@ std::vector<Call> FaultEnv::CallsOn(Op op, const std::string& text) const {
 
 int FaultEnv::Check(Call call) {
   if (on_call_) on_call_();
+  if (before_call_) before_call_(call);
   calls_.push_back(std::move(call));
   const int number = operations();
   const Call& recorded = calls_.back();
@@ -98,6 +103,26 @@ int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::si
 int FaultEnv::Length(int handle, std::int64_t* length) {
   if (const int e = Check(Call(Op::kLength, {}, OpenMode::kRead, handle))) return Answer(e);
   return Answer(target().Length(handle, length));
+}
+
+int FaultEnv::StatHandle(int handle, FileInfo* info) {
+  if (const int e = Check(Call(Op::kStatHandle, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target().StatHandle(handle, info));
+}
+
+int FaultEnv::LockExclusive(int handle) {
+  if (const int e = Check(Call(Op::kLockExclusive, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target().LockExclusive(handle));
+}
+
+int FaultEnv::Truncate(int handle, std::int64_t length) {
+  if (const int e = Check(Call(Op::kTruncate, {}, OpenMode::kRead, handle))) return Answer(e);
+  return Answer(target().Truncate(handle, length));
+}
+
+int FaultEnv::RemoveFile(const std::string& path) {
+  if (const int e = Check(Call(Op::kRemoveFile, path))) return Answer(e);
+  return Answer(target().RemoveFile(path));
 }
 
 int FaultEnv::Close(int handle) {

@@ -12,7 +12,20 @@
 
 namespace kevra::testing {
 
-enum class Op { kStat, kListDirectory, kOpen, kReadAt, kWriteAt, kLength, kClose, kWriteConsole };
+enum class Op {
+  kStat,
+  kListDirectory,
+  kOpen,
+  kReadAt,
+  kWriteAt,
+  kLength,
+  kStatHandle,
+  kLockExclusive,
+  kTruncate,
+  kClose,
+  kRemoveFile,
+  kWriteConsole,
+};
 
 const char* OpName(Op op);
 
@@ -37,7 +50,7 @@ struct Call {
       : op(op_in), path(std::move(path_in)), mode(mode_in), handle(handle_in) {}
 
   Op op;
-  std::string path;                 // Stat, ListDirectory and Open
+  std::string path;                 // Stat, ListDirectory, Open and RemoveFile
   OpenMode mode = OpenMode::kRead;  // Open
   int handle = -1;                  // handle operations; the new handle for Open
   int error = 0;                    // what the call answered
@@ -63,6 +76,8 @@ class FaultEnv final : public EnvWrapper {
   void set_operation_limit(int limit) { operation_limit_ = limit; }
   // Runs at the start of every operation, before any fault applies.
   void set_on_call(std::function<void()> hook) { on_call_ = std::move(hook); }
+  // The same, shown the operation about to be carried out.
+  void set_before_call(std::function<void(const Call&)> hook) { before_call_ = std::move(hook); }
 
   const std::string& console() const { return console_; }
   void set_terminal(bool terminal) { terminal_ = terminal; }
@@ -77,7 +92,11 @@ class FaultEnv final : public EnvWrapper {
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override;
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
+  int StatHandle(int handle, FileInfo* info) override;
+  int LockExclusive(int handle) override;
+  int Truncate(int handle, std::int64_t length) override;
   int Close(int handle) override;
+  int RemoveFile(const std::string& path) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return terminal_; }
 
@@ -89,6 +108,7 @@ class FaultEnv final : public EnvWrapper {
 
   std::vector<Fault> faults_;
   std::function<void()> on_call_;
+  std::function<void(const Call&)> before_call_;
   std::vector<int> matched_calls_;
   int fail_at_ = 0;
   int fail_error_ = 0;

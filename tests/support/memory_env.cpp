@@ -51,7 +51,18 @@ std::int64_t MemoryEnv::BytesUsed() const {
 MemoryEnv::Node& MemoryEnv::Place(const std::string& normalised) {
   const std::size_t slash = normalised.rfind('/');
   if (slash != std::string::npos) AddDirectory(normalised.substr(0, slash));
-  return nodes_[normalised];
+  Node& node = nodes_[normalised];
+  if (node.info.inode == 0) {
+    node.info.device = 1;
+    node.info.inode = next_inode_++;
+  }
+  return node;
+}
+
+MemoryEnv::Node* MemoryEnv::NodeOf(const Handle& handle) {
+  const auto node = nodes_.find(handle.path);
+  if (node == nodes_.end() || node->second.info.inode != handle.inode) return nullptr;
+  return &node->second;
 }
 
 void MemoryEnv::AddDirectory(const std::string& path) { Place(Normalise(path)).info.type = FileInfo::Type::kDirectory; }
@@ -59,6 +70,8 @@ void MemoryEnv::AddDirectory(const std::string& path) { Place(Normalise(path)).i
 void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime, bool writable) {
   Node& node = Place(Normalise(path));
   node = Node{};
+  node.info.device = 1;
+  node.info.inode = next_inode_++;
   node.info.type = FileInfo::Type::kRegular;
   node.info.size = static_cast<std::int64_t>(bytes.size());
   node.info.mtime = mtime;
@@ -70,6 +83,18 @@ void MemoryEnv::AddEntry(const std::string& path, const FileInfo& info) {
   Node& node = Place(Normalise(path));
   node = Node{};
   node.info = info;
+  if (node.info.inode == 0) {
+    node.info.device = 1;
+    node.info.inode = next_inode_++;
+  }
+}
+
+void MemoryEnv::AddDanglingLink(const std::string& path) {
+  Node& node = Place(Normalise(path));
+  node = Node{};
+  node.info.device = 1;
+  node.info.inode = next_inode_++;
+  node.dangling = true;
 }
 
 void MemoryEnv::Remove(const std::string& path) { nodes_.erase(Normalise(path)); }
@@ -84,7 +109,7 @@ std::string MemoryEnv::Read(const std::string& path) const {
 std::map<std::string, std::string> MemoryEnv::Files() const {
   std::map<std::string, std::string> files;
   for (const auto& [path, node] : nodes_) {
-    if (node.info.type == FileInfo::Type::kRegular) files[path] = node.bytes;
+    if (node.info.type == FileInfo::Type::kRegular && !node.dangling) files[path] = node.bytes;
   }
   return files;
 }
@@ -93,6 +118,7 @@ int MemoryEnv::Stat(const std::string& path, FileInfo* info) {
   const std::string name = Normalise(path);
   const auto node = nodes_.find(name);
   if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
+  if (node->second.dangling) return ENOENT;
   *info = node->second.info;
   return 0;
 }
@@ -121,19 +147,24 @@ int MemoryEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   auto node = nodes_.find(name);
   Handle opened;
   opened.path = name;
-  opened.readable = mode != OpenMode::kWriteOnlyCreate;
+  opened.readable = mode != OpenMode::kWriteOnly;
   opened.writable = mode != OpenMode::kRead;
+  if (node != nodes_.end() && mode == OpenMode::kCreateNew) return EEXIST;
+  if (node != nodes_.end() && node->second.dangling) return ENOENT;
   if (node == nodes_.end()) {
     if (const int error = ParentError(name)) return error;
-    if (!opened.writable) return ENOENT;
+    if (mode != OpenMode::kCreateNew) return ENOENT;
     Node created;
     created.info.type = FileInfo::Type::kRegular;
-    nodes_[name] = created;
+    created.info.device = 1;
+    created.info.inode = next_inode_++;
+    node = nodes_.emplace(name, created).first;
   } else if (opened.writable && node->second.info.type == FileInfo::Type::kDirectory) {
     return EISDIR;
   } else if (opened.writable && !node->second.info.owner_writable) {
     return EACCES;
   }
+  opened.inode = node->second.info.inode;
   *handle = next_handle_++;
   handles_[*handle] = opened;
   return 0;
@@ -142,11 +173,11 @@ int MemoryEnv::Open(const std::string& path, OpenMode mode, int* handle) {
 int MemoryEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) {
   const auto open = handles_.find(handle);
   if (open == handles_.end() || !open->second.readable) return EBADF;
-  const auto node = nodes_.find(open->second.path);
+  const Node* node = NodeOf(open->second);
   *got = 0;
-  if (node == nodes_.end()) return 0;
-  if (node->second.info.type == FileInfo::Type::kDirectory) return EISDIR;
-  const std::string& bytes = node->second.bytes;
+  if (node == nullptr) return 0;
+  if (node->info.type == FileInfo::Type::kDirectory) return EISDIR;
+  const std::string& bytes = node->bytes;
   if (offset < 0) return EINVAL;
   if (static_cast<std::uint64_t>(offset) >= bytes.size()) return 0;
   *got = std::min(n, bytes.size() - static_cast<std::size_t>(offset));
@@ -158,9 +189,9 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
   const auto open = handles_.find(handle);
   if (open == handles_.end() || !open->second.writable) return EBADF;
   if (offset < 0) return EINVAL;
-  const auto node = nodes_.find(open->second.path);
-  if (node == nodes_.end()) return EBADF;
-  std::string& bytes = node->second.bytes;
+  Node* node = NodeOf(open->second);
+  if (node == nullptr) return EBADF;
+  std::string& bytes = node->bytes;
   std::size_t fits = n;
   if (capacity_ >= 0) {
     // The disk ends where the file could end if it took all the room left.
@@ -171,7 +202,7 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
   const std::size_t from = static_cast<std::size_t>(offset);
   if (bytes.size() < from + fits) bytes.resize(from + fits, '\0');
   std::memcpy(bytes.data() + from, data, fits);
-  node->second.info.size = static_cast<std::int64_t>(bytes.size());
+  node->info.size = static_cast<std::int64_t>(bytes.size());
   *written = fits;
   return 0;
 }
@@ -179,12 +210,55 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
 int MemoryEnv::Length(int handle, std::int64_t* length) {
   const auto open = handles_.find(handle);
   if (open == handles_.end()) return EBADF;
-  const auto node = nodes_.find(open->second.path);
-  *length = node == nodes_.end() ? 0 : node->second.info.size;
+  const Node* node = NodeOf(open->second);
+  *length = node == nullptr ? 0 : node->info.size;
+  return 0;
+}
+
+int MemoryEnv::StatHandle(int handle, FileInfo* info) {
+  const auto open = handles_.find(handle);
+  if (open == handles_.end()) return EBADF;
+  const Node* node = NodeOf(open->second);
+  if (node != nullptr) {
+    *info = node->info;
+  } else {
+    // The file lost its name and is empty to the handle that still holds it.
+    *info = FileInfo{.type = FileInfo::Type::kRegular, .device = 1, .inode = open->second.inode};
+  }
+  return 0;
+}
+
+int MemoryEnv::LockExclusive(int handle) {
+  const auto open = handles_.find(handle);
+  if (open == handles_.end()) return EBADF;
+  for (const auto& [number, other] : handles_) {
+    if (number != handle && other.locked && other.inode == open->second.inode) return EWOULDBLOCK;
+  }
+  open->second.locked = true;
+  return 0;
+}
+
+int MemoryEnv::Truncate(int handle, std::int64_t length) {
+  const auto open = handles_.find(handle);
+  if (open == handles_.end()) return EBADF;
+  if (!open->second.writable || length < 0) return EINVAL;
+  Node* node = NodeOf(open->second);
+  if (node == nullptr) return 0;
+  node->bytes.resize(static_cast<std::size_t>(length), '\0');
+  node->info.size = length;
   return 0;
 }
 
 int MemoryEnv::Close(int handle) { return handles_.erase(handle) == 1 ? 0 : EBADF; }
+
+int MemoryEnv::RemoveFile(const std::string& path) {
+  const std::string name = Normalise(path);
+  const auto node = nodes_.find(name);
+  if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
+  if (node->second.info.type == FileInfo::Type::kDirectory && !node->second.dangling) return EISDIR;
+  nodes_.erase(node);
+  return 0;
+}
 
 int MemoryEnv::WriteConsole(const char* data, std::size_t n, std::size_t* written) {
   console_.append(data, n);

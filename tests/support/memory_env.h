@@ -22,6 +22,9 @@ class MemoryEnv final : public Env {
   // An entry that Stat describes by `info` alone, of any type and size: it
   // holds no bytes, so devices and files too large to store cost nothing.
   void AddEntry(const std::string& path, const FileInfo& info);
+  // A symbolic link that names no file: listed and taking its name, yet
+  // Stat and every opening but a new creation find nothing.
+  void AddDanglingLink(const std::string& path);
   void Remove(const std::string& path);
   bool Exists(const std::string& path) const;
   // The bytes of a file; empty when there is none.
@@ -43,7 +46,11 @@ class MemoryEnv final : public Env {
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override;
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
+  int StatHandle(int handle, FileInfo* info) override;
+  int LockExclusive(int handle) override;
+  int Truncate(int handle, std::int64_t length) override;
   int Close(int handle) override;
+  int RemoveFile(const std::string& path) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return false; }
 
@@ -51,16 +58,22 @@ class MemoryEnv final : public Env {
   struct Node {
     FileInfo info;  // what Stat reports; the size follows the bytes once written
     std::string bytes;
+    bool dangling = false;  // a link to nothing
   };
   struct Handle {
     std::string path;
+    std::uint64_t inode = 0;  // which file it opened
     bool readable = false;
     bool writable = false;
+    bool locked = false;
   };
 
   static std::string Normalise(const std::string& path);
-  // Adds the directories above `normalised` and returns its node.
+  // Adds the directories above `normalised` and returns its node, a new file
+  // with an identity of its own.
   Node& Place(const std::string& normalised);
+  // The node the handle opened, or null once that file is gone.
+  Node* NodeOf(const Handle& handle);
   // 0, ENOENT or ENOTDIR for the directory that holds `normalised`.
   int ParentError(const std::string& normalised) const;
   std::int64_t BytesUsed() const;
@@ -68,6 +81,7 @@ class MemoryEnv final : public Env {
   std::map<std::string, Node> nodes_;  // "" is the root
   std::map<int, Handle> handles_;
   int next_handle_ = 3;
+  std::uint64_t next_inode_ = 1;
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
   std::string console_;

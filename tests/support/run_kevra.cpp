@@ -2,9 +2,12 @@
 #include "support/run_kevra.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <stdexcept>
 
 #include "run/closing_notice.h"
@@ -12,37 +15,75 @@
 namespace kevra::testing {
 
 RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  return KevraProcess(directory, arguments).Finish();
+}
+
+KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::string>& arguments,
+                           const KevraLimits& limits, const std::string& console_path) {
+  // Everything the child needs is made before the fork: a child of a process
+  // with threads may not allocate.
+  std::string program = KEVRA_BINARY;
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  argv.push_back(program.data());
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  int pipe_fds[2] = {-1, -1};
+  int console_file = -1;
+  if (console_path.empty()) {
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  } else {
+    console_file = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (console_file < 0) throw std::runtime_error("cannot create " + console_path);
+  }
+  const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
-    ::dup2(pipe_fds[1], STDOUT_FILENO);
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
-    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(console_path.empty() ? pipe_fds[1] : console_file, STDOUT_FILENO);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    ::signal(SIGXFSZ, SIG_DFL);
+    if (limits.file_size >= 0) {
+      const rlimit limit{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    std::vector<char*> argv;
-    std::string program = KEVRA_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
-  ::close(pipe_fds[1]);
-  RunResult result;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.console.append(buffer, static_cast<std::size_t>(n));
+  if (null_fd >= 0) ::close(null_fd);
+  if (console_path.empty()) {
+    ::close(pipe_fds[1]);
+    console_fd_ = pipe_fds[0];
+  } else {
+    ::close(console_file);
   }
-  ::close(pipe_fds[0]);
+  pid_ = child;
+}
+
+KevraProcess::~KevraProcess() {
+  if (finished_) return;
+  ::kill(pid_, SIGKILL);
+  Finish();
+}
+
+RunResult KevraProcess::Finish() {
+  RunResult result;
+  if (finished_) return result;
+  finished_ = true;
+  if (console_fd_ >= 0) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(console_fd_, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      result.console.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(console_fd_);
+  }
   int status = 0;
-  ::waitpid(child, &status, 0);
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }

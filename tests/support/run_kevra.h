@@ -14,6 +14,30 @@ struct RunResult {
 // Runs kevra with `arguments` in working directory `directory`, with no input.
 RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments);
 
+struct KevraLimits {
+  long long file_size = -1;  // RLIMIT_FSIZE in bytes; negative: as inherited
+};
+
+// A kevra process started and not yet waited for; its console goes to a pipe
+// that Finish reads, or, when `console_path` is given, to that file.
+class KevraProcess {
+ public:
+  KevraProcess(const std::string& directory, const std::vector<std::string>& arguments, const KevraLimits& limits = {},
+               const std::string& console_path = {});
+  ~KevraProcess();
+  KevraProcess(const KevraProcess&) = delete;
+  KevraProcess& operator=(const KevraProcess&) = delete;
+
+  int pid() const { return pid_; }
+  // Waits for the end; the exit code, or 128 + the signal that ended it.
+  RunResult Finish();
+
+ private:
+  int pid_ = -1;
+  int console_fd_ = -1;  // the pipe's reading end
+  bool finished_ = false;
+};
+
 std::string Line(const std::string& text);  // text + CR LF
 std::string Repeat(const std::string& text, int times);
 // The empty line and the four lines of the closing notice.

@@ -1,0 +1,264 @@
+// End-to-end runs of the kevra binary on what the listing's name meets: a file
+// that is no listing, a run that quits, a read-only listing, a link to
+// nowhere, and a second run on the same listing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/list_lines.h"
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
+                          Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
+const std::string kRecords = Record("GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The") +
+                             Record(std::string(34, ' ') + "Author");
+const std::string kEarlier = Record("EARLIER ONE") + Record("EARLIER TWO");
+const std::string kRefused = Line("The indicated output file already exist, pick another!") + ClosingText();
+
+std::vector<std::string> Args(const std::string& output, std::vector<std::string> extra = {}) {
+  std::vector<std::string> args = {"in.bbs", output, "/N1-12", "/S14-8", "/T23-8", "/D32"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
+
+TEST(ListingOpeningEndToEnd, OnlyAListingIsAppendedTo) {
+  struct Case {
+    const char* what;
+    std::string existing;
+    bool listing;
+    std::string kept;  // what stays of it when it is a listing
+  };
+  const std::vector<Case> cases = {
+      {"a file list with CR LF", kList + kList + kList, false, ""},
+      {"a file list with LF", "GAME.ZIP 123 01-01-90 a game\nUTIL.ZIP 45 01-01-90 a tool\n", false, ""},
+      {"a file list of one short line", "GAME.ZIP 1 01-01-90 a game\r\n", false, ""},
+      {"records with a line cut in", kEarlier + "GAME.ZIP\r\n" + kEarlier, false, ""},
+      {"an empty file", "", true, ""},
+      {"whole records", kEarlier, true, kEarlier},
+      {"a tail cut short by a full disk", kEarlier + "FILE0307.ZIP   2", true, kEarlier},
+      {"a tail that lost its LF", kEarlier + std::string(76, 'T') + "\r", true, kEarlier},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", kList);
+    dir.Write("out.lst", c.existing);
+    const RunResult run = RunKevra(dir.path(), Args("out.lst", {"/O"}));
+    if (c.listing) {
+      EXPECT_EQ(run.console, kRecords + ClosingText()) << c.what;
+      EXPECT_EQ(run.exit_code, 0) << c.what;
+      EXPECT_EQ(dir.Read("out.lst"), c.kept + kRecords) << c.what;
+    } else {
+      EXPECT_EQ(run.console, kRefused) << c.what;
+      EXPECT_EQ(run.exit_code, 2) << c.what;
+      EXPECT_EQ(dir.Read("out.lst"), c.existing) << c.what;
+    }
+  }
+}
+
+TEST(ListingOpeningEndToEnd, NamesSwappedByMistakeLeaveTheListUntouched) {
+  // kevra all.lst files.bbs ... /O: the file list is refused as the output.
+  TempDir dir;
+  dir.Write("files.bbs", kList);
+  dir.Write("all.lst", kEarlier);
+  const RunResult run = RunKevra(dir.path(), {"all.lst", "files.bbs", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
+  EXPECT_EQ(run.console, kRefused);
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(dir.Read("files.bbs"), kList);
+  EXPECT_EQ(dir.Read("all.lst"), kEarlier);
+}
+
+TEST(ListingOpeningEndToEnd, ARunThatQuitsLeavesNoEmptyListingItMade) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input;
+    bool existing;  // out.lst holds `before` when the run starts
+    std::string before;
+    std::string console;
+    bool kept;
+    std::string after;
+  };
+  const std::vector<std::string> no_d = {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"};
+  std::vector<std::string> no_d_append = no_d;
+  no_d_append.push_back("/O");
+  const std::string long_line = "B.ZIP" + std::string(40000, 'b') + "\r\n\r\n";
+  const std::vector<Case> cases = {
+      {"a new listing", no_d, kList, false, "", QuitAfterFive(5), false, ""},
+      {"an empty listing that was there", no_d_append, kList, true, "", QuitAfterFive(5), true, ""},
+      {"an empty hidden listing that was there",
+       {"in.bbs", ".out.lst", "/N1-12", "/S14-8", "/T23-8"},
+       kList,
+       true,
+       "",
+       QuitAfterFive(5),
+       true,
+       ""},
+      {"a new listing that took records", Args("out.lst"), "A.ZIP               1 01-01-90 first\r\n\r\n" + long_line,
+       false, "", Record("A.ZIP                1  01-01-90  first") + QuitAfterFive(5), true,
+       Record("A.ZIP                1  01-01-90  first")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.input);
+    const std::string name = c.args[1];
+    if (c.existing) dir.Write(name, c.before);
+    const RunResult run = RunKevra(dir.path(), c.args);
+    EXPECT_EQ(run.console, c.console) << c.what;
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(dir.Exists(name), c.kept) << c.what;
+    EXPECT_EQ(dir.Read(name), c.after) << c.what;
+  }
+}
+
+TEST(ListingOpeningEndToEnd, ANormalEndKeepsAnEmptyListing) {
+  TempDir dir;
+  dir.Write("in.bbs", "short");  // less than one record of 60 bytes: nothing to convert
+  const RunResult run = RunKevra(dir.path(), Args("out.lst", {"/X60"}));
+  EXPECT_EQ(run.console, ClosingText());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(dir.Exists("out.lst"));
+  EXPECT_EQ(dir.Read("out.lst"), "");
+}
+
+TEST(ListingOpeningEndToEnd, ANewListingIsWrittenWhateverTheUmaskGivesIt) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  const mode_t previous = ::umask(0277);
+  const RunResult run = RunKevra(dir.path(), Args("out.lst"));
+  ::umask(previous);
+  EXPECT_EQ(run.console, kRecords + ClosingText());
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), kRecords);
+}
+
+TEST(ListingOpeningEndToEnd, ARootRunMeetsTheReadOnlyAttributeToo) {
+  // An ordinary user meets it through the file's permissions anyway.
+  if (::geteuid() != 0) GTEST_SKIP() << "not running as root";
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  dir.Write("out.lst", kEarlier + "torn");
+  fs::permissions(dir.Join("out.lst"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const RunResult run = RunKevra(dir.path(), Args("out.lst", {"/O"}));
+  EXPECT_EQ(run.console, kRecords.substr(0, 78) + QuitAfterFive(75));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(dir.Read("out.lst"), kEarlier + "torn");
+}
+
+TEST(ListingOpeningEndToEnd, ALinkThatNamesNoFileIsNeverFollowed) {
+  struct Case {
+    const char* what;
+    std::string target;  // relative to the link
+    std::vector<std::string> extra;
+  };
+  const std::vector<Case> cases = {
+      {"into a directory that exists", "elsewhere/x.lst", {}},
+      {"into a directory that exists, with /O", "elsewhere/x.lst", {"/O"}},
+      {"into a directory that does not exist", "nowhere/x.lst", {"/O"}},
+      {"next to itself", "x.lst", {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", kList);
+    fs::create_directory(dir.path() / "elsewhere");
+    fs::create_symlink(c.target, dir.path() / "out.lst");
+    const RunResult run = RunKevra(dir.path(), Args("out.lst", c.extra));
+    EXPECT_EQ(run.console, QuitAfterFive(75)) << c.what;
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_FALSE(fs::exists(dir.path() / c.target)) << c.what;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "out.lst")) << c.what;
+    EXPECT_EQ(fs::read_symlink(dir.path() / "out.lst"), c.target) << c.what;
+  }
+}
+
+TEST(ListingOpeningEndToEnd, ALinkToAListingIsFollowed) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  fs::create_directory(dir.path() / "elsewhere");
+  dir.Write("elsewhere/x.lst", kEarlier);
+  fs::create_symlink("elsewhere/x.lst", dir.path() / "out.lst");
+  const RunResult without = RunKevra(dir.path(), Args("out.lst"));
+  EXPECT_EQ(without.console, kRefused);
+  EXPECT_EQ(without.exit_code, 2);
+  const RunResult with = RunKevra(dir.path(), Args("out.lst", {"/O"}));
+  EXPECT_EQ(with.console, kRecords + ClosingText());
+  EXPECT_EQ(with.exit_code, 0);
+  EXPECT_EQ(dir.Read("elsewhere/x.lst"), kEarlier + kRecords);
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.lst"));
+}
+
+// A list of `entries` entries of one record each, every name carrying `tag`.
+std::string TaggedList(char tag, int entries) {
+  std::string list;
+  for (int i = 0; i < entries; ++i) {
+    list += FirstLine(std::string(1, tag) + std::to_string(100000 + i) + ".ZIP", "1", "01-01-90", "a file") + "\r\n";
+  }
+  return list + "\r\n";
+}
+
+std::string TaggedRecords(char tag, int entries) {
+  std::string records;
+  for (int i = 0; i < entries; ++i) {
+    records += Listed(std::string(1, tag) + std::to_string(100000 + i) + ".ZIP", "1", "01-01-90", "a file");
+  }
+  return records;
+}
+
+TEST(ListingOpeningEndToEnd, TwoRunsOnOneListingNeverMixTheirRecords) {
+  // Either one run comes after the other and the listing holds both, or the
+  // second meets the listing held and quits without writing anything.
+  constexpr int kEntries = 4000;
+  const std::string a_records = TaggedRecords('A', kEntries);
+  const std::string b_records = TaggedRecords('B', kEntries);
+  const std::string busy = QuitAfterFive(70);
+  int both = 0;
+  int one = 0;
+  for (int round = 0; round < 8; ++round) {
+    TempDir dir;
+    dir.Write("a.bbs", TaggedList('A', kEntries));
+    dir.Write("b.bbs", TaggedList('B', kEntries));
+    dir.Write("out.lst", kEarlier);
+    const std::vector<std::string> columns = {"out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"};
+    std::vector<std::string> a_args = {"a.bbs"};
+    std::vector<std::string> b_args = {"b.bbs"};
+    a_args.insert(a_args.end(), columns.begin(), columns.end());
+    b_args.insert(b_args.end(), columns.begin(), columns.end());
+    KevraProcess a(dir.path(), a_args, {}, dir.Join("a.console"));
+    KevraProcess b(dir.path(), b_args, {}, dir.Join("b.console"));
+    const int a_exit = a.Finish().exit_code;
+    const int b_exit = b.Finish().exit_code;
+    const std::string a_console = dir.Read("a.console");
+    const std::string b_console = dir.Read("b.console");
+    const std::string listing = dir.Read("out.lst");
+    const bool a_wrote = a_exit == 0 && a_console == a_records + ClosingText();
+    const bool b_wrote = b_exit == 0 && b_console == b_records + ClosingText();
+    const bool a_busy = a_exit == 1 && a_console == busy;
+    const bool b_busy = b_exit == 1 && b_console == busy;
+    ASSERT_TRUE((a_wrote || a_busy) && (b_wrote || b_busy) && (a_wrote || b_wrote))
+        << "round " << round << ": exit codes " << a_exit << " and " << b_exit;
+    if (a_wrote && b_wrote) {
+      ++both;
+      EXPECT_TRUE(listing == kEarlier + a_records + b_records || listing == kEarlier + b_records + a_records)
+          << "round " << round << ": the two runs' records are mixed";
+    } else {
+      ++one;
+      EXPECT_EQ(listing, kEarlier + (a_wrote ? a_records : b_records)) << "round " << round;
+    }
+  }
+  std::printf("two runs on one listing: %d rounds one after the other, %d with the second refused\n", both, one);
+}
+
+}  // namespace
+}  // namespace kevra::testing
