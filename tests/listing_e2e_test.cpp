@@ -67,27 +67,46 @@ struct SizeCase {
   std::string aligned;
 };
 
-TEST(ListingEndToEnd, SizeFieldsAreAlignedInEightColumns) {
+TEST(ListingEndToEnd, SizeFieldsLoseTheirCommasAndLongCountsTakeAUnit) {
   const std::vector<SizeCase> cases = {
-      {"123,456", "  123456"},    {"1,234,567", "1234,567"}, {"12,345,678", "2345,678"},
-      {"1234567890", "34567890"}, {" 42 ", "      42"},      {"", "        "},
+      {"123,456", "  123456"},
+      {"1,234,567", " 1234567"},
+      {"12,345,678", "12345678"},
+      // More than 8 digits: the figure in K, M, G or T, rounded up, that fits.
+      {"123,456,789", " 120564K"},
+      {"1,234,567,890", "1205633K"},
+      {"1234567890", "1205633K"},
+      {"10,239,998,976", "9999999K"},
+      {"10,239,998,977", "   9766M"},
+      {"12,345,678,901", "  11774M"},
+      {"12345678901234", "  11498G"},
+      {"999999999999999999", " 909495T"},
+      // Leading zeros do not count as digits.
+      {"000000123", "00000123"},
+      {"0012345678", "12345678"},
+      // Anything else keeps its last 8 characters.
+      {"1234567890123456789", "23456789"},
+      {"123456789 bytes", "89 bytes"},
+      {"-123456789", "23456789"},
+      {" 42 ", "      42"},
+      {"", "        "},
   };
   TempDir dir;
   std::string list;
   std::string expected;
   for (const SizeCase& c : cases) {
-    // The size gets its own columns here so long sizes fit: /S14-12.
+    // The size gets its own wide columns here so long sizes fit: /S14-24.
     std::string line = "A.ZIP";
     line.resize(13, ' ');
     std::string size = c.size;
-    size.resize(12, ' ');
+    size.resize(24, ' ');
     line += size + " 01-01-90   DESCRIPTION TEXT";
     list += line + "\r\n";
     expected += Record("A.ZIP         " + c.aligned + "  01-01-90  Description Text");
   }
   list += "\r\n";
   dir.Write("in.bbs", list);
-  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-12", "/T27-8", "/D37"});
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-24", "/T39-8", "/D50"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), expected);
 }
