@@ -205,7 +205,7 @@ void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
 
 class AppendPieceTest : public ::testing::TestWithParam<PieceCase> {};
 
-TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlank) {
+TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlankBehindAJoiningBlank) {
   const PieceCase& c = GetParam();
   std::string text = c.text;
   if (c.fails) {
@@ -223,13 +223,16 @@ TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppendPieceTest,
-                         ::testing::Values(PieceCase{"Trimmed", "GAME", "    FOR  ALL  ", 3, "GAMEFOR  ALL "},
+                         ::testing::Values(PieceCase{"Trimmed", "GAME", "    FOR  ALL  ", 3, "GAME FOR  ALL "},
                                            PieceCase{"FromColumn", "", "xxabc", 3, "abc "},
+                                           PieceCase{"AfterABlankNoJoiningBlank", "GAME ", "  FOR", 3, "GAME FOR "},
                                            PieceCase{"BeyondTheLine", "a ", "short", 32, "a  "},
-                                           PieceCase{"OnlyBlanks", "a", "      ", 1, "a "},
-                                           PieceCase{"JustFits", std::string(32760, 'a'), "  123456", 1,
-                                                     std::string(32760, 'a') + "123456 "},
-                                           PieceCase{"OneOver", std::string(32761, 'a'), "123456", 1, "", true},
+                                           PieceCase{"OnlyBlanks", "a", "      ", 1, "a  "},
+                                           PieceCase{"JustFits", std::string(32759, 'a'), "  123456", 1,
+                                                     std::string(32759, 'a') + " 123456 "},
+                                           PieceCase{"JoiningBlankCounts", std::string(32760, 'a'), "123456", 1, "",
+                                                     true},
+                                           PieceCase{"OneOver", std::string(32761, 'a') + " ", "12345", 1, "", true},
                                            PieceCase{"ColumnBelowOne", "keep", "abc", 0, "", true}),
                          [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
 

@@ -27,7 +27,7 @@ std::string Echo(const std::string& records) {
   return records;
 }
 
-const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The" +
+const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The" +
                                  std::string(1, ' ') + "\r\n" + std::string(34, ' ') + "Author" + std::string(36, ' ') +
                                  "\r\n";
 
@@ -158,7 +158,7 @@ TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
       {"CR LF ends: the last line has nothing behind it", one + "\r\n" + two + "\r\n" + three + "\r\n", 2},
       {"one more empty line", one + "\r\n" + two + "\r\n" + three + "\r\n\r\n", 3},
       {"a continuation line behind the last entry",
-       one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "thirdmore"},
+       one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "third more"},
       {"CR alone", one + "\r" + two + "\r" + three + "\r", 2},
       {"bare LF makes one line", one + "\n" + two + "\n" + three + "\n", 0},
       {"no line end at all", one + "\r\n" + two + "\r\n" + three, 2},
@@ -188,6 +188,31 @@ TEST(ListingEndToEnd, LineFeedInsideALineKeepsTheCarriageReturnAfterIt) {
   dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", "one\n\rtwo") + "\r\n\r\n");
   RunKevra(dir.path(), Args("in.bbs", "out.lst"));
   EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onetwo"));
+}
+
+TEST(ListingEndToEnd, OneBlankJoinsTheFirstLineAndTheContinuation) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {"two words are not glued together",
+       FirstLine("UNZIP.EXE", "45,012", "11-02-93", "Handles all") + "\r\n" + Continuation("archives") + "\r\n",
+       Listed("UNZIP.EXE", "45012", "11-02-93", "Handles all archives")},
+      // "ABC D " is mostly capitals and so is title-cased; a leading blank
+      // would make it " ABC D ", which is not.
+      {"an empty first piece gets no blank in front",
+       FirstLine("E.ZIP", "1", "01-01-90", "") + "\r\n" + Continuation("ABC D") + "\r\n",
+       Listed("E.ZIP", "1", "01-01-90", "Abc D")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
 }
 
 TEST(ListingEndToEnd, ContinuationRules) {
@@ -240,7 +265,7 @@ TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
       {"two whole records", a + b, expected},
       {"a closing Ctrl-Z is a short record that is dropped", a + b + "\x1a", expected},
       {"a short record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
-       Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "betagamma")},
+       Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "beta gamma")},
       {"less than one record", a.substr(0, 30), ""},
       {"an empty file", "", ""},
   };
@@ -255,13 +280,13 @@ TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
 
 TEST(ListingEndToEnd, RecordModeKeepsLineEndBytesAsData) {
   // Records of 40 bytes holding CR LF: the bytes are data, the clean-up drops
-  // them, and the pieces join with no blank between them.
+  // them, and the joining blank keeps the two pieces apart.
   const std::string a = FixedRecord("A.ZIP        1 01-01-90 one\r\n", 40);
   const std::string b = FixedRecord(std::string(25, ' ') + "continued\r\n", 40);
   TempDir dir;
   dir.Write("in.dat", a + b);
   RunKevra(dir.path(), {"in.dat", "out.lst", "/N1-12", "/S13-2", "/T16-8", "/D26", "/X40"});
-  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onecontinued"));
+  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "one continued"));
 }
 
 TEST(ListingEndToEnd, AppendsBehindWholeRecordsOverAPartialTail) {
