@@ -2,6 +2,7 @@
 // the piece joining give exactly what the byte-by-byte rules give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -150,6 +151,18 @@ TEST(RecordReaderTest, RecordsAcrossTheBufferEndArePaddedOnlyAtTheEnd) {
   }
 }
 
+// Whether the blank-delimited word around `at` holds "://" or "www." in any case.
+bool InAddressWord(std::string_view text, std::size_t at) {
+  const std::size_t blank_before = text.rfind(' ', at);
+  const std::size_t begin = blank_before == std::string_view::npos ? 0 : blank_before + 1;
+  const std::size_t end = std::min(text.find(' ', at), text.size());
+  std::string word(text.substr(begin, end - begin));
+  for (char& c : word) {
+    if (c == 'W') c = 'w';
+  }
+  return word.find("://") != std::string::npos || word.find("www.") != std::string::npos;
+}
+
 // The clean-up rules one character at a time.
 std::string ReferenceClean(std::string_view text) {
   const std::string_view drop_set = "-><=_.*+|\\/&^%$#@!~:;}]";
@@ -157,8 +170,16 @@ std::string ReferenceClean(std::string_view text) {
   std::string cleaned;
   unsigned char last = ' ';
   unsigned char before_last = '.';
-  for (const char ch : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char ch = text[at];
     const auto c = static_cast<unsigned char>(ch);
+    if (c != ' ' && InAddressWord(text, at)) {
+      if (c <= 27 || c >= 127) continue;
+      if (cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
+      before_last = last;
+      last = c;
+      continue;
+    }
     if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
     const bool digit = c >= '0' && c <= '9';
     const bool dropped = (c == last && c == before_last && !digit) ||
@@ -175,14 +196,20 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
   std::mt19937 random(3);
   // Mostly letters that rarely repeat, so whole 8-character steps pass, with
   // every kind of character the rules single out now and then.
-  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x80\xff\"[", 17);
+  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//", 21);
+  // Now and then a web address mark, so that words holding one meet every rule.
+  const std::vector<std::string> marks = {"://", "www.", "WwW.", "ww.", ":/", "http://x.y///a~~~}"};
   for (int n = 0; n < 300; ++n) {
     std::string text;
     const std::size_t length = n < 10 ? 40000 : random() % 3000;
     if (n % 7 == 0) text.append(random() % 600, n % 2 ? '-' : ' ');  // a long run of decoration first
     while (text.size() < length) {
-      const auto roll = random() % 100;
-      text.push_back(roll < 8 ? rare[random() % rare.size()] : static_cast<char>('b' + random() % 20));
+      const auto roll = random() % 1000;
+      if (roll < 4 && n % 3 != 0) {
+        text += marks[random() % marks.size()];
+      } else {
+        text.push_back(roll < 80 ? rare[random() % rare.size()] : static_cast<char>('b' + random() % 20));
+      }
     }
     const std::string expected = ReferenceClean(text);
     ASSERT_EQ(CleanDescription(text), expected) << "case " << n;

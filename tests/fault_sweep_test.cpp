@@ -45,10 +45,13 @@ class Lcg {
 
 std::string Words(Lcg& random, int count) {
   static const std::vector<std::string> kWords = {
-      "great",      "game",   "utility", "for",         "the",       "BBS",          "sysop", "ZIP",    "archive",
-      "with",       "source", "code",    "(shareware)", "v1.2",      "DOS",          "tools", "by",     "author",
-      "registered", "new!",   "***",     "----",        "fast",      "small",        "file",  "lister", "and",
-      "more",       "3-D",    "VGA",     "\tTAB",       "\x01noise", "\xB0\xB1\xB2", "!!!!!"};
+      "great",  "game",      "utility",      "for",        "the",
+      "BBS",    "sysop",     "ZIP",          "archive",    "with",
+      "source", "code",      "(shareware)",  "v1.2",       "DOS",
+      "tools",  "by",        "author",       "registered", "new!",
+      "***",    "----",      "fast",         "small",      "file",
+      "lister", "and",       "more",         "3-D",        "VGA",
+      "\tTAB",  "\x01noise", "\xB0\xB1\xB2", "!!!!!",      "http://www.bbs.example/~sysop//files"};
   std::string text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += random.Below(9) == 0 ? "   " : " ";

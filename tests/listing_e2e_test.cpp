@@ -420,3 +420,23 @@ TEST(ListingEndToEnd, LineNoiseIsCleanedBeforeTheWrap) {
 
 }  // namespace
 }  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(ListingEndToEnd, WebAddressesKeepTheirCharactersWhileOtherWordsAreCleaned) {
+  // A word holding "://" or "www." keeps its repeats, "~" and "}"; "now!!!"
+  // and "not//this" beside it are cleaned as usual.
+  TempDir dir;
+  dir.Write("in.bbs", FirstLine("WEB.ZIP", "1", "01-01-90", "Get it from http://www.example.com/~me/ now!!!") + "\r\n" +
+                          Continuation("or <WWW.Files.ORG>... Mirror: ftp://ftp.x.org//pub//a--b.zip} not//this") +
+                          "\r\n");
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), Listed("WEB.ZIP", "1", "01-01-90", "Get  it  from http://www.example.com/~me/") +
+                                     Record(std::string(34, ' ') + "now!    or    <WWW.Files.ORG>...  Mirror:") +
+                                     Record(std::string(34, ' ') + "ftp://ftp.x.org//pub//a--b.zip}  not/this"));
+}
+
+}  // namespace
+}  // namespace kevra::testing
