@@ -21,9 +21,8 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;  // the reader's buffer, where runs are cut
 
 // The line rules one byte at a time: CR ends a line and takes a LF behind it
-// along, a LF elsewhere is kept and makes a CR right behind it ordinary, NUL
-// is dropped, Ctrl-Z ends the input. `too_long` is set, and reading stops,
-// at the first line over the text limit.
+// along, any other LF ends a line too, NUL is dropped, Ctrl-Z ends the input.
+// `too_long` is set, and reading stops, at the first line over the text limit.
 std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long) {
   std::vector<std::string> lines;
   *too_long = false;
@@ -31,15 +30,14 @@ std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long
   const auto at_end = [&](std::size_t i) { return i >= bytes.size() || bytes[i] == '\x1a'; };
   while (!at_end(at)) {
     std::string line;
-    bool after_kept_line_feed = false;
     while (!at_end(at)) {
       const char c = bytes[at++];
       if (c == '\0') continue;
-      if (c == '\r' && !after_kept_line_feed) {
+      if (c == '\r') {
         if (at < bytes.size() && bytes[at] == '\n') ++at;
         break;
       }
-      after_kept_line_feed = c == '\n';
+      if (c == '\n') break;
       line.push_back(c);
     }
     if (line.size() > InputFile::kMaxText) {
@@ -80,6 +78,7 @@ std::vector<ReaderCase> BoundaryCases() {
   const std::vector<std::pair<const char*, std::string>> tails = {
       {"CrLf", "\r\nnext\r\n"},
       {"LfCr", "x\n\rmore\r\n"},
+      {"LoneLf", "\nx\n\nmore\n"},
       {"Nul", std::string("a\0b\r\n", 5)},
       {"CtrlZ",
        "end\x1a"
@@ -136,18 +135,19 @@ TEST(RecordReaderTest, RecordsAcrossTheBufferEndArePaddedOnlyAtTheEnd) {
   for (std::size_t i = 0; i < 2 * kReadBuffer + 5; ++i) bytes.push_back(static_cast<char>(random()));
   testing::TempDir dir;
   dir.Write("LIST.BBS", bytes);
+  // 1 divides the length of the file; the others leave a part-record.
   for (int length : {1, 7, 73, 4096, 70000}) {
     auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), length);
     const auto size = static_cast<std::size_t>(length);
     std::size_t offset = 0;
-    do {
-      std::string expected = offset < bytes.size() ? bytes.substr(offset, size) : std::string();
+    while (!input->AtEnd()) {
+      std::string expected = bytes.substr(offset, size);
       expected.resize(size, '\0');
       ASSERT_EQ(input->ReadAhead(), expected) << "length " << length << " at " << offset;
       offset += size;
-    } while (!input->AtEnd());
-    // Reading stops at the first short record, an empty one included.
-    EXPECT_EQ(offset, (bytes.size() / size + 1) * size) << "length " << length;
+    }
+    // Reading ends with the last byte: a part-record is read, an empty one is not.
+    EXPECT_EQ(offset, (bytes.size() + size - 1) / size * size) << "length " << length;
   }
 }
 

@@ -36,8 +36,7 @@ class FillEndToEnd : public ::testing::Test {
   }
 
   std::string Run(const std::string& list, const std::vector<std::string>& extra) const {
-    // The empty line behind the list lets its last entry be converted.
-    dir_.Write("in.bbs", list + "\r\n");
+    dir_.Write("in.bbs", list);
     std::vector<std::string> args = {"in.bbs", "out.lst"};
     args.insert(args.end(), kColumns.begin(), kColumns.end());
     args.insert(args.end(), extra.begin(), extra.end());

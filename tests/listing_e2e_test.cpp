@@ -104,7 +104,6 @@ TEST(ListingEndToEnd, SizeFieldsLoseTheirCommasAndLongCountsTakeAUnit) {
     list += line + "\r\n";
     expected += Record("A.ZIP         " + c.aligned + "  01-01-90  Description Text");
   }
-  list += "\r\n";
   dir.Write("in.bbs", list);
   const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-24", "/T39-8", "/D50"});
   EXPECT_EQ(run.exit_code, 0);
@@ -150,20 +149,24 @@ struct LineEndCase {
   std::string third = "third";
 };
 
-TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
+TEST(ListingEndToEnd, EveryEntryIsConvertedWhateverTheLineEnds) {
   const std::string one = FirstLine("ONE.ZIP", "1", "01-01-90", "first");
   const std::string two = FirstLine("TWO.ZIP", "2", "01-01-90", "second");
   const std::string three = FirstLine("THREE.ZIP", "3", "01-01-90", "third");
   const std::vector<LineEndCase> cases = {
-      {"CR LF ends: the last line has nothing behind it", one + "\r\n" + two + "\r\n" + three + "\r\n", 2},
+      {"CR LF", one + "\r\n" + two + "\r\n" + three + "\r\n", 3},
       {"one more empty line", one + "\r\n" + two + "\r\n" + three + "\r\n\r\n", 3},
       {"a continuation line behind the last entry",
        one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "third more"},
-      {"CR alone", one + "\r" + two + "\r" + three + "\r", 2},
-      {"bare LF makes one line", one + "\n" + two + "\n" + three + "\n", 0},
-      {"no line end at all", one + "\r\n" + two + "\r\n" + three, 2},
-      {"Ctrl-Z ends the input", one + "\r\n" + two + "\r\n\x1a" + three + "\r\n\r\n", 1},
-      {"zero bytes are dropped", one + "\r\n" + std::string("\0\0", 2) + two + "\r\n" + three + "\r\n", 2},
+      {"CR alone", one + "\r" + two + "\r" + three + "\r", 3},
+      {"bare LF", one + "\n" + two + "\n" + three + "\n", 3},
+      {"CR LF, CR and LF mixed", one + "\r\n" + two + "\r" + three + "\n", 3},
+      {"no line end at all", one + "\r\n" + two + "\r\n" + three, 3},
+      {"a single line", one, 1},
+      {"a single line with its LF", one + "\n", 1},
+      {"Ctrl-Z ends the input behind the last entry", one + "\r\n" + two + "\r\n\x1a" + three + "\r\n", 2},
+      {"Ctrl-Z right behind the last line", one + "\n" + two + "\x1a" + three, 2},
+      {"zero bytes are dropped", one + "\r\n" + std::string("\0\0", 2) + two + "\r\n" + three + "\r\n", 3},
   };
   for (const LineEndCase& c : cases) {
     const std::vector<std::string> listed = {
@@ -182,12 +185,29 @@ TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
   }
 }
 
-TEST(ListingEndToEnd, LineFeedInsideALineKeepsTheCarriageReturnAfterIt) {
-  // "\n\r" inside a line does not end it; both stay and the clean-up drops them.
-  TempDir dir;
-  dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", "one\n\rtwo") + "\r\n\r\n");
-  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
-  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onetwo"));
+TEST(ListingEndToEnd, ContinuationLinesAfterAnyLineEnd) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string listing;
+  };
+  const std::string first = FirstLine("A.ZIP", "1", "01-01-90", "one");
+  const std::vector<Case> cases = {
+      {"CR LF, CR and LF in one entry",
+       first + "\r\n" + Continuation("two") + "\r" + Continuation("three") + "\n" + Continuation("four"),
+       Listed("A.ZIP", "1", "01-01-90", "one two three four")},
+      // The CR behind a LF is a line end of its own, so an empty line stands
+      // between: the continuation line is an entry with a blank header.
+      {"LF CR is two line ends", first + "\n\r" + Continuation("two") + "\n",
+       Listed("A.ZIP", "1", "01-01-90", "one") + Record(std::string(34, ' ') + "two")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
 }
 
 TEST(ListingEndToEnd, OneBlankJoinsTheFirstLineAndTheContinuation) {
@@ -252,21 +272,25 @@ std::string FixedRecord(const std::string& text, std::size_t length) {
   return record;
 }
 
-TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
+TEST(ListingEndToEnd, RecordModeUsesEveryRecordAndThePartAtTheEnd) {
   const std::string a = FixedRecord(FirstLine("A.ZIP", "1", "01-01-90", "alpha"), 60);
   const std::string b = FixedRecord(FirstLine("B.ZIP", "2", "01-01-90", "beta"), 60);
-  const std::string expected = Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "beta");
+  const std::string alpha = Listed("A.ZIP", "1", "01-01-90", "alpha");
+  const std::string expected = alpha + Listed("B.ZIP", "2", "01-01-90", "beta");
   struct Case {
     const char* what;
     std::string bytes;
     std::string listing;
   };
   const std::vector<Case> cases = {
-      {"two whole records", a + b, expected},
-      {"a closing Ctrl-Z is a short record that is dropped", a + b + "\x1a", expected},
-      {"a short record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
-       Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "beta gamma")},
-      {"less than one record", a.substr(0, 30), ""},
+      {"an exact multiple of the record length", a + b, expected},
+      // A part-record is padded with zero bytes, which the clean-up drops.
+      {"a closing Ctrl-Z is an entry that cleans to nothing", a + b + "\x1a", expected},
+      {"a part-record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
+       alpha + Listed("B.ZIP", "2", "01-01-90", "beta gamma")},
+      {"a part-record holding a first line is one more entry", a + b.substr(0, 36), expected},
+      {"a part-record that is the whole input is its entry", a.substr(0, 36), alpha},
+      {"a lone Ctrl-Z", "\x1a", ""},
       {"an empty file", "", ""},
   };
   for (const Case& c : cases) {
@@ -274,6 +298,7 @@ TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
     dir.Write("in.dat", c.bytes);
     const RunResult run = RunKevra(dir.path(), Args("in.dat", "out.lst", {"/X60"}));
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.console, c.listing + ClosingText()) << c.what;
     EXPECT_EQ(run.exit_code, 0) << c.what;
   }
 }
