@@ -158,11 +158,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & kExisting) && written == kExistingTail) written.clear();
   if (foreign && written == list.substr(whole.size())) written.clear();
   Require(written.size() % kRecord == 0, "only whole list records are written");
+  const bool may_hold_address = kevra::fuzz::HoldsAddressMark(list);
   for (std::size_t r = 0; r < written.size(); r += kRecord) {
     Require(written.compare(r + 76, 2, "\r\n") == 0, "a list record ends with carriage return and line feed");
     for (std::size_t i = 34; i < 76; ++i) {
       const unsigned char c = static_cast<unsigned char>(written[r + i]);
-      Require(c >= 28 && c < 125, "a record's description holds no code below 28 and none from 125 up");
+      Require(c >= 28 && c < 127, "a record's description holds no code below 28 and none from 127 up");
+      Require(c < 125 || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
     }
   }
 

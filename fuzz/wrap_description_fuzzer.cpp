@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The caller always hands the description over with a closing blank.
   const std::string text = std::string(reinterpret_cast<const char*>(data), size) + " ";
 
+  const bool may_hold_address = kevra::fuzz::HoldsAddressMark(text);
+
   kevra::LineTable lines;
   for (std::string& slot : lines.slots) slot = kUntouched;
   const std::int16_t count = kevra::WrapDescription(text, kHeader, lines);
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(line.compare(0, 34, k == 1 ? kHeader : kIndent) == 0, "a line starts with the header or 34 blanks");
     for (std::size_t i = 34; i < line.size(); ++i) {
       const unsigned char c = static_cast<unsigned char>(line[i]);
-      Require(c >= 28 && c < 125, "the description holds no code below 28 and none from 125 up");
+      Require(c >= 28 && c < 127, "the description holds no code below 28 and none from 127 up");
+      Require(c < 125 || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
     }
   }
   for (int k = count + 1; k < kevra::kLineTableSlots; ++k) {

@@ -2,6 +2,7 @@
 // the piece joining give exactly what the byte-by-byte rules give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -20,9 +21,8 @@ namespace {
 constexpr std::size_t kReadBuffer = 64 * 1024;  // the reader's buffer, where runs are cut
 
 // The line rules one byte at a time: CR ends a line and takes a LF behind it
-// along, a LF elsewhere is kept and makes a CR right behind it ordinary, NUL
-// is dropped, Ctrl-Z ends the input. `too_long` is set, and reading stops,
-// at the first line over the text limit.
+// along, any other LF ends a line too, NUL is dropped, Ctrl-Z ends the input.
+// `too_long` is set, and reading stops, at the first line over the text limit.
 std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long) {
   std::vector<std::string> lines;
   *too_long = false;
@@ -30,15 +30,14 @@ std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long
   const auto at_end = [&](std::size_t i) { return i >= bytes.size() || bytes[i] == '\x1a'; };
   while (!at_end(at)) {
     std::string line;
-    bool after_kept_line_feed = false;
     while (!at_end(at)) {
       const char c = bytes[at++];
       if (c == '\0') continue;
-      if (c == '\r' && !after_kept_line_feed) {
+      if (c == '\r') {
         if (at < bytes.size() && bytes[at] == '\n') ++at;
         break;
       }
-      after_kept_line_feed = c == '\n';
+      if (c == '\n') break;
       line.push_back(c);
     }
     if (line.size() > InputFile::kMaxText) {
@@ -79,6 +78,7 @@ std::vector<ReaderCase> BoundaryCases() {
   const std::vector<std::pair<const char*, std::string>> tails = {
       {"CrLf", "\r\nnext\r\n"},
       {"LfCr", "x\n\rmore\r\n"},
+      {"LoneLf", "\nx\n\nmore\n"},
       {"Nul", std::string("a\0b\r\n", 5)},
       {"CtrlZ",
        "end\x1a"
@@ -135,19 +135,32 @@ TEST(RecordReaderTest, RecordsAcrossTheBufferEndArePaddedOnlyAtTheEnd) {
   for (std::size_t i = 0; i < 2 * kReadBuffer + 5; ++i) bytes.push_back(static_cast<char>(random()));
   testing::TempDir dir;
   dir.Write("LIST.BBS", bytes);
+  // 1 divides the length of the file; the others leave a part-record.
   for (int length : {1, 7, 73, 4096, 70000}) {
     auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), length);
     const auto size = static_cast<std::size_t>(length);
     std::size_t offset = 0;
-    do {
-      std::string expected = offset < bytes.size() ? bytes.substr(offset, size) : std::string();
+    while (!input->AtEnd()) {
+      std::string expected = bytes.substr(offset, size);
       expected.resize(size, '\0');
       ASSERT_EQ(input->ReadAhead(), expected) << "length " << length << " at " << offset;
       offset += size;
-    } while (!input->AtEnd());
-    // Reading stops at the first short record, an empty one included.
-    EXPECT_EQ(offset, (bytes.size() / size + 1) * size) << "length " << length;
+    }
+    // Reading ends with the last byte: a part-record is read, an empty one is not.
+    EXPECT_EQ(offset, (bytes.size() + size - 1) / size * size) << "length " << length;
   }
+}
+
+// Whether the blank-delimited word around `at` holds "://" or "www." in any case.
+bool InAddressWord(std::string_view text, std::size_t at) {
+  const std::size_t blank_before = text.rfind(' ', at);
+  const std::size_t begin = blank_before == std::string_view::npos ? 0 : blank_before + 1;
+  const std::size_t end = std::min(text.find(' ', at), text.size());
+  std::string word(text.substr(begin, end - begin));
+  for (char& c : word) {
+    if (c == 'W') c = 'w';
+  }
+  return word.find("://") != std::string::npos || word.find("www.") != std::string::npos;
 }
 
 // The clean-up rules one character at a time.
@@ -157,8 +170,16 @@ std::string ReferenceClean(std::string_view text) {
   std::string cleaned;
   unsigned char last = ' ';
   unsigned char before_last = '.';
-  for (const char ch : text) {
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char ch = text[at];
     const auto c = static_cast<unsigned char>(ch);
+    if (c != ' ' && InAddressWord(text, at)) {
+      if (c <= 27 || c >= 127) continue;
+      if (cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
+      before_last = last;
+      last = c;
+      continue;
+    }
     if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
     const bool digit = c >= '0' && c <= '9';
     const bool dropped = (c == last && c == before_last && !digit) ||
@@ -175,14 +196,20 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
   std::mt19937 random(3);
   // Mostly letters that rarely repeat, so whole 8-character steps pass, with
   // every kind of character the rules single out now and then.
-  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x80\xff\"[", 17);
+  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//", 21);
+  // Now and then a web address mark, so that words holding one meet every rule.
+  const std::vector<std::string> marks = {"://", "www.", "WwW.", "ww.", ":/", "http://x.y///a~~~}"};
   for (int n = 0; n < 300; ++n) {
     std::string text;
     const std::size_t length = n < 10 ? 40000 : random() % 3000;
     if (n % 7 == 0) text.append(random() % 600, n % 2 ? '-' : ' ');  // a long run of decoration first
     while (text.size() < length) {
-      const auto roll = random() % 100;
-      text.push_back(roll < 8 ? rare[random() % rare.size()] : static_cast<char>('b' + random() % 20));
+      const auto roll = random() % 1000;
+      if (roll < 4 && n % 3 != 0) {
+        text += marks[random() % marks.size()];
+      } else {
+        text.push_back(roll < 80 ? rare[random() % rare.size()] : static_cast<char>('b' + random() % 20));
+      }
     }
     const std::string expected = ReferenceClean(text);
     ASSERT_EQ(CleanDescription(text), expected) << "case " << n;
@@ -205,7 +232,7 @@ void PrintTo(const PieceCase& c, std::ostream* out) { *out << c.name; }
 
 class AppendPieceTest : public ::testing::TestWithParam<PieceCase> {};
 
-TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlank) {
+TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlankBehindAJoiningBlank) {
   const PieceCase& c = GetParam();
   std::string text = c.text;
   if (c.fails) {
@@ -223,13 +250,16 @@ TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppendPieceTest,
-                         ::testing::Values(PieceCase{"Trimmed", "GAME", "    FOR  ALL  ", 3, "GAMEFOR  ALL "},
+                         ::testing::Values(PieceCase{"Trimmed", "GAME", "    FOR  ALL  ", 3, "GAME FOR  ALL "},
                                            PieceCase{"FromColumn", "", "xxabc", 3, "abc "},
+                                           PieceCase{"AfterABlankNoJoiningBlank", "GAME ", "  FOR", 3, "GAME FOR "},
                                            PieceCase{"BeyondTheLine", "a ", "short", 32, "a  "},
-                                           PieceCase{"OnlyBlanks", "a", "      ", 1, "a "},
-                                           PieceCase{"JustFits", std::string(32760, 'a'), "  123456", 1,
-                                                     std::string(32760, 'a') + "123456 "},
-                                           PieceCase{"OneOver", std::string(32761, 'a'), "123456", 1, "", true},
+                                           PieceCase{"OnlyBlanks", "a", "      ", 1, "a  "},
+                                           PieceCase{"JustFits", std::string(32759, 'a'), "  123456", 1,
+                                                     std::string(32759, 'a') + " 123456 "},
+                                           PieceCase{"JoiningBlankCounts", std::string(32760, 'a'), "123456", 1, "",
+                                                     true},
+                                           PieceCase{"OneOver", std::string(32761, 'a') + " ", "12345", 1, "", true},
                                            PieceCase{"ColumnBelowOne", "keep", "abc", 0, "", true}),
                          [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
 

@@ -18,7 +18,7 @@ const std::string kDefault = "\x1b[0m";
 const std::string kList =
     "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
     "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kRecords = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n" +
+const std::string kRecords = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n" +
                              std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
 
 std::string RunOnTerminal(const std::string& tail, bool terminal, int* exit_code) {

@@ -23,9 +23,9 @@ const std::string kList =
     "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
     "                               for sysops\r\n";
 // The three list records kList gives; each is echoed as the same bytes.
-const std::string kR0 = Record("GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The");
+const std::string kR0 = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The");
 const std::string kR1 = Record(std::string(34, ' ') + "Author");
-const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny toolfor sysops");
+const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny tool for sysops");
 const std::string kListing = kR0 + kR1 + kR2;
 // An output that already holds two whole records and a partial one.
 const std::string kExisting = Record("OLD ONE") + Record("OLD TWO") + "partial";

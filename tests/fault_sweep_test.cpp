@@ -47,10 +47,13 @@ class Lcg {
 
 std::string Words(Lcg& random, int count) {
   static const std::vector<std::string> kWords = {
-      "great",      "game",   "utility", "for",         "the",       "BBS",          "sysop", "ZIP",    "archive",
-      "with",       "source", "code",    "(shareware)", "v1.2",      "DOS",          "tools", "by",     "author",
-      "registered", "new!",   "***",     "----",        "fast",      "small",        "file",  "lister", "and",
-      "more",       "3-D",    "VGA",     "\tTAB",       "\x01noise", "\xB0\xB1\xB2", "!!!!!"};
+      "great",  "game",      "utility",      "for",        "the",
+      "BBS",    "sysop",     "ZIP",          "archive",    "with",
+      "source", "code",      "(shareware)",  "v1.2",       "DOS",
+      "tools",  "by",        "author",       "registered", "new!",
+      "***",    "----",      "fast",         "small",      "file",
+      "lister", "and",       "more",         "3-D",        "VGA",
+      "\tTAB",  "\x01noise", "\xB0\xB1\xB2", "!!!!!",      "http://www.bbs.example/~sysop//files"};
   std::string text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += random.Below(9) == 0 ? "   " : " ";
@@ -90,13 +93,14 @@ MemoryEnv BuildHost(bool existing) {
     }
     std::string description = Words(random, 1 + static_cast<int>(random.Below(20)));
     if (random.Below(4) == 0) description = Upper(description);
-    list += FirstLine(name, size, date, description) + "\r\n";
+    // Lines end in CR LF, CR or LF, as lists gathered from many systems do.
+    const std::string line_end = i % 5 == 3 ? "\n" : i % 5 == 4 ? "\r" : "\r\n";
+    list += FirstLine(name, size, date, description) + line_end;
     for (std::uint32_t c = random.Below(5); c > 0 && c < 4; --c) {
-      list += std::string(31, ' ') + Words(random, 1 + static_cast<int>(random.Below(8))) + "\r\n";
+      list += std::string(31, ' ') + Words(random, 1 + static_cast<int>(random.Below(8))) + line_end;
     }
-    if (random.Below(25) == 0) list += "\r\n";  // an empty entry, which writes nothing
+    if (random.Below(25) == 0) list += line_end;  // an empty entry, which writes nothing
   }
-  list += "\r\n";
   for (int i = 0; i < 5; ++i) host.AddFile("FILES/OTHER" + std::to_string(i) + ".TXT", "other");
   host.AddFile("in.bbs", list);
   if (existing) host.AddFile("out.lst", kExistingWhole + kExistingTail);

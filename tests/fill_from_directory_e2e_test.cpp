@@ -36,8 +36,7 @@ class FillEndToEnd : public ::testing::Test {
   }
 
   std::string Run(const std::string& list, const std::vector<std::string>& extra) const {
-    // The empty line behind the list lets its last entry be converted.
-    dir_.Write("in.bbs", list + "\r\n");
+    dir_.Write("in.bbs", list);
     std::vector<std::string> args = {"in.bbs", "out.lst"};
     args.insert(args.end(), kColumns.begin(), kColumns.end());
     args.insert(args.end(), extra.begin(), extra.end());
@@ -52,6 +51,8 @@ class FillEndToEnd : public ::testing::Test {
   TempDir dir_;
 };
 
+// A file of more than 99,999,999 bytes is shown in K, rounded up, so the
+// size column keeps its leading figures.
 TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
   MakeFile("game.zip", 123456789, Utc(1995, 3, 7));
   MakeFile("TOOL.ARC", 0, Utc(2000, 1, 1));
@@ -60,7 +61,7 @@ TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
                            Entry("DOC.TXT", "1,000", "01-02-93", "kept as listed") +
                            Entry("GONE.ZIP", "12", "", "not there");
   EXPECT_EQ(Run(list, {"/Ffiles"}),
-            Listed("GAME.ZIP", "23456789", "03-07-95", "a fine game") + Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
+            Listed("GAME.ZIP", "120564K", "03-07-95", "a fine game") + Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
                 Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") + Listed("GONE.ZIP", "12", "", "not there"));
 }
 

@@ -27,7 +27,7 @@ std::string Echo(const std::string& records) {
   return records;
 }
 
-const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The" +
+const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The" +
                                  std::string(1, ' ') + "\r\n" + std::string(34, ' ') + "Author" + std::string(36, ' ') +
                                  "\r\n";
 
@@ -67,27 +67,45 @@ struct SizeCase {
   std::string aligned;
 };
 
-TEST(ListingEndToEnd, SizeFieldsAreAlignedInEightColumns) {
+TEST(ListingEndToEnd, SizeFieldsLoseTheirCommasAndLongCountsTakeAUnit) {
   const std::vector<SizeCase> cases = {
-      {"123,456", "  123456"},    {"1,234,567", "1234,567"}, {"12,345,678", "2345,678"},
-      {"1234567890", "34567890"}, {" 42 ", "      42"},      {"", "        "},
+      {"123,456", "  123456"},
+      {"1,234,567", " 1234567"},
+      {"12,345,678", "12345678"},
+      // More than 8 digits: the figure in K, M, G or T, rounded up, that fits.
+      {"123,456,789", " 120564K"},
+      {"1,234,567,890", "1205633K"},
+      {"1234567890", "1205633K"},
+      {"10,239,998,976", "9999999K"},
+      {"10,239,998,977", "   9766M"},
+      {"12,345,678,901", "  11774M"},
+      {"12345678901234", "  11498G"},
+      {"999999999999999999", " 909495T"},
+      // Leading zeros do not count as digits.
+      {"000000123", "00000123"},
+      {"0012345678", "12345678"},
+      // Anything else keeps its last 8 characters.
+      {"1234567890123456789", "23456789"},
+      {"123456789 bytes", "89 bytes"},
+      {"-123456789", "23456789"},
+      {" 42 ", "      42"},
+      {"", "        "},
   };
   TempDir dir;
   std::string list;
   std::string expected;
   for (const SizeCase& c : cases) {
-    // The size gets its own columns here so long sizes fit: /S14-12.
+    // The size gets its own wide columns here so long sizes fit: /S14-24.
     std::string line = "A.ZIP";
     line.resize(13, ' ');
     std::string size = c.size;
-    size.resize(12, ' ');
+    size.resize(24, ' ');
     line += size + " 01-01-90   DESCRIPTION TEXT";
     list += line + "\r\n";
     expected += Record("A.ZIP         " + c.aligned + "  01-01-90  Description Text");
   }
-  list += "\r\n";
   dir.Write("in.bbs", list);
-  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-12", "/T27-8", "/D37"});
+  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-24", "/T39-8", "/D50"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), expected);
 }
@@ -131,20 +149,24 @@ struct LineEndCase {
   std::string third = "third";
 };
 
-TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
+TEST(ListingEndToEnd, EveryEntryIsConvertedWhateverTheLineEnds) {
   const std::string one = FirstLine("ONE.ZIP", "1", "01-01-90", "first");
   const std::string two = FirstLine("TWO.ZIP", "2", "01-01-90", "second");
   const std::string three = FirstLine("THREE.ZIP", "3", "01-01-90", "third");
   const std::vector<LineEndCase> cases = {
-      {"CR LF ends: the last line has nothing behind it", one + "\r\n" + two + "\r\n" + three + "\r\n", 2},
+      {"CR LF", one + "\r\n" + two + "\r\n" + three + "\r\n", 3},
       {"one more empty line", one + "\r\n" + two + "\r\n" + three + "\r\n\r\n", 3},
       {"a continuation line behind the last entry",
-       one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "thirdmore"},
-      {"CR alone", one + "\r" + two + "\r" + three + "\r", 2},
-      {"bare LF makes one line", one + "\n" + two + "\n" + three + "\n", 0},
-      {"no line end at all", one + "\r\n" + two + "\r\n" + three, 2},
-      {"Ctrl-Z ends the input", one + "\r\n" + two + "\r\n\x1a" + three + "\r\n\r\n", 1},
-      {"zero bytes are dropped", one + "\r\n" + std::string("\0\0", 2) + two + "\r\n" + three + "\r\n", 2},
+       one + "\r\n" + two + "\r\n" + three + "\r\n" + Continuation("more") + "\r\n", 3, "third more"},
+      {"CR alone", one + "\r" + two + "\r" + three + "\r", 3},
+      {"bare LF", one + "\n" + two + "\n" + three + "\n", 3},
+      {"CR LF, CR and LF mixed", one + "\r\n" + two + "\r" + three + "\n", 3},
+      {"no line end at all", one + "\r\n" + two + "\r\n" + three, 3},
+      {"a single line", one, 1},
+      {"a single line with its LF", one + "\n", 1},
+      {"Ctrl-Z ends the input behind the last entry", one + "\r\n" + two + "\r\n\x1a" + three + "\r\n", 2},
+      {"Ctrl-Z right behind the last line", one + "\n" + two + "\x1a" + three, 2},
+      {"zero bytes are dropped", one + "\r\n" + std::string("\0\0", 2) + two + "\r\n" + three + "\r\n", 3},
   };
   for (const LineEndCase& c : cases) {
     const std::vector<std::string> listed = {
@@ -163,12 +185,54 @@ TEST(ListingEndToEnd, LineEndsAndTheEndOfTheInput) {
   }
 }
 
-TEST(ListingEndToEnd, LineFeedInsideALineKeepsTheCarriageReturnAfterIt) {
-  // "\n\r" inside a line does not end it; both stay and the clean-up drops them.
-  TempDir dir;
-  dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", "one\n\rtwo") + "\r\n\r\n");
-  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
-  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onetwo"));
+TEST(ListingEndToEnd, ContinuationLinesAfterAnyLineEnd) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string listing;
+  };
+  const std::string first = FirstLine("A.ZIP", "1", "01-01-90", "one");
+  const std::vector<Case> cases = {
+      {"CR LF, CR and LF in one entry",
+       first + "\r\n" + Continuation("two") + "\r" + Continuation("three") + "\n" + Continuation("four"),
+       Listed("A.ZIP", "1", "01-01-90", "one two three four")},
+      // The CR behind a LF is a line end of its own, so an empty line stands
+      // between: the continuation line is an entry with a blank header.
+      {"LF CR is two line ends", first + "\n\r" + Continuation("two") + "\n",
+       Listed("A.ZIP", "1", "01-01-90", "one") + Record(std::string(34, ' ') + "two")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
+}
+
+TEST(ListingEndToEnd, OneBlankJoinsTheFirstLineAndTheContinuation) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {"two words are not glued together",
+       FirstLine("UNZIP.EXE", "45,012", "11-02-93", "Handles all") + "\r\n" + Continuation("archives") + "\r\n",
+       Listed("UNZIP.EXE", "45012", "11-02-93", "Handles all archives")},
+      // "ABC D " is mostly capitals and so is title-cased; a leading blank
+      // would make it " ABC D ", which is not.
+      {"an empty first piece gets no blank in front",
+       FirstLine("E.ZIP", "1", "01-01-90", "") + "\r\n" + Continuation("ABC D") + "\r\n",
+       Listed("E.ZIP", "1", "01-01-90", "Abc D")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
 }
 
 TEST(ListingEndToEnd, ContinuationRules) {
@@ -208,21 +272,25 @@ std::string FixedRecord(const std::string& text, std::size_t length) {
   return record;
 }
 
-TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
+TEST(ListingEndToEnd, RecordModeUsesEveryRecordAndThePartAtTheEnd) {
   const std::string a = FixedRecord(FirstLine("A.ZIP", "1", "01-01-90", "alpha"), 60);
   const std::string b = FixedRecord(FirstLine("B.ZIP", "2", "01-01-90", "beta"), 60);
-  const std::string expected = Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "beta");
+  const std::string alpha = Listed("A.ZIP", "1", "01-01-90", "alpha");
+  const std::string expected = alpha + Listed("B.ZIP", "2", "01-01-90", "beta");
   struct Case {
     const char* what;
     std::string bytes;
     std::string listing;
   };
   const std::vector<Case> cases = {
-      {"two whole records", a + b, expected},
-      {"a closing Ctrl-Z is a short record that is dropped", a + b + "\x1a", expected},
-      {"a short record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
-       Listed("A.ZIP", "1", "01-01-90", "alpha") + Listed("B.ZIP", "2", "01-01-90", "betagamma")},
-      {"less than one record", a.substr(0, 30), ""},
+      {"an exact multiple of the record length", a + b, expected},
+      // A part-record is padded with zero bytes, which the clean-up drops.
+      {"a closing Ctrl-Z is an entry that cleans to nothing", a + b + "\x1a", expected},
+      {"a part-record that begins with two blanks continues the entry", a + b + Continuation("gamma"),
+       alpha + Listed("B.ZIP", "2", "01-01-90", "beta gamma")},
+      {"a part-record holding a first line is one more entry", a + b.substr(0, 36), expected},
+      {"a part-record that is the whole input is its entry", a.substr(0, 36), alpha},
+      {"a lone Ctrl-Z", "\x1a", ""},
       {"an empty file", "", ""},
   };
   for (const Case& c : cases) {
@@ -230,19 +298,20 @@ TEST(ListingEndToEnd, RecordModeUsesEveryWholeRecord) {
     dir.Write("in.dat", c.bytes);
     const RunResult run = RunKevra(dir.path(), Args("in.dat", "out.lst", {"/X60"}));
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.console, c.listing + ClosingText()) << c.what;
     EXPECT_EQ(run.exit_code, 0) << c.what;
   }
 }
 
 TEST(ListingEndToEnd, RecordModeKeepsLineEndBytesAsData) {
   // Records of 40 bytes holding CR LF: the bytes are data, the clean-up drops
-  // them, and the pieces join with no blank between them.
+  // them, and the joining blank keeps the two pieces apart.
   const std::string a = FixedRecord("A.ZIP        1 01-01-90 one\r\n", 40);
   const std::string b = FixedRecord(std::string(25, ' ') + "continued\r\n", 40);
   TempDir dir;
   dir.Write("in.dat", a + b);
   RunKevra(dir.path(), {"in.dat", "out.lst", "/N1-12", "/S13-2", "/T16-8", "/D26", "/X40"});
-  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "onecontinued"));
+  EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", "one continued"));
 }
 
 TEST(ListingEndToEnd, AppendsBehindWholeRecordsOverAPartialTail) {
@@ -372,6 +441,26 @@ TEST(ListingEndToEnd, LineNoiseIsCleanedBeforeTheWrap) {
   RunKevra(dir.path(), Args("in.bbs", "out.lst"));
   EXPECT_EQ(dir.Read("out.lst"), Listed("FUN.ZIP", "9", "01-01-90", "Great   new   game!   Soo  much fun. 1000") +
                                      Record(std::string(34, ' ') + "levels, BOOKKEEPER mode"));
+}
+
+}  // namespace
+}  // namespace kevra::testing
+
+namespace kevra::testing {
+namespace {
+
+TEST(ListingEndToEnd, WebAddressesKeepTheirCharactersWhileOtherWordsAreCleaned) {
+  // A word holding "://" or "www." keeps its repeats, "~" and "}"; "now!!!"
+  // and "not//this" beside it are cleaned as usual.
+  TempDir dir;
+  dir.Write("in.bbs", FirstLine("WEB.ZIP", "1", "01-01-90", "Get it from http://www.example.com/~me/ now!!!") + "\r\n" +
+                          Continuation("or <WWW.Files.ORG>... Mirror: ftp://ftp.x.org//pub//a--b.zip} not//this") +
+                          "\r\n");
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("out.lst"), Listed("WEB.ZIP", "1", "01-01-90", "Get  it  from http://www.example.com/~me/") +
+                                     Record(std::string(34, ' ') + "now!    or    <WWW.Files.ORG>...  Mirror:") +
+                                     Record(std::string(34, ' ') + "ftp://ftp.x.org//pub//a--b.zip}  not/this"));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 const std::string kList =
     "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
     "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kFirstEcho = "GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The \r\n";
+const std::string kFirstEcho = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n";
 
 std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
 

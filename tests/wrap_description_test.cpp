@@ -79,8 +79,8 @@ std::vector<WrapCase> WrapCases() {
        Dots("Great·new·game!·Soo·much·fun.·1000·levels·"),
        {Dots("Great·new·game!·Soo·much·fun.·1000·levels")}},
       {"GatheredDescriptionOfTypicalEntry",
-       Dots("Great·New·Game·For·All(shareware)·By·The·Author·"),
-       {Dots("Great··New·Game·For·All(shareware)·By·The"), "Author"}},
+       Dots("Great·New·Game·For·All·(shareware)·By·The·Author·"),
+       {Dots("Great·New·Game·For·All·(shareware)·By·The"), "Author"}},
       {"OpeningBraceStaysClosingVanishes",
        Dots("{braces}·(parens)·[brackets]·"),
        {Dots("{braces········(parens)········[brackets]")}},
@@ -158,7 +158,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CleanCase{"Codes28To31Pass", "a\x1C\x1D\x1E\x1F", "a\x1C\x1D\x1E\x1F"},
                     CleanCase{"DroppedCharactersCutLongRuns", "xxxxxxxxxx ====== 1111111", "xx = 1111111"},
                     CleanCase{"StripSetAtStartOnly", "[\"*=-> |\\/&^%$#@!:;] OK [x] -- \"q\"", "OK [x] - \"q\""},
-                    CleanCase{"OnlyStripSet", "---- ## [[ ", ""}, CleanCase{"Empty", "", ""}),
+                    CleanCase{"OnlyStripSet", "---- ## [[ ", ""}, CleanCase{"Empty", "", ""},
+                    // A word holding "://" or "www." in any case is a web address.
+                    CleanCase{"AddressKeepsRepeatsAndTilde", "see http://www.x.com/~a//b--c...}!!! now!!! ",
+                              "see http://www.x.com/~a//b--c...}!!! now! "},
+                    CleanCase{"AddressMarkInAnyCase", "x <WwW.A..B>>> HTTPS://Z ", "x <WwW.A..B>>> HTTPS://Z "},
+                    CleanCase{"AddressLosesControlsAndHighCodes", "http://a\tb\x7F\x80/\x1C ", "http://ab/\x1C "},
+                    CleanCase{"NearMissesAreCleaned", "ww..a http:/x!! :/ /b!! ", "ww.a http:/x! :/ /b! "},
+                    CleanCase{"WordsBesideAnAddressAreCleaned", "a--b www.x--y c--d ", "a-b www.x--y c-d "},
+                    // The leading strip takes decoration from an address too.
+                    CleanCase{"LeadingStripStillApplies", "--> <www.x.y> ", "www.x.y> "},
+                    CleanCase{"BlankRunAfterAnAddress", "www.a.b    c ", "www.a.b c "}),
     [](const testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
 
 TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {

@@ -1,5 +1,5 @@
-// Clean-up of a description: line noise removed in one pass, then the
-// decoration at its start stripped.
+// Clean-up of a description: line noise removed in one pass, sparing web
+// addresses, then the decoration at its start stripped.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -39,6 +39,68 @@ constexpr std::array<CharClass, 256> MakeClasses() {
 
 constexpr std::array<CharClass, 256> kClasses = MakeClasses();
 
+// A word of the description that holds a web address: [begin, end).
+struct AddressWord {
+  std::size_t begin;
+  std::size_t end;
+};
+
+// Finds the words of a text (runs of characters other than blanks) that hold
+// "://" or "www." in any case: web addresses, which the clean-up keeps as
+// written. The text is searched in order and only a little ahead of where it
+// is asked about, so a caller that needs only its start reads only its start.
+class AddressWords {
+ public:
+  explicit AddressWords(std::string_view text) : text_(text) {}
+
+  // The first address word that ends after `at`. When none is found before
+  // the point the search has reached, an empty word there, to ask again at.
+  // `at` may not go back from one call to the next.
+  AddressWord After(std::size_t at) {
+    constexpr std::size_t kNone = std::string_view::npos;
+    for (;;) {
+      if (searched_ >= text_.size()) return {kNone, kNone};
+      const std::size_t from = searched_;
+      // The search ends at a blank, so no word is cut in two.
+      const std::size_t horizon = std::min(text_.find(' ', std::max(at, from) + kSearchAhead), text_.size());
+      const std::size_t mark = FirstMark(from, horizon);
+      if (mark == kNone) {
+        searched_ = horizon;
+        return {horizon, horizon};
+      }
+      // `from` is the text's start or a blank, so the word starts at or after it.
+      const std::size_t blank_before = text_.rfind(' ', mark);
+      const AddressWord word = {blank_before == kNone ? 0 : blank_before + 1,
+                                std::min(text_.find(' ', mark), text_.size())};
+      searched_ = word.end;
+      if (word.end > at) return word;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kSearchAhead = 256;
+
+  static bool IsW(char c) { return c == 'w' || c == 'W'; }
+
+  // Where the first "://" or "www." that starts in [from, horizon) starts, or npos.
+  std::size_t FirstMark(std::size_t from, std::size_t horizon) const {
+    const std::string_view part = text_.substr(from, horizon - from + 3);
+    std::size_t mark = part.find("://");
+    // Only a "www." that starts before the "://" can come first.
+    const std::size_t last_dot = mark == std::string_view::npos ? part.size() : mark + 3;
+    for (std::size_t dot = part.find('.', 3); dot < last_dot; dot = part.find('.', dot + 1)) {
+      if (IsW(part[dot - 3]) && IsW(part[dot - 2]) && IsW(part[dot - 1])) {
+        mark = dot - 3;
+        break;
+      }
+    }
+    return mark < horizon - from ? from + mark : std::string_view::npos;
+  }
+
+  std::string_view text_;
+  std::size_t searched_ = 0;  // every address word before this has been found
+};
+
 // Characters of the text read between two checks of whether enough is kept.
 constexpr std::size_t kSlice = 256;
 
@@ -74,6 +136,33 @@ std::string CleanDescription(std::string_view text, std::size_t enough) {
   // Where the stripped result starts, once a kept character shows it.
   std::size_t first_kept = std::string::npos;
   std::size_t stripped_up_to = 0;
+  // The rules for one character outside a web address.
+  const auto clean = [&](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    const CharClass kind = kClasses[c];
+    if (kind == CharClass::kDiscarded) return;
+    if (c == last) {
+      if (c == ' ') return;  // a further blank of a run is discarded, not dropped
+      const bool repeated = kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit);
+      if (!repeated && out != limit) *out++ = ch;
+    } else if (out != limit) {
+      *out++ = ch;
+    }
+    before_last = last;
+    last = c;
+  };
+  // An address loses only control characters and codes from 127 up: its
+  // repeated slashes, "www" and "~" are what make it work.
+  const auto keep_address_character = [&](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 27 || c >= 127) return;
+    if (out != limit) *out++ = ch;
+    before_last = last;
+    last = c;
+  };
+
+  AddressWords addresses(text);
+  AddressWord address = {0, 0};  // the next one, asked for again at its end
   std::size_t at = 0;
   while (at < text.size()) {
     // Slices let a caller who needs only the start of the result stop early.
@@ -92,20 +181,17 @@ std::string CleanDescription(std::string_view text, std::size_t enough) {
         }
       }
       const std::size_t stop = std::min(slice_end, at + 8);
+      if (stop <= address.begin) {
+        for (; at < stop; ++at) clean(text[at]);
+        continue;
+      }
       for (; at < stop; ++at) {
-        const char ch = text[at];
-        const auto c = static_cast<unsigned char>(ch);
-        const CharClass kind = kClasses[c];
-        if (kind == CharClass::kDiscarded) continue;
-        if (c == last) {
-          if (c == ' ') continue;  // a further blank of a run is discarded, not dropped
-          const bool repeated = kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit);
-          if (!repeated && out != limit) *out++ = ch;
-        } else if (out != limit) {
-          *out++ = ch;
+        if (at >= address.end) address = addresses.After(at);
+        if (at >= address.begin) {
+          keep_address_character(text[at]);
+        } else {
+          clean(text[at]);
         }
-        before_last = last;
-        last = c;
       }
     }
     const auto kept = static_cast<std::size_t>(out - begin);

@@ -23,12 +23,12 @@ std::int16_t NextRecordNumber(std::int16_t counter) {
 // an entry's steps replace them.
 struct EntryValues {
   std::string current_line;
+  bool line_unused = false;  // the current line still waits to be converted
   std::string name_field;
   std::string size_field;
   std::string date_field;
   std::string header;
   std::string description;
-  bool input_ended = false;
   std::int16_t line_count = 0;
   std::int16_t record_counter = 0;
 };
@@ -42,8 +42,24 @@ void ConvertEntries(ConversionContext& context) {
   EntryValues v;
   v.record_counter = context.record_start;
 
-  trap.Act([&] { input.ReadAhead(v.current_line); });
-  while (!trap.Act([&] { return input.AtEnd(); })) {
+  // Reads the next line or record into the current line; false, reading
+  // nothing, when none is left.
+  const auto read_next = [&] {
+    if (trap.Act([&] { return input.AtEnd(); })) return false;
+    trap.Act([&] { input.ReadAhead(v.current_line); });
+    return true;
+  };
+
+  if (options.input_record_length > 0) {
+    // Read as records, an empty list simply holds no entry.
+    v.line_unused = read_next();
+  } else {
+    // Read as lines, a list without a single line fails with 62.
+    trap.Act([&] { input.ReadAhead(v.current_line); });
+    v.line_unused = true;
+  }
+  // Every line is used, so the last entry of the list is converted like any other.
+  while (v.line_unused) {
     v.name_field = trap.Act([&] { return NameField(v.current_line, options.name_start, options.name_length); });
     v.size_field = trap.Act([&] { return SizeField(v.current_line, options.size_start, options.size_length); });
     v.date_field = trap.Act([&] { return DateField(v.current_line, options.date_start, options.date_length); });
@@ -58,15 +74,10 @@ void ConvertEntries(ConversionContext& context) {
     v.header = trap.Act([&] { return Header(v.name_field, v.size_field, v.date_field); });
 
     v.description = trap.Act([&] { return Trim(CutToEnd(v.current_line, options.description_column - 1)); });
-    v.input_ended = false;
-    trap.Act([&] { input.ReadAhead(v.current_line); });
-    while (trap.Act([&] { return IsContinuation(v.current_line) && !v.input_ended; })) {
+    v.line_unused = read_next();
+    while (trap.Act([&] { return v.line_unused && IsContinuation(v.current_line); })) {
       trap.Act([&] { AppendPiece(v.description, v.current_line, options.description_column); });
-      if (trap.Act([&] { return input.AtEnd(); })) {
-        v.input_ended = true;
-      } else {
-        trap.Act([&] { input.ReadAhead(v.current_line); });
-      }
+      v.line_unused = read_next();
     }
     trap.Act([&] { ApplyTitleCase(v.description); });
     v.line_count = trap.Act([&] { return WrapDescription(Join(v.description, " "), v.header, context.lines); });

@@ -2,6 +2,7 @@
 #include "convert/entry_fields.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "convert/text.h"
 
@@ -11,6 +12,42 @@ namespace {
 std::string PadOrCut(std::string text, std::size_t width) {
   text.resize(width, ' ');
   return text;
+}
+
+constexpr std::size_t kSizeWidth = 8;
+// Byte counts up to this many digits are scaled; T always fits them in 8 columns.
+constexpr std::size_t kMaxScaledDigits = 18;
+
+// The byte count of a size that is digits only, leading blanks aside, and
+// too long for the size column once its leading zeros go; none otherwise.
+std::optional<std::uint64_t> LongByteCount(std::string_view size) {
+  const std::size_t first_digit = size.find_first_not_of(' ');
+  if (first_digit == std::string_view::npos) return std::nullopt;
+  const std::string_view digits = size.substr(first_digit);
+  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  const std::size_t first_significant = digits.find_first_not_of('0');
+  if (first_significant == std::string_view::npos) return std::nullopt;
+  const std::string_view significant = digits.substr(first_significant);
+  if (significant.size() <= kSizeWidth || significant.size() > kMaxScaledDigits) return std::nullopt;
+  std::uint64_t bytes = 0;
+  for (const char c : significant) bytes = bytes * 10 + static_cast<std::uint64_t>(c - '0');
+  return bytes;
+}
+
+// The byte count in the smallest of K, M, G and T (powers of 1024, rounded
+// up) whose figure fits the size column together with its letter.
+std::string ScaledSize(std::uint64_t bytes) {
+  constexpr std::uint64_t kLargestFigure = 9'999'999;
+  std::uint64_t unit = 1;
+  std::uint64_t figure = bytes;
+  char letter = ' ';
+  for (const char next : {'K', 'M', 'G', 'T'}) {
+    unit *= 1024;
+    figure = (bytes + unit - 1) / unit;
+    letter = next;
+    if (figure <= kLargestFigure) break;
+  }
+  return std::to_string(figure) + letter;
 }
 
 }  // namespace
@@ -29,10 +66,10 @@ std::string DateField(std::string_view line, std::int16_t start, std::int16_t le
 
 std::string AlignedSize(std::string_view size_field) {
   std::string size(size_field);
-  const std::size_t comma = size.find(',');
-  if (comma != std::string::npos) size.erase(comma, 1);
-  size.insert(0, 12, ' ');
-  return size.substr(size.size() - 8);
+  std::erase(size, ',');
+  if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) size = ScaledSize(*bytes);
+  size.insert(0, kSizeWidth, ' ');
+  return size.substr(size.size() - kSizeWidth);
 }
 
 std::string Header(std::string_view name, std::string_view aligned_size, std::string_view date) {

@@ -15,7 +15,8 @@ std::string NameField(std::string_view line, std::int16_t start, std::int16_t le
 std::string SizeField(std::string_view line, std::int16_t start, std::int16_t length);
 // The date cut from the line, padded or cut to 8 characters.
 std::string DateField(std::string_view line, std::int16_t start, std::int16_t length);
-// First comma removed, right-aligned in 8 columns keeping the last 8 characters.
+// Every comma removed, a byte count of more than 8 digits shown in K, M, G or
+// T, then right-aligned in 8 columns keeping the last 8 characters.
 std::string AlignedSize(std::string_view size_field);
 // The 34-character header.
 std::string Header(std::string_view name, std::string_view aligned_size, std::string_view date);

@@ -68,10 +68,12 @@ void AppendPiece(std::string& text, std::string_view line, int start) {
   } else {
     piece = piece.substr(first, piece.find_last_not_of(' ') - first + 1);
   }
-  const std::size_t length = text.size() + piece.size() + 1;
+  const bool joining_blank = !text.empty() && text.back() != ' ';
+  const std::size_t length = text.size() + (joining_blank ? 1 : 0) + piece.size() + 1;
   if (length > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
   // Only the reserve can fail (out of memory), and it leaves the text as it was.
   text.reserve(length);
+  if (joining_blank) text.push_back(' ');
   text.append(piece).push_back(' ');
 }
 

@@ -24,9 +24,10 @@ std::string LowerCase(std::string_view text);
 // a + b; error 5 when the result would be longer than kMaxTextLength.
 std::string Join(std::string_view a, std::string_view b);
 // Appends the rest of `line` from column `start`, trimmed, and one blank to
-// `text` in place, so a growing text is not copied for each piece. Error 5,
-// with `text` unchanged, for a start below 1 or a result longer than
-// kMaxTextLength.
+// `text` in place, so a growing text is not copied for each piece; a blank
+// goes first when `text` holds something and does not end with one, so no two
+// words are glued together. Error 5, with `text` unchanged, for a start below
+// 1 or a result longer than kMaxTextLength.
 void AppendPiece(std::string& text, std::string_view line, int start);
 
 }  // namespace kevra

@@ -12,8 +12,10 @@ namespace kevra {
 
 // The clean-up pass and the leading strip: control characters and codes from
 // 125 up removed, blank runs collapsed, repeated characters cut, leading
-// decoration stripped. With `enough`, the result is cut to its first `enough`
-// characters and the text is read only as far as they need.
+// decoration stripped. A word holding "://" or "www." (any case) is a web
+// address: it loses only codes 0 to 27 and from 127 up. With `enough`, the
+// result is cut to its first `enough` characters and the text is read only
+// as far as they need.
 std::string CleanDescription(std::string_view text, std::size_t enough = std::string::npos);
 
 // Stores the list lines of one entry in slots 1 to the returned count (0 to 19):

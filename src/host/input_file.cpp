@@ -108,8 +108,8 @@ std::string InputFile::ReadAhead() {
 }
 
 bool InputFile::AtEnd() {
-  if (record_length_ > 0) return short_read_;
   const int next = ByteAt(offset_);
+  if (record_length_ > 0) return next < 0;
   return next < 0 || next == kEndOfText;
 }
 
@@ -119,7 +119,6 @@ void InputFile::ReadLine() {
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
   std::string& line = scratch_;
   line.clear();
-  bool after_kept_line_feed = false;
   for (;; c = ByteAt(at)) {
     if (c < 0 || c == kEndOfText) break;  // the Ctrl-Z itself is never consumed
     // Bytes with no meaning of their own are taken from the buffer in one go.
@@ -128,18 +127,13 @@ void InputFile::ReadLine() {
       if (line.size() + run > kMaxText) throw RunError(err::kIllegalFunctionCall);
       line.append(buffer_.data() + (at - buffer_start_), run);
       at += static_cast<std::int64_t>(run);
-      after_kept_line_feed = false;
       continue;
     }
     ++at;
     if (c == 0) continue;
-    if (c == kCarriageReturn && !after_kept_line_feed) {
-      if (ByteAt(at) == kLineFeed) ++at;
-      break;
-    }
-    after_kept_line_feed = (c == kLineFeed);
-    if (line.size() == kMaxText) throw RunError(err::kIllegalFunctionCall);
-    line.push_back(static_cast<char>(c));
+    // CR, LF and CR LF each end a line, so DOS, old Mac and Unix lists all read.
+    if (c == kCarriageReturn && ByteAt(at) == kLineFeed) ++at;
+    break;
   }
   offset_ = at;
 }
@@ -159,7 +153,6 @@ void InputFile::ReadRecord() {
     filled += take;
   }
   offset_ += static_cast<std::int64_t>(length);
-  short_read_ = filled < length;
 }
 
 }  // namespace kevra

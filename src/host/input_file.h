@@ -26,12 +26,13 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // The next line or record. Line mode: 62 at the end of the input, 5 for a
-  // line longer than kMaxText.
+  // line longer than kMaxText. Record mode: a record cut short by the end of
+  // the file is padded with zero bytes.
   std::string ReadAhead();
   // The same into `line`, reusing its storage; a failed read leaves it as it was.
   void ReadAhead(std::string& line);
-  // Line mode: no byte is left before the end or a Ctrl-Z. Record mode: the
-  // last read came up short.
+  // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
+  // record mode, no byte at all (every byte is data there).
   bool AtEnd();
   void Close();
   // Which file was opened, so that the listing cannot be the same file.
@@ -62,8 +63,7 @@ class InputFile {
   const int record_length_;
   const FileInfo identity_;
   std::int64_t offset_ = 0;  // next unread byte
-  bool short_read_ = false;
-  std::string scratch_;  // the text being read
+  std::string scratch_;      // the text being read
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;
