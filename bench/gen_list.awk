@@ -98,12 +98,13 @@ function render_first(name, desc) {
 # keeps each record's blanks and CR LF, so each mode needs its own shape.
 function render_longest(name,   k) {
   if (mode == "record") {
-    # 762 pieces of 43: the first from column 31, the others 40 + CR LF + blank.
-    out(substr(pad(name, 12) " " lpad(size_text(4000000), 8) " 06-30-95", 1, 30) exact_text(41))
+    # 762 pieces of 43: the first from column 31 (40 + CR LF, and the blank
+    # that joins it to the next), the others 40 + CR LF + blank.
+    out(substr(pad(name, 12) " " lpad(size_text(4000000), 8) " 06-30-95", 1, 30) " " exact_text(40))
     for (k = 1; k <= 761; ++k) out(pad("", 31) exact_text(40))
   } else {
-    # 7 + 799 pieces of 40 and a blank.
-    render_first(name, "Manual:")
+    # 6 + 799 pieces of a joining blank and 40, and the closing blank.
+    render_first(name, "Manual")
     for (k = 1; k <= 799; ++k) out(pad("", 31) exact_text(40))
   }
 }
@@ -157,7 +158,7 @@ BEGIN {
     # 32,767 records; the last one is cut to the byte count asked for.
     written = 0
     for (i = 1; written < bytes; ++i) {
-      render_first(name_of(i), "Manual:")
+      render_first(name_of(i), "Manual")
       written += 50
       for (k = 1; k <= 799 && written < bytes; ++k) {
         out(pad("", 31) exact_text(40))

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 const std::string kList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
                           Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
-const std::string kRecords = Record("GAME.ZIP        123456  03-15-94  Great  New Game For All(shareware) By The") +
+const std::string kRecords = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The") +
                              Record(std::string(34, ' ') + "Author");
 const std::string kEarlier = Record("EARLIER ONE") + Record("EARLIER TWO");
 const std::string kRefused = Line("The indicated output file already exist, pick another!") + ClosingText();
