@@ -105,6 +105,7 @@ struct Observed {
   int exit_code = -1;
   bool runaway = false;
   std::string console;
+  std::string errors;  // standard error
   std::string output;
   std::map<std::string, std::string> files;
   int open_handles = 0;
@@ -123,6 +124,7 @@ Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, i
     seen.runaway = true;
   }
   seen.console = env.console();
+  seen.errors = env.errors();
   seen.output = host.Read("out.lst");
   seen.files = host.Files();
   seen.open_handles = host.open_handles();
@@ -147,6 +149,9 @@ Representative RepresentativeFor(Op op) {
     case Op::kLength: return {EIO, 57};
     case Op::kClose: return {EIO, 57};
     case Op::kWriteConsole: return {EIO, 57};
+    // Standard error only explains; its failure is never reported.
+    case Op::kWriteError: return {EIO, 0};
+    case Op::kWorkingDirectory: return {EIO, 0};
   }
   return {EIO, 57};
 }
@@ -264,6 +269,14 @@ class Sweep {
         Fail(where + "one failed search changed more than one entry");
       }
       if (run.console != written + ClosingText()) Fail(where + "the echo differs from the listing");
+      return;
+    }
+
+    if (target.op == Op::kWriteError || target.op == Op::kWorkingDirectory) {
+      // The words on standard error change nothing else.
+      if (run.exit_code != 0) Fail(where + "exit code " + std::to_string(run.exit_code));
+      if (run.console != clean_.console) Fail(where + "the console differs from the clean one");
+      if (written != clean_records_) Fail(where + "the listing differs from the clean one");
       return;
     }
 

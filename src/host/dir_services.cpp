@@ -79,6 +79,11 @@ class ErrorRecordingEnv final : public Env {
     return inner_.WriteConsole(data, n, written);
   }
   bool ConsoleIsTerminal() override { return inner_.ConsoleIsTerminal(); }
+  int WriteError(const char* data, std::size_t n, std::size_t* written) override {
+    return inner_.WriteError(data, n, written);
+  }
+  int WorkingDirectory(std::string* path) override { return inner_.WorkingDirectory(path); }
+  int StopSignal() override { return inner_.StopSignal(); }
 
  private:
   int Record(int error) {

@@ -2,9 +2,11 @@
 #include "support/run_kevra.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <stdexcept>
 
 #include "run/closing_notice.h"
@@ -13,13 +15,17 @@ namespace kevra::testing {
 
 RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments) {
   int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  int error_fds[2];
+  if (::pipe(pipe_fds) != 0 || ::pipe(error_fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::dup2(pipe_fds[1], STDOUT_FILENO);
+    ::dup2(error_fds[1], STDERR_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
+    ::close(error_fds[0]);
+    ::close(error_fds[1]);
     const int null_fd = ::open("/dev/null", O_RDONLY);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
     if (::chdir(directory.c_str()) != 0) ::_exit(127);
@@ -33,14 +39,30 @@ RunResult RunKevra(const std::string& directory, const std::vector<std::string>&
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
+  ::close(error_fds[1]);
   RunResult result;
+  // Both streams are read as they come, so neither pipe can fill up and stall the run.
+  pollfd streams[2] = {{pipe_fds[0], POLLIN, 0}, {error_fds[0], POLLIN, 0}};
+  std::string* texts[2] = {&result.console, &result.errors};
   char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.console.append(buffer, static_cast<std::size_t>(n));
+  int open_streams = 2;
+  while (open_streams > 0) {
+    if (::poll(streams, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(streams[i].fd);
+        streams[i].fd = -1;
+        --open_streams;
+      }
+    }
   }
-  ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -7,8 +7,9 @@
 namespace kevra::testing {
 
 struct RunResult {
-  int exit_code = -1;
+  int exit_code = -1;   // 128 + the signal's number when a signal ended it
   std::string console;  // everything written to standard output
+  std::string errors;   // everything written to standard error
 };
 
 // Runs kevra with `arguments` in working directory `directory`, with no input.
