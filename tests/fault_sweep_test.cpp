@@ -351,6 +351,10 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(clean.exit_code, 0);
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
+  const int clean_records = static_cast<int>(sweep.clean_records().size() / kRecord);
+  ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
+                              std::to_string(clean_records) +
+                              " records written into OUT.LST from record 6, 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
   // The run completes sizes and dates from the directory and overwrites the partial tail.
   int searches = 0;

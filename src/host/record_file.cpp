@@ -29,7 +29,7 @@ std::unique_ptr<RecordFile> RecordFile::Open(Env& env, std::string_view name, st
     FileInfo info;
     const int error = env.Stat(path, &info);
     if (error != 0 && error != ENOENT) ThrowHostError(HostOp::kCreate, error);
-    if (error == 0 && SameFile(info, *held_open)) throw RunError(err::kPermissionDenied);
+    if (error == 0 && SameFile(info, *held_open)) throw RunError(err::kPermissionDenied, FailureCause::kSameAsInput);
   }
   int handle = -1;
   const int first_error = env.Open(path, OpenMode::kReadWriteCreate, &handle);

@@ -14,7 +14,9 @@
 #include "host/record_file.h"
 #include "run/closing_notice.h"
 #include "run/error_trap.h"
+#include "run/narrator.h"
 #include "run/options.h"
+#include "run/run_progress.h"
 
 namespace kevra {
 namespace {
@@ -31,49 +33,84 @@ bool NamesAreValid(const Options& options) {
 
 class Run {
  public:
-  Run(Env& env, Console& console, ErrorTrap& trap) : env_(env), console_(console), trap_(trap) {}
+  Run(Env& env, Console& console, ErrorTrap& trap, Narrator& narrator, RunProgress& progress)
+      : env_(env), console_(console), trap_(trap), narrator_(narrator), progress_(progress) {}
 
   int Sequence(std::string_view raw_tail) {
     auto lines = trap_.Act([] { return std::make_unique<LineTable>(); });
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
+    narrator_.OptionsRead(options);
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kUsageLine); });
+      narrator_.UsageRefused();
       return Closing(kExitRefused);
     }
     const std::string_view input_name = FileNameOf(options.input_name);
+    trap_.Doing(Operation::kLookingUpInput);
     if (!trap_.Act([&] { return FindNormalFile(env_, input_name); })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kInputNotFound); });
+      narrator_.InputNotFound();
       return Closing(kExitRefused);
     }
+    trap_.Doing(Operation::kOpeningInput);
     input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
 
     const std::string_view output_name = FileNameOf(options.output_name);
-    if (trap_.Act([&] { return FindNormalFile(env_, output_name) && !options.overwrite_allowed; })) {
+    trap_.Doing(Operation::kLookingUpListing);
+    const bool output_exists = trap_.Act([&] { return FindNormalFile(env_, output_name); });
+    if (trap_.Act([&] { return output_exists && !options.overwrite_allowed; })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
+      narrator_.OutputExists(ExistingOutput::kListing);
       return Closing(kExitRefused);
     }
+    // A stop that came during the checks leaves the listing uncreated.
+    if (progress_.StopRequested()) return Stopped();
+    trap_.Doing(output_exists ? Operation::kOpeningListing : Operation::kCreatingListing);
     output_ = trap_.Act([&] {
       return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
                               &input_->identity());
     });
+    trap_.Doing(Operation::kMeasuringListing);
     const auto record_start =
         trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
 
+    trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
-    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start};
+    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start, progress_};
+    progress_.LoopStarted(record_start);
     ConvertEntries(context);
+    if (progress_.StopRequested()) return Stopped();
 
+    trap_.Doing(Operation::kClosingInput);
     trap_.Act([&] { input_->Close(); });
+    trap_.Doing(Operation::kClosingListing);
     trap_.Act([&] { output_->Close(); });
     return Closing(kExitNormal);
   }
 
  private:
-  int Closing(int exit_code) {
+  // After a stop signal the files are closed, but no closing notice is
+  // printed; the terminal is restored on the way out.
+  int Stopped() {
+    CloseFiles();
+    return kExitBySignalBase + progress_.stop_signal();
+  }
+
+  void CloseFiles() {
+    trap_.Doing(Operation::kClosingInput);
     if (input_) trap_.Act([&] { input_->Close(); });
+    trap_.Doing(Operation::kClosingListing);
     if (output_) trap_.Act([&] { output_->Close(); });
+  }
+
+  int Closing(int exit_code) {
+    CloseFiles();
+    trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     trap_.Act([&] { console_.PrintLine(""); });
     for (const char* line : kClosingNotice) trap_.Act([&] { console_.PrintLine(line); });
@@ -85,6 +122,8 @@ class Run {
   Env& env_;
   Console& console_;
   ErrorTrap& trap_;
+  Narrator& narrator_;
+  RunProgress& progress_;
   std::unique_ptr<InputFile> input_;
   std::unique_ptr<RecordFile> output_;
 };
@@ -95,13 +134,24 @@ int RunSequence(Env& env, std::string_view raw_tail) {
   ScopedDirectoryEnv directory_env(env);
   Console console(env);
   ErrorTrap trap(console);
+  Narrator narrator(env, console);
+  trap.set_listener(&narrator);
+  RunProgress progress(env);
+  int exit_code = kExitNormal;
+  RunEnding ending = RunEnding::kNormal;
   try {
-    Run run(env, console, trap);
-    return run.Sequence(raw_tail);
+    Run run(env, console, trap, narrator, progress);
+    exit_code = run.Sequence(raw_tail);
+    if (progress.stop_signal() != 0) ending = RunEnding::kStopSignal;
   } catch (const RunAborted&) {
     // The files were closed on the way out; what was written stays.
-    return kExitTrapQuit;
+    exit_code = kExitTrapQuit;
+    ending = RunEnding::kTrapQuit;
   }
+  // The terminal is restored before the summary, which closes the run.
+  console.Finish();
+  narrator.Summary(progress, ending);
+  return exit_code;
 }
 
 }  // namespace kevra
