@@ -1,18 +1,21 @@
-// Program entry: hands the command tail to the run sequence on the real host
-// and ends by a stop signal that came.
+// Program entry: answers --help and --version, or hands the command tail to
+// the run sequence on the real host and ends by a stop signal that came.
 #include <csignal>
 
 #include "host/env.h"
 #include "host/stop_signals.h"
+#include "run/help_text.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is reported as a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  kevra::Env& env = kevra::PosixEnvInstance();
+  if (const auto answered = kevra::AnswerInformationRequest(env, argc, argv)) return *answered;
   kevra::InstallStopHandlers();
   const std::string tail = kevra::CommandTailFromArguments(argc, argv);
-  const int exit_code = kevra::RunSequence(kevra::PosixEnvInstance(), tail);
+  const int exit_code = kevra::RunSequence(env, tail);
   if (const int signal_number = kevra::ReceivedStopSignal(); signal_number != 0) kevra::EndBySignal(signal_number);
   return exit_code;
 }

@@ -1,7 +1,7 @@
 // End-to-end runs of what KEVRA says in words on standard error: the first
 // report of each error number, the reasons behind each refusal, warnings about
-// the options and the summary; standard output stays byte for byte what it
-// is without them.
+// the options, the summary, and --help and --version; standard output stays
+// byte for byte what it is without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -312,6 +312,32 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
             Said({"3 entries converted, 21 records written into OUT.LST from record 3, 1 description cut at 19 "
                   "lines: BIG.ZIP"}));
   EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
+  const std::string help =
+      "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\n"
+      "  /Ns-n    the file name starts in column s and is n characters long\n"
+      "  /Ss-n    the size starts in column s and is n characters long\n"
+      "  /Ts-n    the date starts in column s and is n characters long\n"
+      "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
+      "  /Xn      read the list as records of n bytes instead of lines\n"
+      "  /Fdir    take short sizes and dates from the files in directory dir\n"
+      "  /O       append to an existing listing\n"
+      "  /Ln      accepted and passed over: records are always 78 bytes\n"
+      "See man kevra.\n";
+  const std::vector<WordsCase> cases = {
+      {"--help", {"--help"}, kList, help, {}, 0},
+      {"-h", {"-h"}, kList, help, {}, 0},
+      {"--version", {"--version"}, kList, "kevra " KEVRA_VERSION "\n", {}, 0},
+  };
+  for (const WordsCase& c : cases) Expect(c);
+
+  // With anything beside it, --help is a name like any other.
+  TempDir dir;
+  const RunResult run = RunKevra(dir.path(), {"--help", "out.lst"});
+  EXPECT_EQ(run.console, Line(kUsageLine) + ClosingText());
+  EXPECT_EQ(run.exit_code, 2);
 }
 
 }  // namespace
