@@ -78,8 +78,8 @@ TEST(ExplainReport, SaysTheMeaningTheWorkAndTheCause) {
        none,
        {Operation::kWritingRecord, -32768},
        good,
-       "error 63 (bad record number): writing record -32768 of the listing ALL.LST: the listing holds 32,767 "
-       "records, the most it can take; start a new listing"},
+       "error 63 (bad record number): writing a record after record 32,767 of the listing ALL.LST: the listing "
+       "holds 32,767 records, the most it can take; start a new listing"},
       {57,
        none,
        {Operation::kEchoing, 4},

@@ -45,7 +45,9 @@ std::string FileOf(const Activity& activity, const Options* options) {
 
 // "creating the listing OUT.LST", "writing record 12 of the listing OUT.LST", ...
 std::string WorkPhrase(const Activity& activity, const std::string& file) {
-  const std::string record = std::to_string(activity.record);
+  // A record number below 1 is the counter wrapped past the last one.
+  const std::string record =
+      activity.record >= 1 ? "record " + std::to_string(activity.record) : "a record after record 32,767";
   switch (activity.operation) {
     case Operation::kStarting: return "starting the run";
     case Operation::kLookingUpInput: return "looking up the input list " + file;
@@ -55,8 +57,8 @@ std::string WorkPhrase(const Activity& activity, const std::string& file) {
     case Operation::kOpeningListing: return "opening the listing " + file;
     case Operation::kMeasuringListing: return "measuring the listing " + file;
     case Operation::kConvertingEntries: return "reading the input list " + file;
-    case Operation::kEchoing: return "echoing record " + record + " on standard output";
-    case Operation::kWritingRecord: return "writing record " + record + " of the listing " + file;
+    case Operation::kEchoing: return "echoing " + record + " on standard output";
+    case Operation::kWritingRecord: return "writing " + record + " of the listing " + file;
     case Operation::kClosingInput: return "closing the input list " + file;
     case Operation::kClosingListing: return "closing the listing " + file;
     case Operation::kPrintingMessage: return "writing a message on standard output";
