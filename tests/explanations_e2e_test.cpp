@@ -1,7 +1,5 @@
-// End-to-end runs of what KEVRA says in words on standard error: the first
-// report of each error number, the reasons behind each refusal, warnings about
-// the options, the summary, and --help and --version; standard output stays
-// byte for byte what it is without them.
+// End-to-end runs of the words on standard error (explanations, reasons,
+// warnings, summary, --help), with standard output byte for byte unchanged.
 #include <gtest/gtest.h>
 
 #include <filesystem>

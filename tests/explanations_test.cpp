@@ -1,7 +1,5 @@
-// The words on standard error, composed and in their place among the console
-// lines: report explanations by the work that failed, option warnings, the
-// summary, the refusal of an existing file that is not a listing, and a run
-// through the in-memory host that shows the order of both streams.
+// The words on standard error as composed, and in their place among the
+// console lines of a run through the in-memory host.
 #include <gtest/gtest.h>
 
 #include <cerrno>

@@ -1,8 +1,5 @@
-// End-to-end stops of the real binary in the middle of a long run on a
-// pseudo-terminal: Ctrl-C typed at the terminal, SIGTERM and SIGHUP sent to
-// it. The listing keeps whole records equal to a clean run's, the terminal
-// gets its own colours back, the summary is written and the shell sees the
-// signal's status.
+// End-to-end stops of a long run on a pseudo-terminal by Ctrl-C, SIGTERM and
+// SIGHUP: whole records of the clean run, a tidy terminal, the signal's status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>

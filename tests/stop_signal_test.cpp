@@ -1,7 +1,5 @@
-// A stop signal arriving at every point of a run, through the in-memory host:
-// the run ends after the record being written, with whole records that are
-// the clean run's, closed files, a restored terminal, no closing notice, the
-// summary, and the exit code of a program the signal ended.
+// A stop signal at every point of a run through the in-memory host: whole
+// records of the clean run, closed files, a restored terminal, the summary.
 #include <gtest/gtest.h>
 
 #include <csignal>

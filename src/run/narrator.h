@@ -1,6 +1,5 @@
-// Everything the run tells the user in words, on standard error: warnings
-// about the options, the reasons behind each refusal, an explanation of the
-// first report of each error number, and the summary.
+// Everything the run tells the user in words on standard error: option
+// warnings, refusal reasons, report explanations and the summary.
 #pragma once
 
 #include <bitset>
