@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "convert/text.h"
 #include "fuzz_check.h"
+#include "run/option_warnings.h"
 #include "run/options.h"
+#include "run/usage_reasons.h"
 
 using kevra::fuzz::Require;
 
@@ -48,5 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
+  for (const std::string& warning : kevra::OptionWarnings(options.option_text)) {
+    Require(warning.rfind("warning: ", 0) == 0, "every option warning says it is one");
+  }
+  const std::vector<std::string> reasons = kevra::UsageReasons(options);
+  Require(!reasons.empty() && reasons.back() == "kevra --help lists the options", "the reasons end with --help");
   return 0;
 }

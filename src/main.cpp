@@ -1,7 +1,10 @@
-// Program entry: hands the command tail to the run sequence on the real host.
+// Program entry: answers --help and --version, or hands the command tail to
+// the run sequence on the real host and ends by a stop signal that came.
 #include <csignal>
 
 #include "host/env.h"
+#include "host/stop_signals.h"
+#include "run/help_text.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 
@@ -10,6 +13,11 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // A write past the file-size limit is reported as a full disk, not a signal.
   std::signal(SIGXFSZ, SIG_IGN);
+  kevra::Env& env = kevra::PosixEnvInstance();
+  if (const auto answered = kevra::AnswerInformationRequest(env, argc, argv)) return *answered;
+  kevra::InstallStopHandlers();
   const std::string tail = kevra::CommandTailFromArguments(argc, argv);
-  return kevra::RunSequence(kevra::PosixEnvInstance(), tail);
+  const int exit_code = kevra::RunSequence(env, tail);
+  if (const int signal_number = kevra::ReceivedStopSignal(); signal_number != 0) kevra::EndBySignal(signal_number);
+  return exit_code;
 }

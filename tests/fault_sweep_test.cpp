@@ -120,6 +120,7 @@ struct Observed {
   bool runaway = false;
   std::string console;
   bool output_exists = false;
+  std::string errors;  // standard error
   std::string output;
   std::map<std::string, std::string> files;
   int open_handles = 0;
@@ -144,6 +145,7 @@ Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, i
   }
   seen.console = env.console();
   seen.output_exists = host.Exists("out.lst");
+  seen.errors = env.errors();
   seen.output = host.Read("out.lst");
   seen.files = host.Files();
   seen.open_handles = host.open_handles();
@@ -172,6 +174,9 @@ Representative RepresentativeFor(Op op) {
     case Op::kClose: return {EIO, 57};
     case Op::kRemoveFile: return {EIO, 57};
     case Op::kWriteConsole: return {EIO, 57};
+    // Standard error only explains; its failure is never reported.
+    case Op::kWriteError: return {EIO, 0};
+    case Op::kWorkingDirectory: return {EIO, 0};
   }
   return {EIO, 57};
 }
@@ -324,6 +329,14 @@ class Sweep {
       return;
     }
 
+    if (target.op == Op::kWriteError || target.op == Op::kWorkingDirectory) {
+      // The words on standard error change nothing else.
+      if (run.exit_code != 0) Fail(where + "exit code " + std::to_string(run.exit_code));
+      if (run.console != clean_.console) Fail(where + "the console differs from the clean one");
+      if (written != clean_records_) Fail(where + "the listing differs from the clean one");
+      return;
+    }
+
     if (target.op == Op::kWriteConsole && lasting && !disk_full) {
       // Nothing more can be shown, not even the reports; the trap still quits.
       if (!IsPrefix(run.console, clean_.console)) Fail(where + "the console is not a prefix of the clean one");
@@ -437,6 +450,10 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(clean.exit_code, 0);
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
+  const int clean_records = static_cast<int>(sweep.clean_records().size() / kRecord);
+  ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
+                              std::to_string(clean_records) + " records written into OUT.LST from record " +
+                              (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
   // The run completes sizes and dates from the directory, locks the listing,
   // and reads an existing one back before it overwrites the partial tail.

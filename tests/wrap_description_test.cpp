@@ -190,6 +190,26 @@ TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {
   EXPECT_EQ(lines.slots[20], kUntouched);
 }
 
+TEST(WrapDescriptionLongTest, TellsWhetherTextWasLeftOverAfterTheLastSlot) {
+  const std::string full_line = "ABCDEFGHIJKLMNOPQRST ABCDEFGHIJKLMNOPQRST ";
+  struct Case {
+    std::string text;
+    std::int16_t count;
+    bool cut;
+  };
+  const std::vector<Case> cases = {
+      {Repeat(full_line, 18), 18, false},       {Repeat(full_line, 19), 19, false},
+      {Repeat(full_line, 19) + "X ", 19, true}, {Repeat(full_line, 19) + " ", 19, false},
+      {Repeat(full_line, 40), 19, true},
+  };
+  for (const Case& c : cases) {
+    LineTable lines = FilledTable();
+    lines.description_cut = !c.cut;
+    EXPECT_EQ(WrapDescription(c.text, kHeader, lines), c.count) << c.text.size();
+    EXPECT_EQ(lines.description_cut, c.cut) << c.text.size();
+  }
+}
+
 TEST(WrapDescriptionLongTest, LongestDescriptionStaysInTable) {
   LineTable lines = FilledTable();
   const std::string text = Repeat("SHAREWARE GAME ", 2133) + " ";
@@ -243,11 +263,14 @@ TEST(WrapDescriptionPropertyTest, SlotsKeepShapeAndLoseNothing) {
     for (std::size_t k = static_cast<std::size_t>(count) + 1; k < lines.slots.size(); ++k) {
       EXPECT_EQ(lines.slots[k], kUntouched);
     }
+    std::string cleaned_characters;
+    for (char c : CleanDescription(text)) {
+      if (c != ' ') cleaned_characters.push_back(c);
+    }
+    // The 19 slots hold the start of the text; the wrap says whether that was all.
+    EXPECT_EQ(cleaned_characters.compare(0, stored_characters.size(), stored_characters), 0) << text;
+    EXPECT_EQ(lines.description_cut, stored_characters.size() < cleaned_characters.size()) << text;
     if (count < 19) {
-      std::string cleaned_characters;
-      for (char c : CleanDescription(text)) {
-        if (c != ' ') cleaned_characters.push_back(c);
-      }
       EXPECT_EQ(stored_characters, cleaned_characters) << text;
     }
   }

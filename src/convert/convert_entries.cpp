@@ -42,6 +42,7 @@ void ConvertEntries(ConversionContext& context) {
   EntryValues v;
   v.record_counter = context.record_start;
 
+  trap.Doing(Operation::kConvertingEntries);  // for the explanation of a report
   // Reads the next line or record into the current line; false, reading
   // nothing, when none is left.
   const auto read_next = [&] {
@@ -60,6 +61,7 @@ void ConvertEntries(ConversionContext& context) {
   }
   // Every line is used, so the last entry of the list is converted like any other.
   while (v.line_unused) {
+    if (context.progress.StopRequested()) return;
     v.name_field = trap.Act([&] { return NameField(v.current_line, options.name_start, options.name_length); });
     v.size_field = trap.Act([&] { return SizeField(v.current_line, options.size_start, options.size_length); });
     v.date_field = trap.Act([&] { return DateField(v.current_line, options.date_start, options.date_length); });
@@ -83,13 +85,20 @@ void ConvertEntries(ConversionContext& context) {
     v.line_count = trap.Act([&] { return WrapDescription(Join(v.description, " "), v.header, context.lines); });
 
     for (std::int16_t k = 1; k <= v.line_count; ++k) {
+      // A stop comes between records, so the listing holds whole ones only.
+      if (context.progress.StopRequested()) return;
       v.record_counter = trap.Act([&] { return NextRecordNumber(v.record_counter); });
       const ListRecordBytes record =
           trap.Act([&] { return ListRecord(context.lines.slots[static_cast<std::size_t>(k)]); });
       const std::string_view bytes(record.data(), record.size());
+      trap.Doing(Operation::kEchoing, v.record_counter);
       trap.Act([&] { context.console.EchoLine(bytes.substr(0, kListLineWidth)); });
+      trap.Doing(Operation::kWritingRecord, v.record_counter);
       trap.Act([&] { context.output.WriteRecord(v.record_counter, bytes); });
+      context.progress.RecordWritten(v.record_counter);
     }
+    context.progress.EntryDone(v.header, v.line_count, context.lines.description_cut);
+    trap.Doing(Operation::kConvertingEntries);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "host/record_file.h"
 #include "run/error_trap.h"
 #include "run/options.h"
+#include "run/run_progress.h"
 
 namespace kevra {
 
@@ -23,10 +24,12 @@ struct ConversionContext {
   LineTable& lines;
   std::int16_t record_start;  // whole records the output already holds
   DirectorySearch& directory_search;
+  RunProgress& progress;  // counts for the summary; asks whether to stop
 };
 
 // Converts every entry of the input, writing each list line as a record
-// behind the existing ones and echoing it; returns when the input is exhausted.
+// behind the existing ones and echoing it; returns when the input is
+// exhausted, or before the next record once a stop signal has come.
 void ConvertEntries(ConversionContext& context);
 
 }  // namespace kevra

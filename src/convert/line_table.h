@@ -13,6 +13,8 @@ inline constexpr std::int16_t kMaxListLines = 19;
 
 struct LineTable {
   std::array<std::string, kLineTableSlots> slots;
+  // The last wrap filled every slot it may and had text left over.
+  bool description_cut = false;
 };
 
 }  // namespace kevra

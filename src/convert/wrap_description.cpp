@@ -42,8 +42,9 @@ void StoreLine(std::string& slot, std::string_view prefix, const WrappedLine& li
 std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
   std::string cleaned;
   // Each stored line takes at most kBreakWindow characters, so the text
-  // beyond that many for every slot can never be shown.
-  AttemptQuietly([&] { cleaned = CleanDescription(text, kMaxListLines * kBreakWindow); });
+  // beyond that many for every slot can never be shown; two more tell
+  // whether any was left over.
+  AttemptQuietly([&] { cleaned = CleanDescription(text, kMaxListLines * kBreakWindow + 2); });
 
   static constexpr std::string_view kIndent = "                                  ";
   static_assert(kIndent.size() == kHeaderWidth);
@@ -79,6 +80,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lin
     AttemptQuietly([&] { StoreLine(slot, line_number == 1 ? first_prefix : kIndent, line); });
     start = next_start;
   }
+  lines.description_cut = length > start + 1;
   return line_number;
 }
 

@@ -21,7 +21,8 @@ std::string CleanDescription(std::string_view text, std::size_t enough = std::st
 // Stores the list lines of one entry in slots 1 to the returned count (0 to 19):
 // the header's first 34 characters then the first wrapped line, 34 blanks then
 // each further one. `text` carries the caller's closing blank. Failures inside
-// are passed over silently.
+// are passed over silently. Sets lines.description_cut when text is left
+// over after the last slot.
 std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines);
 
 }  // namespace kevra

@@ -32,7 +32,8 @@ enum class OpenMode {
                // taken, even by a symbolic link, which is never followed
 };
 
-// Every call returns 0 on success or an errno value; nothing throws.
+// Every call returns 0 on success or an errno value, unless it says otherwise;
+// nothing throws.
 class Env {
  public:
   virtual ~Env() = default;
@@ -60,6 +61,13 @@ class Env {
   // Writes console bytes to standard output; *written may be less than n.
   virtual int WriteConsole(const char* data, std::size_t n, std::size_t* written) = 0;
   virtual bool ConsoleIsTerminal() = 0;
+  // Writes the program's own words for the user to standard error; *written
+  // may be less than n.
+  virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;
+  // The absolute path of the working directory, to show where a name was looked up.
+  virtual int WorkingDirectory(std::string* path) = 0;
+  // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.
+  virtual int StopSignal() = 0;
 };
 
 // The real operating system.

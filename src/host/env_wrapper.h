@@ -33,6 +33,11 @@ class EnvWrapper : public Env {
     return target_.WriteConsole(data, n, written);
   }
   bool ConsoleIsTerminal() override { return target_.ConsoleIsTerminal(); }
+  int WriteError(const char* data, std::size_t n, std::size_t* written) override {
+    return target_.WriteError(data, n, written);
+  }
+  int WorkingDirectory(std::string* path) override { return target_.WorkingDirectory(path); }
+  int StopSignal() override { return target_.StopSignal(); }
 
  private:
   Env& target_;

@@ -34,6 +34,17 @@ int ErrorNumberFor(HostOp op, int error) {
   }
 }
 
-void ThrowHostError(HostOp op, int error) { throw RunError(ErrorNumberFor(op, error)); }
+FailureCause FailureCauseFor(int error) {
+  switch (error) {
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN: return FailureCause::kHeldElsewhere;
+    case EROFS: return FailureCause::kReadOnlyDisk;
+    case EISDIR: return FailureCause::kIsDirectory;
+    default: return FailureCause::kUnstated;
+  }
+}
+
+void ThrowHostError(HostOp op, int error) { throw RunError(ErrorNumberFor(op, error), FailureCauseFor(error)); }
 
 }  // namespace kevra

@@ -2,6 +2,8 @@
 // the user sees, for the kind of operation that met it.
 #pragma once
 
+#include "host/run_error.h"
+
 namespace kevra {
 
 enum class HostOp {
@@ -12,6 +14,9 @@ enum class HostOp {
 };
 
 int ErrorNumberFor(HostOp op, int error);
+
+// What the explanation of a report can say about the errno value beyond its number.
+FailureCause FailureCauseFor(int error);
 
 // Throws the RunError for a host errno value.
 [[noreturn]] void ThrowHostError(HostOp op, int error);

@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "host/env.h"
+#include "host/stop_signals.h"
 
 namespace kevra {
 namespace {
@@ -27,6 +29,9 @@ void Describe(const struct stat& st, FileInfo* info) {
   info->device = static_cast<std::uint64_t>(st.st_dev);
   info->inode = static_cast<std::uint64_t>(st.st_ino);
 }
+
+// No working directory is shown with a path longer than this.
+constexpr std::size_t kLongestPath = std::size_t{1} << 20;
 
 class PosixEnv final : public Env {
  public:
@@ -135,6 +140,31 @@ class PosixEnv final : public Env {
   }
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
+
+  int WriteError(const char* data, std::size_t n, std::size_t* written) override {
+    ssize_t r;
+    do {
+      r = ::write(STDERR_FILENO, data, n);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return errno;
+    *written = static_cast<std::size_t>(r);
+    return 0;
+  }
+
+  int WorkingDirectory(std::string* path) override {
+    std::vector<char> buffer(4096);
+    for (;;) {
+      if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+        *path = buffer.data();
+        return 0;
+      }
+      if (errno != ERANGE) return errno;
+      if (buffer.size() >= kLongestPath) return ENAMETOOLONG;
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+
+  int StopSignal() override { return ReceivedStopSignal(); }
 };
 
 }  // namespace

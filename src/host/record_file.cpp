@@ -88,9 +88,9 @@ void TakeLock(Env& env, int handle, PendingHandle& pending) {
   if (error == 0 || error == EOPNOTSUPP || error == ENOSYS) return;
   if (error == EWOULDBLOCK) {
     pending.TakenOver();
-    throw RunError(err::kPermissionDenied);
+    throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
   }
-  if (error == ENOLCK) throw RunError(err::kPermissionDenied);
+  if (error == ENOLCK) throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
   ThrowOpeningError(error);
 }
 
@@ -191,7 +191,9 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       if (!create && !CouldBeListing(env, handle, opened.size, record_length, kMaxRecords)) {
         return {nullptr, Refusal::kNotAListing};
       }
-      if (held_open != nullptr && SameFile(opened, *held_open)) throw RunError(err::kPermissionDenied);
+      if (held_open != nullptr && SameFile(opened, *held_open)) {
+        throw RunError(err::kPermissionDenied, FailureCause::kSameAsInput);
+      }
     }
     // The file this opening made is writable through its handle whatever the
     // umask gave it.

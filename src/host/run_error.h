@@ -5,14 +5,27 @@
 
 namespace kevra {
 
+// Why an action failed, where the error number alone leaves the user guessing;
+// only the explanation on standard error uses it.
+enum class FailureCause : std::uint8_t {
+  kUnstated,
+  kHeldElsewhere,  // busy, or locked by another run or program
+  kReadOnlyDisk,   // the file system is mounted read-only
+  kIsDirectory,    // the name is a directory's
+  kSameAsInput,    // the listing named is the input list itself
+};
+
 // A failed action: carries the run-time error number the user sees (1 to 255).
 class RunError {
  public:
-  explicit RunError(int number) : number_(static_cast<std::uint8_t>(number)) {}
+  explicit RunError(int number, FailureCause cause = FailureCause::kUnstated)
+      : number_(static_cast<std::uint8_t>(number)), cause_(cause) {}
   int number() const { return number_; }
+  FailureCause cause() const { return cause_; }
 
  private:
   std::uint8_t number_;
+  FailureCause cause_;
 };
 
 // Thrown by the error trap after its quit line; main turns it into exit code 1.

@@ -27,9 +27,10 @@ void ErrorTrap::PrintQuietly(const std::string& line) noexcept {
   }
 }
 
-void ErrorTrap::Report(int error_number) {
+void ErrorTrap::Report(int error_number, FailureCause cause) {
   ++failures_;
   PrintQuietly(ReportLine(error_number));
+  if (listener_ != nullptr) listener_->Failed(error_number, cause, activity_);
   if (failures_ > kFailureLimit) {
     PrintQuietly(kQuitMessage);
     throw RunAborted{};

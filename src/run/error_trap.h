@@ -8,6 +8,7 @@
 
 #include "host/console.h"
 #include "host/run_error.h"
+#include "run/activity.h"
 
 namespace kevra {
 
@@ -22,11 +23,16 @@ class ErrorTrap {
  public:
   explicit ErrorTrap(Console& console) : console_(console) {}
 
-  // Counts and reports one failure; at the limit prints the quit line and
-  // throws RunAborted.
-  void Report(int error_number);
+  // Counts and reports one failure, and tells the listener; at the limit
+  // prints the quit line and throws RunAborted.
+  void Report(int error_number, FailureCause cause = FailureCause::kUnstated);
 
   std::int16_t failures() const { return failures_; }
+
+  // The work the next actions belong to, for the listener.
+  void Doing(Operation operation, std::int16_t record = 0) { activity_ = Activity{operation, record}; }
+  const Activity& activity() const { return activity_; }
+  void set_listener(FailureListener* listener) { listener_ = listener; }
 
   // Runs one action, reporting and retrying it until it succeeds or the trap
   // quits. An action computes into locals and returns its result, so a
@@ -37,7 +43,7 @@ class ErrorTrap {
       try {
         return action();
       } catch (const RunError& error) {
-        Report(error.number());
+        Report(error.number(), error.cause());
       } catch (const std::bad_alloc&) {
         Report(err::kOutOfStringSpace);
       }
@@ -49,6 +55,8 @@ class ErrorTrap {
 
   Console& console_;
   std::int16_t failures_ = 0;
+  Activity activity_;
+  FailureListener* listener_ = nullptr;
 };
 
 }  // namespace kevra

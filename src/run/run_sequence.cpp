@@ -15,7 +15,9 @@
 #include "host/record_file.h"
 #include "run/closing_notice.h"
 #include "run/error_trap.h"
+#include "run/narrator.h"
 #include "run/options.h"
+#include "run/run_progress.h"
 
 namespace kevra {
 namespace {
@@ -32,29 +34,44 @@ bool NamesAreValid(const Options& options) {
 
 class Run {
  public:
-  Run(Env& env, Console& console, ErrorTrap& trap) : env_(env), console_(console), trap_(trap) {}
+  Run(Env& env, Console& console, ErrorTrap& trap, Narrator& narrator, RunProgress& progress)
+      : env_(env), console_(console), trap_(trap), narrator_(narrator), progress_(progress) {}
 
   int Sequence(std::string_view raw_tail) {
     auto lines = trap_.Act([] { return std::make_unique<LineTable>(); });
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
+    narrator_.OptionsRead(options);
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kUsageLine); });
+      narrator_.UsageRefused();
       return Closing(kExitRefused);
     }
     const std::string_view input_name = FileNameOf(options.input_name);
+    trap_.Doing(Operation::kLookingUpInput);
     if (!trap_.Act([&] { return FindNormalFile(env_, input_name); })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kInputNotFound); });
+      narrator_.InputNotFound();
       return Closing(kExitRefused);
     }
+    trap_.Doing(Operation::kOpeningInput);
     input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
 
     const std::string_view output_name = FileNameOf(options.output_name);
-    if (trap_.Act([&] { return FindNormalFile(env_, output_name) && !options.overwrite_allowed; })) {
+    trap_.Doing(Operation::kLookingUpListing);
+    const bool output_exists = trap_.Act([&] { return FindNormalFile(env_, output_name); });
+    if (trap_.Act([&] { return output_exists && !options.overwrite_allowed; })) {
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
+      narrator_.OutputExists(ExistingOutput::kListing);
       return Closing(kExitRefused);
     }
+    // A stop that came during the checks leaves the listing uncreated.
+    if (progress_.StopRequested()) return Stopped();
+    trap_.Doing(output_exists ? Operation::kOpeningListing : Operation::kCreatingListing);
     RecordFile::Opening opening = trap_.Act([&] {
       return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
                               options.overwrite_allowed, &input_->identity());
@@ -62,19 +79,29 @@ class Run {
     if (opening.refusal != RecordFile::Refusal::kNone) {
       // Taken in between by another run, or a file that is not a listing
       // (the file list itself, named twice by mistake): nothing is written.
+      trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
+      narrator_.OutputExists(opening.refusal == RecordFile::Refusal::kNotAListing ? ExistingOutput::kNotAListing
+                                                                                  : ExistingOutput::kListing);
       return Closing(kExitRefused);
     }
     output_ = std::move(opening.file);
+    trap_.Doing(Operation::kMeasuringListing);
     const auto record_start =
         trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
 
+    trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
-    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start, directory_search};
+    ConversionContext context{options, *input_,      *output_,         console_, trap_,
+                              *lines,  record_start, directory_search, progress_};
+    progress_.LoopStarted(record_start);
     ConvertEntries(context);
+    if (progress_.StopRequested()) return Stopped();
 
+    trap_.Doing(Operation::kClosingInput);
     trap_.Act([&] { input_->Close(); });
+    trap_.Doing(Operation::kClosingListing);
     trap_.Act([&] { output_->Close(); });
     return Closing(kExitNormal);
   }
@@ -86,9 +113,23 @@ class Run {
   }
 
  private:
-  int Closing(int exit_code) {
+  // After a stop signal the files are closed, but no closing notice is
+  // printed; the terminal is restored on the way out.
+  int Stopped() {
+    CloseFiles();
+    return kExitBySignalBase + progress_.stop_signal();
+  }
+
+  void CloseFiles() {
+    trap_.Doing(Operation::kClosingInput);
     if (input_) trap_.Act([&] { input_->Close(); });
+    trap_.Doing(Operation::kClosingListing);
     if (output_) trap_.Act([&] { output_->Close(); });
+  }
+
+  int Closing(int exit_code) {
+    CloseFiles();
+    trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     trap_.Act([&] { console_.PrintLine(""); });
     for (const char* line : kClosingNotice) trap_.Act([&] { console_.PrintLine(line); });
@@ -100,6 +141,8 @@ class Run {
   Env& env_;
   Console& console_;
   ErrorTrap& trap_;
+  Narrator& narrator_;
+  RunProgress& progress_;
   std::unique_ptr<InputFile> input_;
   std::unique_ptr<RecordFile> output_;
 };
@@ -109,14 +152,25 @@ class Run {
 int RunSequence(Env& env, std::string_view raw_tail) {
   Console console(env);
   ErrorTrap trap(console);
-  Run run(env, console, trap);
+  Narrator narrator(env, console);
+  trap.set_listener(&narrator);
+  RunProgress progress(env);
+  int exit_code = kExitNormal;
+  RunEnding ending = RunEnding::kNormal;
+  Run run(env, console, trap, narrator, progress);
   try {
-    return run.Sequence(raw_tail);
+    exit_code = run.Sequence(raw_tail);
+    if (progress.stop_signal() != 0) ending = RunEnding::kStopSignal;
   } catch (const RunAborted&) {
     // What was written stays; the files are closed on the way out.
     run.CloseAfterQuit();
-    return kExitTrapQuit;
+    exit_code = kExitTrapQuit;
+    ending = RunEnding::kTrapQuit;
   }
+  // The terminal is restored before the summary, which closes the run.
+  console.Finish();
+  narrator.Summary(progress, ending);
+  return exit_code;
 }
 
 }  // namespace kevra

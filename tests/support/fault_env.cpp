@@ -20,6 +20,8 @@ const char* OpName(Op op) {
     case Op::kClose: return "Close";
     case Op::kRemoveFile: return "RemoveFile";
     case Op::kWriteConsole: return "WriteConsole";
+    case Op::kWriteError: return "WriteError";
+    case Op::kWorkingDirectory: return "WorkingDirectory";
   }
   return "?";
 }
@@ -137,8 +139,27 @@ int FaultEnv::Close(int handle) {
 int FaultEnv::WriteConsole(const char* data, std::size_t n, std::size_t* written) {
   if (const int e = Check(Call(Op::kWriteConsole))) return Answer(e);
   console_.append(data, n);
+  transcript_.append(data, n);
   *written = n;
   return Answer(0);
+}
+
+int FaultEnv::WriteError(const char* data, std::size_t n, std::size_t* written) {
+  if (const int e = Check(Call(Op::kWriteError))) return Answer(e);
+  errors_.append(data, n);
+  transcript_.append(data, n);
+  *written = n;
+  return Answer(0);
+}
+
+int FaultEnv::WorkingDirectory(std::string* path) {
+  if (const int e = Check(Call(Op::kWorkingDirectory))) return Answer(e);
+  return Answer(target().WorkingDirectory(path));
+}
+
+int FaultEnv::StopSignal() {
+  if (stop_after_ >= 0 && operations() >= stop_after_) return stop_signal_;
+  return target().StopSignal();
 }
 
 }  // namespace kevra::testing

@@ -25,6 +25,8 @@ enum class Op {
   kClose,
   kRemoveFile,
   kWriteConsole,
+  kWriteError,
+  kWorkingDirectory,
 };
 
 const char* OpName(Op op);
@@ -74,12 +76,23 @@ class FaultEnv final : public EnvWrapper {
   void FailOperation(int k, int error, bool lasting);
   // The operation after the first `limit` throws RunawayRun; later ones fail with EIO.
   void set_operation_limit(int limit) { operation_limit_ = limit; }
+  // From the moment `operations` operations have been made, StopSignal
+  // answers `signal_number`, as if the signal came during the last of them;
+  // before that it asks the target. StopSignal itself is no operation.
+  void StopAfter(int operations, int signal_number) {
+    stop_after_ = operations;
+    stop_signal_ = signal_number;
+  }
   // Runs at the start of every operation, before any fault applies.
   void set_on_call(std::function<void()> hook) { on_call_ = std::move(hook); }
   // The same, shown the operation about to be carried out.
   void set_before_call(std::function<void(const Call&)> hook) { before_call_ = std::move(hook); }
 
   const std::string& console() const { return console_; }
+  // Everything written to standard error.
+  const std::string& errors() const { return errors_; }
+  // Both streams in the order they were written.
+  const std::string& transcript() const { return transcript_; }
   void set_terminal(bool terminal) { terminal_ = terminal; }
   int operations() const { return static_cast<int>(calls_.size()); }
   const std::vector<Call>& calls() const { return calls_; }
@@ -99,6 +112,9 @@ class FaultEnv final : public EnvWrapper {
   int RemoveFile(const std::string& path) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return terminal_; }
+  int WriteError(const char* data, std::size_t n, std::size_t* written) override;
+  int WorkingDirectory(std::string* path) override;
+  int StopSignal() override;
 
  private:
   // Records the call and returns the errno to fail it with, or 0 to forward it.
@@ -115,7 +131,11 @@ class FaultEnv final : public EnvWrapper {
   bool fail_lasting_ = false;
   int operation_limit_ = 0;
   bool terminal_ = false;
+  int stop_after_ = -1;
+  int stop_signal_ = 0;
   std::string console_;
+  std::string errors_;
+  std::string transcript_;
   std::vector<Call> calls_;
 };
 

@@ -266,4 +266,15 @@ int MemoryEnv::WriteConsole(const char* data, std::size_t n, std::size_t* writte
   return 0;
 }
 
+int MemoryEnv::WriteError(const char* data, std::size_t n, std::size_t* written) {
+  errors_.append(data, n);
+  *written = n;
+  return 0;
+}
+
+int MemoryEnv::WorkingDirectory(std::string* path) {
+  *path = "/";
+  return 0;
+}
+
 }  // namespace kevra::testing

@@ -39,6 +39,10 @@ class MemoryEnv final : public Env {
   void set_max_open(int handles) { max_open_ = handles; }
   int open_handles() const { return static_cast<int>(handles_.size()); }
   const std::string& console() const { return console_; }
+  // Everything written to standard error.
+  const std::string& errors() const { return errors_; }
+  // What StopSignal answers from now on (0: no stop signal has come).
+  void set_stop_signal(int signal_number) { stop_signal_ = signal_number; }
 
   int Stat(const std::string& path, FileInfo* info) override;
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
@@ -53,6 +57,10 @@ class MemoryEnv final : public Env {
   int RemoveFile(const std::string& path) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return false; }
+  int WriteError(const char* data, std::size_t n, std::size_t* written) override;
+  // The root of the tree, "/", is the working directory.
+  int WorkingDirectory(std::string* path) override;
+  int StopSignal() override { return stop_signal_; }
 
  private:
   struct Node {
@@ -85,6 +93,8 @@ class MemoryEnv final : public Env {
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
   std::string console_;
+  std::string errors_;
+  int stop_signal_ = 0;
 };
 
 }  // namespace kevra::testing

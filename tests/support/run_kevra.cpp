@@ -2,6 +2,7 @@
 #include "support/run_kevra.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
   for (std::string& argument : copies) argv.push_back(argument.data());
   argv.push_back(nullptr);
   int pipe_fds[2] = {-1, -1};
+  int error_fds[2] = {-1, -1};
   int console_file = -1;
+  if (::pipe2(error_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   if (console_path.empty()) {
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   } else {
@@ -41,6 +44,7 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::dup2(console_path.empty() ? pipe_fds[1] : console_file, STDOUT_FILENO);
+    ::dup2(error_fds[1], STDERR_FILENO);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
     ::signal(SIGXFSZ, SIG_DFL);
     if (limits.file_size >= 0) {
@@ -52,6 +56,8 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
     ::_exit(127);
   }
   if (null_fd >= 0) ::close(null_fd);
+  ::close(error_fds[1]);
+  error_fd_ = error_fds[0];
   if (console_path.empty()) {
     ::close(pipe_fds[1]);
     console_fd_ = pipe_fds[0];
@@ -71,16 +77,32 @@ RunResult KevraProcess::Finish() {
   RunResult result;
   if (finished_) return result;
   finished_ = true;
-  if (console_fd_ >= 0) {
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(console_fd_, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      result.console.append(buffer, static_cast<std::size_t>(n));
+  // Both streams are read as they come, so neither pipe can fill up and stall the run.
+  pollfd streams[2] = {{console_fd_, POLLIN, 0}, {error_fd_, POLLIN, 0}};
+  std::string* texts[2] = {&result.console, &result.errors};
+  char buffer[65536];
+  int open_streams = 0;
+  for (const pollfd& stream : streams) open_streams += stream.fd >= 0 ? 1 : 0;
+  while (open_streams > 0) {
+    if (::poll(streams, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      throw std::runtime_error("poll failed");
     }
-    ::close(console_fd_);
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(streams[i].fd);
+        streams[i].fd = -1;
+        --open_streams;
+      }
+    }
   }
+  console_fd_ = -1;
+  error_fd_ = -1;
   int status = 0;
   while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
   }

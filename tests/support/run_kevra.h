@@ -7,8 +7,9 @@
 namespace kevra::testing {
 
 struct RunResult {
-  int exit_code = -1;
+  int exit_code = -1;   // 128 + the signal's number when a signal ended it
   std::string console;  // everything written to standard output
+  std::string errors;   // everything written to standard error
 };
 
 // Runs kevra with `arguments` in working directory `directory`, with no input.
@@ -19,7 +20,8 @@ struct KevraLimits {
 };
 
 // A kevra process started and not yet waited for; its console goes to a pipe
-// that Finish reads, or, when `console_path` is given, to that file.
+// that Finish reads, or, when `console_path` is given, to that file; its
+// standard error always goes to a pipe that Finish reads.
 class KevraProcess {
  public:
   KevraProcess(const std::string& directory, const std::vector<std::string>& arguments, const KevraLimits& limits = {},
@@ -34,7 +36,8 @@ class KevraProcess {
 
  private:
   int pid_ = -1;
-  int console_fd_ = -1;  // the pipe's reading end
+  int console_fd_ = -1;  // the console pipe's reading end
+  int error_fd_ = -1;    // the standard error pipe's reading end
   bool finished_ = false;
 };
 

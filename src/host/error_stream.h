@@ -1,0 +1,26 @@
+// The program's own words for the user: lines on standard error, each begun
+// with "kevra: ", written once standard output is flushed so both keep their order.
+#pragma once
+
+#include <string_view>
+
+#include "host/console.h"
+#include "host/env.h"
+
+namespace kevra {
+
+class ErrorStream {
+ public:
+  ErrorStream(Env& env, Console& console) : env_(env), console_(console) {}
+
+  // Writes "kevra: ", `text` with its control codes shown as "?", and LF.
+  // A failure to write either stream is passed over: these lines only explain
+  // a run and never change it.
+  void Line(std::string_view text) noexcept;
+
+ private:
+  Env& env_;
+  Console& console_;
+};
+
+}  // namespace kevra

@@ -1,0 +1,101 @@
+// The second look at a name that was not found: which part of it failed, and
+// the names it would be with one separator put back.
+#include "host/missing_file.h"
+
+#include "host/dos_path.h"
+#include "host/file_lookup.h"
+#include "host/run_error.h"
+
+namespace kevra {
+namespace {
+
+// A shell drops every unquoted backslash, so longer names are not tried.
+constexpr std::size_t kLongestProbedName = 129;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The host directory `directory` (empty: the working one) as an absolute path when possible.
+std::string Absolute(Env& env, const std::string& directory) {
+  if (!directory.empty() && directory.front() == '/') return directory;
+  std::string working;
+  if (env.WorkingDirectory(&working) != 0 || working.empty()) return directory;
+  if (directory.empty()) return working;
+  return JoinHostPath(working, directory);
+}
+
+// The directory part of `name` as written, drive letter and leaf left out, as a host path.
+std::string WrittenDirectory(std::string_view name) {
+  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  std::size_t end = name.size();
+  while (end > 0 && !IsSeparator(name[end - 1])) --end;
+  std::string directory(name.substr(0, end));
+  for (char& c : directory) {
+    if (c == '\\') c = '/';
+  }
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+void Analyse(Env& env, std::string_view name, MissingFile& result) {
+  ResolvedName resolved;
+  if (ResolveName(env, name, &resolved) != 0) return;  // the host failed: the reason stays unknown
+  switch (resolved.status) {
+    case ResolvedName::Status::kNoSuchDrive: result.reason = MissingFile::Reason::kNoSuchDrive; return;
+    case ResolvedName::Status::kDirectoryMissing:
+      result.reason = MissingFile::Reason::kDirectoryMissing;
+      result.directory = Absolute(env, WrittenDirectory(name));
+      return;
+    case ResolvedName::Status::kLeafMissing:
+      result.reason = MissingFile::Reason::kNothingThere;
+      result.directory = Absolute(env, resolved.directory);
+      return;
+    case ResolvedName::Status::kFound: break;
+  }
+  result.directory = Absolute(env, resolved.directory);
+  if (resolved.leaf.empty()) {
+    result.reason = MissingFile::Reason::kNotAFile;  // the name ends with a separator
+    return;
+  }
+  if (resolved.leaf.front() == '.') {
+    result.reason = MissingFile::Reason::kHidden;
+    return;
+  }
+  FileInfo info;
+  if (env.Stat(resolved.Path(), &info) == 0 && info.type != FileInfo::Type::kRegular) {
+    result.reason = MissingFile::Reason::kNotAFile;
+  }
+}
+
+std::string NameWithSeparatorPutBack(Env& env, std::string_view name) {
+  if (name.size() > kLongestProbedName) return {};
+  for (std::size_t at = 1; at < name.size(); ++at) {
+    if (IsSeparator(name[at - 1]) || IsSeparator(name[at])) continue;
+    std::string candidate(name.substr(0, at));
+    candidate.push_back('\\');
+    candidate.append(name.substr(at));
+    try {
+      if (FindNormalFile(env, candidate)) return candidate;
+    } catch (const RunError&) {
+      // A name the file services refuse names nothing.
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+MissingFile DiagnoseMissingFile(Env& env, std::string_view name) {
+  MissingFile result;
+  try {
+    CheckFileName(name, NameUse::kLookup);
+    Analyse(env, name, result);
+  } catch (const RunError&) {
+    result.reason = MissingFile::Reason::kUnknown;
+  }
+  if (result.reason == MissingFile::Reason::kNothingThere || result.reason == MissingFile::Reason::kDirectoryMissing) {
+    result.with_separator = NameWithSeparatorPutBack(env, name);
+  }
+  return result;
+}
+
+}  // namespace kevra

@@ -1,0 +1,35 @@
+// Why the look-up of a name found no normal file, in terms the user can act
+// on, and whether the name lost a backslash to the shell on its way in.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/env.h"
+
+namespace kevra {
+
+struct MissingFile {
+  enum class Reason {
+    kNoSuchDrive,       // a drive letter other than C:
+    kDirectoryMissing,  // a directory of the path is missing, or is a file
+    kNothingThere,      // the directory holds nothing of that name, or nothing the wild card matches
+    kNotAFile,          // the name is a directory's or a special file's
+    kHidden,            // the name starts with a dot
+    kUnknown,           // the host failed while looking, or the file has come since
+  };
+  Reason reason = Reason::kUnknown;
+  // Where the name was looked for, as a host path: absolute when the working
+  // directory is known; empty for the working directory when it is not.
+  std::string directory;
+  // The name with one backslash put back so that it names a normal file;
+  // empty when no such name exists.
+  std::string with_separator;
+};
+
+// Looks again at a DOS-form `name` that the existence check did not find.
+// Host failures on the way only make the answer less precise; nothing throws
+// but std::bad_alloc.
+MissingFile DiagnoseMissingFile(Env& env, std::string_view name);
+
+}  // namespace kevra

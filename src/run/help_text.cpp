@@ -1,0 +1,62 @@
+// The help and version texts, and their answer through the host.
+#include "run/help_text.h"
+
+#include "run/run_sequence.h"
+
+#ifndef KEVRA_VERSION
+#error "KEVRA_VERSION must be defined by the build"
+#endif
+
+namespace kevra {
+namespace {
+
+constexpr int kExitNotWritten = 1;
+
+constexpr const char* kOptionLines[] = {
+    "  /Ns-n    the file name starts in column s and is n characters long",
+    "  /Ss-n    the size starts in column s and is n characters long",
+    "  /Ts-n    the date starts in column s and is n characters long",
+    "  /Dc      the description starts in column c (one column to the left on an entry's first line)",
+    "  /Xn      read the list as records of n bytes instead of lines",
+    "  /Fdir    take short sizes and dates from the files in directory dir",
+    "  /O       append to an existing listing",
+    "  /Ln      accepted and passed over: records are always 78 bytes",
+};
+
+std::string HelpText() {
+  std::string text = std::string(kUsageLine) + "\n";
+  for (const char* line : kOptionLines) text += std::string(line) + "\n";
+  text += "See man kevra.\n";
+  return text;
+}
+
+// Writes all of `text` to standard output; false when it cannot.
+bool WriteAll(Env& env, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t written = 0;
+    if (env.WriteConsole(text.data(), text.size(), &written) != 0 || written == 0) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> InformationText(std::string_view argument) {
+  if (argument == "--help" || argument == "-h") return HelpText();
+  if (argument == "--version") return std::string("kevra ") + KEVRA_VERSION + "\n";
+  return std::nullopt;
+}
+
+std::optional<int> AnswerInformationRequest(Env& env, int argc, const char* const* argv) {
+  if (argc != 2) return std::nullopt;
+  const std::optional<std::string> text = InformationText(argv[1]);
+  if (!text) return std::nullopt;
+  if (WriteAll(env, *text)) return kExitNormal;
+  const char message[] = "kevra: standard output cannot be written\n";
+  std::size_t written = 0;
+  env.WriteError(message, sizeof message - 1, &written);
+  return kExitNotWritten;
+}
+
+}  // namespace kevra

@@ -1,0 +1,74 @@
+// Unknown option words, and option codes hidden in the "/F" path.
+#include "run/option_warnings.h"
+
+#include <algorithm>
+
+namespace kevra {
+namespace {
+
+constexpr std::string_view kOptionLetters = "NSTDXFOL";
+
+// What an option code inside the "/F" path is read as.
+std::string_view ReadAs(char letter) {
+  switch (letter) {
+    case 'N': return "the name field /N";
+    case 'S': return "the size field /S";
+    case 'T': return "the date field /T";
+    case 'D': return "the description column /D";
+    case 'X': return "the record length /X";
+    case 'O': return "/O, which lets the run append to an existing listing";
+    default: return {};
+  }
+}
+
+void WordWarnings(std::string_view text, std::vector<std::string>& warnings) {
+  bool first_directory_word = true;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty() || word[0] != '/') continue;
+    if (word.size() == 1) {
+      warnings.emplace_back("warning: a / alone is not an option and is passed over");
+    } else if (kOptionLetters.find(word[1]) == std::string_view::npos) {
+      warnings.push_back("warning: " + std::string(word) +
+                         " is not an option and is passed over; the options are /N /S /T /D /X /F /O and /L");
+    } else if (word[1] == 'F') {
+      if (!first_directory_word) {
+        warnings.push_back("warning: " + std::string(word) + " is passed over: only the first /F gives the directory");
+      }
+      first_directory_word = false;
+    }
+  }
+}
+
+void DirectoryPathWarnings(std::string_view text, std::vector<std::string>& warnings) {
+  const std::size_t option = text.find("/F");
+  if (option == std::string_view::npos) return;
+  const std::size_t path_start = option + 2;
+  const std::size_t path_end = std::min(text.find(' ', path_start), text.size());
+  const std::string_view path = text.substr(path_start, path_end - path_start);
+  std::string with_backslashes(path);
+  for (char& c : with_backslashes) {
+    if (c == '/') c = '\\';
+  }
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+    const std::string_view read_as = slash + 1 < path.size() ? ReadAs(path[slash + 1]) : std::string_view();
+    if (read_as.empty()) continue;
+    warnings.push_back("warning: the /F path " + std::string(path) + " holds " + std::string(path.substr(slash, 2)) +
+                       ", which is also read as " + std::string(read_as) +
+                       "; write the path with backslashes, quoted for the shell: '/F" + with_backslashes + "'");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> OptionWarnings(std::string_view option_text) {
+  std::vector<std::string> warnings;
+  WordWarnings(option_text, warnings);
+  DirectoryPathWarnings(option_text, warnings);
+  return warnings;
+}
+
+}  // namespace kevra

@@ -1,0 +1,16 @@
+// Warnings about what the option scan passes over or reads by surprise; they
+// change nothing in how the options are read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kevra {
+
+// One line per warning (without the "kevra: " prefix) for the option text:
+// an option word whose letter is none of N S T D X F O L, a further "/F"
+// word, and each option code that the scan finds inside the "/F" path.
+std::vector<std::string> OptionWarnings(std::string_view option_text);
+
+}  // namespace kevra

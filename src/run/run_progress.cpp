@@ -1,0 +1,39 @@
+// Counting entries, records and cut descriptions, and polling for a stop.
+#include "run/run_progress.h"
+
+namespace kevra {
+namespace {
+
+constexpr std::size_t kNameWidth = 13;  // the name's part of a header
+
+}  // namespace
+
+bool RunProgress::StopRequested() {
+  if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
+  return stop_signal_ != 0;
+}
+
+void RunProgress::LoopStarted(std::int16_t record_start) {
+  loop_started_ = true;
+  first_record_ = static_cast<std::int16_t>(record_start + 1);
+}
+
+void RunProgress::RecordWritten(std::int16_t record_number) {
+  if (records_ == 0) first_record_ = record_number;
+  ++records_;
+  ++records_of_entry_;
+}
+
+void RunProgress::EntryDone(std::string_view header, std::int16_t line_count, bool description_cut) {
+  records_of_entry_ = 0;
+  if (line_count <= 0) return;
+  ++entries_;
+  if (!description_cut) return;
+  ++cut_descriptions_;
+  if (cut_names_.size() >= kNamesShown) return;
+  std::string_view name = header.substr(0, kNameWidth);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  cut_names_.emplace_back(name);
+}
+
+}  // namespace kevra

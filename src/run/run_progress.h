@@ -1,0 +1,52 @@
+// What the entry loop has done so far, for the summary line, and whether a
+// stop signal asks it to end after the record being written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/env.h"
+
+namespace kevra {
+
+class RunProgress {
+ public:
+  static constexpr std::size_t kNamesShown = 3;
+
+  explicit RunProgress(Env& env) : env_(env) {}
+
+  // True once a stop signal has come; asks the host until one has.
+  bool StopRequested();
+  int stop_signal() const { return stop_signal_; }
+
+  void LoopStarted(std::int16_t record_start);
+  void RecordWritten(std::int16_t record_number);
+  // After every record of an entry is written: `header` starts with the name
+  // as listed; an entry of no lines is not counted.
+  void EntryDone(std::string_view header, std::int16_t line_count, bool description_cut);
+
+  bool loop_started() const { return loop_started_; }
+  int entries() const { return entries_; }
+  int records() const { return records_; }
+  std::int16_t first_record() const { return first_record_; }
+  // Some records of an entry are written, but not all of them.
+  bool entry_in_part() const { return records_of_entry_ > 0; }
+  int cut_descriptions() const { return cut_descriptions_; }
+  // The names of the first kNamesShown entries whose description was cut.
+  const std::vector<std::string>& cut_names() const { return cut_names_; }
+
+ private:
+  Env& env_;
+  int stop_signal_ = 0;
+  bool loop_started_ = false;
+  int entries_ = 0;
+  int records_ = 0;
+  int records_of_entry_ = 0;
+  std::int16_t first_record_ = 0;
+  int cut_descriptions_ = 0;
+  std::vector<std::string> cut_names_;
+};
+
+}  // namespace kevra

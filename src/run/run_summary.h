@@ -1,0 +1,22 @@
+// The one line that closes every run that reached the entry loop: entries
+// converted, records written and where, and descriptions cut at 19 lines.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "run/run_progress.h"
+
+namespace kevra {
+
+enum class RunEnding {
+  kNormal,
+  kTrapQuit,    // the fifth failure
+  kStopSignal,  // SIGINT, SIGTERM or SIGHUP; the signal is the progress's
+};
+
+// For example "3 entries converted, 5 records written into OUT.LST from
+// record 1, 1 description cut at 19 lines: BIG.ZIP" (no "kevra: " prefix).
+std::string SummaryLine(const RunProgress& progress, std::string_view listing_name, RunEnding ending);
+
+}  // namespace kevra

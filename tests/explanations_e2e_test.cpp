@@ -1,0 +1,361 @@
+// End-to-end runs of the words on standard error (explanations, reasons,
+// warnings, summary, --help), with standard output byte for byte unchanged.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "run/run_sequence.h"
+#include "support/list_lines.h"
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
+const std::string kList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
+                          Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
+const std::string kRecords = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The") +
+                             Record(std::string(34, ' ') + "Author");
+
+std::vector<std::string> Args(const std::string& input, const std::string& output,
+                              const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> args = {input, output};
+  args.insert(args.end(), kColumns.begin(), kColumns.end());
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
+
+std::string Said(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "kevra: " + line + "\n";
+  return text;
+}
+
+// The working directory as the program sees it.
+std::string Where(const TempDir& dir) { return std::filesystem::canonical(dir.path()).string(); }
+
+struct WordsCase {
+  const char* what;
+  std::vector<std::string> args;
+  std::string input;  // written as in.bbs
+  std::string console;
+  std::vector<std::string> errors;
+  int exit_code;
+};
+
+void Expect(const WordsCase& c) {
+  TempDir dir;
+  dir.Write("in.bbs", c.input);
+  const RunResult run = RunKevra(dir.path(), c.args);
+  EXPECT_EQ(run.console, c.console) << c.what;
+  EXPECT_EQ(run.errors, Said(c.errors)) << c.what;
+  EXPECT_EQ(run.exit_code, c.exit_code) << c.what;
+}
+
+TEST(ExplanationsEndToEnd, FirstReportOfEachErrorNumberIsExplained) {
+  const std::string stopped =
+      "stopped by too many errors: 0 entries converted, 0 records written into OUT.LST, "
+      "0 descriptions cut at 19 lines";
+  const std::vector<WordsCase> cases = {
+      {"76: the listing's directory is missing",
+       Args("in.bbs", "NODIR\\OUT.LST"),
+       kList,
+       QuitAfterFive(76),
+       {"error 76 (path not found): creating the listing NODIR\\OUT.LST: its directory does not exist"},
+       1},
+      {"5: no /D",
+       {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"},
+       kList,
+       QuitAfterFive(5),
+       {"error 5 (illegal function call): the description column /D is missing or below 2", stopped},
+       1},
+      {"5: a negative name start",
+       {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"},
+       kList,
+       QuitAfterFive(5),
+       {"error 5 (illegal function call): the name field /N starts in column -3, but columns count from 1", stopped},
+       1},
+      {"62: an empty list",
+       Args("in.bbs", "out.lst"),
+       "",
+       QuitAfterFive(62),
+       {"error 62 (input past end of file): reading the input list IN.BBS: the list holds no line at all", stopped},
+       1},
+      {"70: the listing is the input list",
+       Args("in.bbs", "in.bbs", {"/O"}),
+       kRecords,
+       QuitAfterFive(70),
+       {"error 70 (permission denied): the listing IN.BBS is the input list itself, which cannot take its own "
+        "records; name another"},
+       1},
+      {"64: a plus sign in the input name",
+       Args("in+x.bbs", "out.lst"),
+       kList,
+       QuitAfterFive(64),
+       {"error 64 (bad file name): looking up the input list IN+X.BBS: the character + cannot stand in a file name"},
+       1},
+      {"64: a wild card that finds the input but cannot open it",
+       Args("in.b?s", "out.lst"),
+       kList,
+       QuitAfterFive(64),
+       {"error 64 (bad file name): opening the input list IN.B?S: a wild card (* or ?) can find a file but cannot "
+        "open it; write its name in full"},
+       1},
+      {"68: a listing on another drive",
+       Args("in.bbs", "D:\\OUT.LST"),
+       kList,
+       QuitAfterFive(68),
+       {"error 68 (device unavailable): creating the listing D:\\OUT.LST: there is no drive D: here; C: stands "
+        "for the host's file tree"},
+       1},
+  };
+  for (const WordsCase& c : cases) Expect(c);
+}
+
+TEST(ExplanationsEndToEnd, DiskFullExplainsSixtyOneAndFiftyTwoOnceEach) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  Expect({"disk full",
+          Args("in.bbs", "/dev/full"),
+          kList,
+          kRecords.substr(0, 78) + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+          {"error 61 (disk full): writing record 1 of the listing /DEV/FULL: the disk is full; the records written "
+           "before stay",
+           "error 52 (bad file name or number): writing record 1 of the listing /DEV/FULL: the listing was closed "
+           "when its disk filled up",
+           "stopped by too many errors: 0 entries converted, 0 records written into /DEV/FULL, 0 descriptions cut "
+           "at 19 lines"},
+          1});
+}
+
+TEST(ExplanationsEndToEnd, UsageLineNamesEachReasonThatHolds) {
+  const std::string usage = Line(kUsageLine) + ClosingText();
+  const std::string help = "kevra --help lists the options";
+  const std::string no_n = "/N is missing: it gives the name field's start column and length, as in /N1-12";
+  const std::string no_s = "/S is missing: it gives the size field's start column and length, as in /S14-8";
+  const std::string no_t = "/T is missing: it gives the date field's start column and length, as in /T23-8";
+  const std::vector<WordsCase> cases = {
+      {"an empty command line",
+       {},
+       kList,
+       usage,
+       {"the input name is missing", "the output name is missing", no_n, no_s, no_t, help},
+       2},
+      {"a one-character input name",
+       Args("i", "out.lst"),
+       kList,
+       usage,
+       {"the input name I is shorter than 2 characters", help},
+       2},
+      {"a one-character output name",
+       Args("in.bbs", "o"),
+       kList,
+       usage,
+       {"the output name O is shorter than 2 characters", help},
+       2},
+      {"two blanks between the names", Args("in.bbs", ""), kList, usage, {"the output name is missing", help}, 2},
+      {"the listing's name left out",
+       {"in.bbs", "/N1-12", "/S14-8", "/T23-8", "/D32"},
+       kList,
+       usage,
+       {"the output name /N1-12 looks like an option: the listing's name may be missing before the options", no_n,
+        help},
+       2},
+      {"/N, /S and /T missing", {"in.bbs", "out.lst", "/D32"}, kList, usage, {no_n, no_s, no_t, help}, 2},
+      {"start columns of 0",
+       {"in.bbs", "out.lst", "/N0-12", "/S14-8", "/TX-8", "/D32"},
+       kList,
+       usage,
+       {"the start column of /N is 0 or not a number; columns count from 1",
+        "the start column of /T is 0 or not a number; columns count from 1", help},
+       2},
+  };
+  for (const WordsCase& c : cases) Expect(c);
+}
+
+TEST(ExplanationsEndToEnd, InputNotFoundSaysWhatWasLookedForAndWhere) {
+  const std::string refused = Line(kInputNotFound) + ClosingText();
+  struct Case {
+    const char* what;
+    std::string name;
+    std::vector<std::string> errors;  // "@" stands for the working directory
+  };
+  const std::vector<Case> cases = {
+      {"the shell took the backslash",
+       "BBSFILES.BBS",
+       {"the input list BBSFILES.BBS was not found in @",
+        "BBS\\FILES.BBS exists: the shell removes a backslash that is not quoted, so write the name as "
+        "'BBS\\FILES.BBS' or as BBS/FILES.BBS"}},
+      {"the shell took the backslash, lower case", "bbsfiles.bbs", {}},
+      {"nothing of that name", "nothere.bbs", {"the input list NOTHERE.BBS was not found in @"}},
+      {"a directory that does not exist",
+       "nodir\\in.bbs",
+       {"the input list NODIR\\IN.BBS was not found: the directory @/NODIR does not exist"}},
+      {"in a directory that exists", "bbs\\other.bbs", {"the input list BBS\\OTHER.BBS was not found in @/BBS"}},
+      {"a wild card that matches nothing",
+       "x*.bbs",
+       {"the input list X*.BBS was not found: no normal file in @ matches it"}},
+      {"a hidden file",
+       ".hidden.bbs",
+       {"the input list .HIDDEN.BBS in @ is a hidden file (its name starts with a dot), which is not read"}},
+      {"a directory", "bbs", {"the input list BBS in @ is a directory or a special file, not a file list"}},
+      {"another drive",
+       "D:in.bbs",
+       {"the input list D:IN.BBS was not found: there is no drive D: here; C: stands for the host's file tree"}},
+  };
+  std::vector<std::string> previous;
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Join("BBS"));
+    dir.Write("BBS/FILES.BBS", kList);
+    dir.Write(".hidden.bbs", kList);
+    const RunResult run = RunKevra(dir.path(), Args(c.name, "out.lst"));
+    // An empty list of lines means: the same as the case before.
+    const std::vector<std::string>& lines = c.errors.empty() ? previous : c.errors;
+    std::vector<std::string> expected;
+    for (std::string line : lines) {
+      for (std::size_t at = line.find('@'); at != std::string::npos; at = line.find('@')) {
+        line.replace(at, 1, Where(dir));
+      }
+      expected.push_back(line);
+    }
+    EXPECT_EQ(run.console, refused) << c.what;
+    EXPECT_EQ(run.errors, Said(expected)) << c.what;
+    EXPECT_EQ(run.exit_code, 2) << c.what;
+    EXPECT_FALSE(dir.Exists("out.lst")) << c.what;
+    previous = c.errors.empty() ? previous : c.errors;
+  }
+}
+
+TEST(ExplanationsEndToEnd, AListingHeldByAnotherRunIsExplained) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  dir.Write("all.lst", kRecords);
+  // This test process holds the listing the way a running kevra does.
+  const int held = ::open((dir.path() / "all.lst").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "all.lst", {"/O"}));
+  ::close(held);
+  EXPECT_EQ(run.console, QuitAfterFive(70));
+  EXPECT_EQ(run.errors, Said({"error 70 (permission denied): the listing ALL.LST is in use by another run"}));
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(dir.Read("all.lst"), kRecords);
+}
+
+TEST(ExplanationsEndToEnd, ExistingListingWithoutAppendPointsToAppend) {
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  dir.Write("out.lst", kRecords);
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  EXPECT_EQ(run.console, Line(kOutputExists) + ClosingText());
+  EXPECT_EQ(run.errors,
+            Said({"the listing OUT.LST already exists: add /O to append this run's records to it, or name a new "
+                  "listing"}));
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(dir.Read("out.lst"), kRecords);
+}
+
+TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
+  const std::string summary =
+      "1 entry converted, 2 records written into OUT.LST from record 1, 0 descriptions cut at 19 lines";
+  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /X /F /O and /L";
+  const std::vector<WordsCase> cases = {
+      {"an unknown option letter, in either case",
+       Args("in.bbs", "out.lst", {"/Q", "/verbose"}),
+       kList,
+       kRecords + ClosingText(),
+       {"warning: /Q" + unknown, "warning: /VERBOSE" + unknown, summary},
+       0},
+      {"/S inside a /F path",
+       Args("in.bbs", "out.lst", {"/FC:/SRV/BBS"}),
+       kList,
+       Line(kUsageLine) + ClosingText(),
+       {"warning: the /F path C:/SRV/BBS holds /S, which is also read as the size field /S; write the path with "
+        "backslashes, quoted for the shell: '/FC:\\SRV\\BBS'",
+        "the start column of /S is 0 or not a number; columns count from 1", "kevra --help lists the options"},
+       2},
+      {"a second /F",
+       Args("in.bbs", "out.lst", {"/FA", "/FB"}),
+       kList,
+       kRecords + ClosingText(),
+       {"warning: /FB is passed over: only the first /F gives the directory", summary},
+       0},
+  };
+  for (const WordsCase& c : cases) Expect(c);
+}
+
+TEST(ExplanationsEndToEnd, OptionCodeInTheDirectoryPathAppendsWithoutAWordFromTheUser) {
+  // "/O" inside the path lets the run append to a listing the user did not
+  // mean to touch; the warning is the only sign of it.
+  TempDir dir;
+  dir.Write("in.bbs", kList);
+  dir.Write("out.lst", Record("EARLIER"));
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/FD:/OLD"}));
+  EXPECT_EQ(run.console, kRecords + ClosingText());
+  EXPECT_EQ(run.errors,
+            Said({"warning: the /F path D:/OLD holds /O, which is also read as /O, which lets the run append to an "
+                  "existing listing; write the path with backslashes, quoted for the shell: '/FD:\\OLD'",
+                  "1 entry converted, 2 records written into OUT.LST from record 2, 0 descriptions cut at 19 lines"}));
+  EXPECT_EQ(dir.Read("out.lst"), Record("EARLIER") + kRecords);
+}
+
+// A description long enough for more than 19 lines.
+std::string LongDescription(int words) {
+  std::string text;
+  for (int i = 0; i < words; ++i) text += "word" + std::to_string(i) + " ";
+  return text;
+}
+
+TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
+  TempDir dir;
+  const std::string list = FirstLine("SMALL.ZIP", "1", "01-01-90", "small") + "\r\n" +
+                           FirstLine("BIG.ZIP", "2", "01-01-90", LongDescription(300)) + "\r\n" +
+                           FirstLine("LAST.ZIP", "3", "01-01-90", "last") + "\r\n\r\n";
+  dir.Write("in.bbs", list);
+  dir.Write("out.lst", Record("EARLIER ONE") + Record("EARLIER TWO"));
+  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"}));
+  const std::string listing = dir.Read("out.lst");
+  ASSERT_EQ(listing.size(), (2u + 1 + 19 + 1) * 78);
+  EXPECT_EQ(run.console, listing.substr(2 * 78) + ClosingText());
+  EXPECT_EQ(run.errors,
+            Said({"3 entries converted, 21 records written into OUT.LST from record 3, 1 description cut at 19 "
+                  "lines: BIG.ZIP"}));
+  EXPECT_EQ(run.exit_code, 0);
+}
+
+TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
+  const std::string help =
+      "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\n"
+      "  /Ns-n    the file name starts in column s and is n characters long\n"
+      "  /Ss-n    the size starts in column s and is n characters long\n"
+      "  /Ts-n    the date starts in column s and is n characters long\n"
+      "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
+      "  /Xn      read the list as records of n bytes instead of lines\n"
+      "  /Fdir    take short sizes and dates from the files in directory dir\n"
+      "  /O       append to an existing listing\n"
+      "  /Ln      accepted and passed over: records are always 78 bytes\n"
+      "See man kevra.\n";
+  const std::vector<WordsCase> cases = {
+      {"--help", {"--help"}, kList, help, {}, 0},
+      {"-h", {"-h"}, kList, help, {}, 0},
+      {"--version", {"--version"}, kList, "kevra " KEVRA_VERSION "\n", {}, 0},
+  };
+  for (const WordsCase& c : cases) Expect(c);
+
+  // With anything beside it, --help is a name like any other.
+  TempDir dir;
+  const RunResult run = RunKevra(dir.path(), {"--help", "out.lst"});
+  EXPECT_EQ(run.console, Line(kUsageLine) + ClosingText());
+  EXPECT_EQ(run.exit_code, 2);
+}
+
+}  // namespace
+}  // namespace kevra::testing

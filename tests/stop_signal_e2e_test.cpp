@@ -1,0 +1,178 @@
+// End-to-end stops of a long run on a pseudo-terminal by Ctrl-C, SIGTERM and
+// SIGHUP: whole records of the clean run, a tidy terminal, the signal's status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "support/list_lines.h"
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+constexpr std::size_t kRecord = 78;
+constexpr int kEntries = 5000;  // two records each
+const std::vector<std::string> kArgs = {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"};
+const std::string kBrightWhite = "\x1b[0;97;40m";
+const std::string kGreen = "\x1b[0;32;40m";
+const std::string kDefaultColours = "\x1b[0m";
+
+std::string LongList() {
+  std::string list;
+  for (int i = 0; i < kEntries; ++i) {
+    const std::string n = std::to_string(i);
+    list += FirstLine("F" + n + ".ZIP", n, "01-02-93", "file number " + n + " of a long list") + "\r\n" +
+            Continuation("described over two lines of the listing") + "\r\n";
+  }
+  return list + "\r\n";
+}
+
+struct TerminalRun {
+  int status = -1;       // the exit code, or 128 + the signal that ended it
+  std::string terminal;  // what the program wrote to its terminal
+  std::string errors;    // standard error
+};
+
+// Runs kevra in `directory` with a new pseudo-terminal as its controlling
+// terminal (standard input and output) and standard error on a pipe. Once
+// `trigger_bytes` have reached the terminal, `interrupt` gets the terminal's
+// master side and the child.
+TerminalRun RunOnTerminal(const std::string& directory, std::size_t trigger_bytes,
+                          const std::function<void(int master, pid_t child)>& interrupt) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no pty");
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (slave < 0) throw std::runtime_error("no pty slave");
+  termios settings{};
+  ::tcgetattr(slave, &settings);
+  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
+  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);   // no "^C" among them
+  settings.c_lflag |= ISIG;                           // Ctrl-C sends SIGINT...
+  settings.c_lflag |= NOFLSH;                         // ...and keeps the output not yet read
+  ::tcsetattr(slave, TCSANOW, &settings);
+  int error_pipe[2];
+  if (::pipe(error_pipe) != 0) throw std::runtime_error("pipe failed");
+
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::setsid();
+    ::ioctl(slave, TIOCSCTTY, 0);
+    ::dup2(slave, STDIN_FILENO);
+    ::dup2(slave, STDOUT_FILENO);
+    ::dup2(error_pipe[1], STDERR_FILENO);
+    ::close(slave);
+    ::close(master);
+    ::close(error_pipe[0]);
+    ::close(error_pipe[1]);
+    if (::chdir(directory.c_str()) != 0) ::_exit(127);
+    std::string program = KEVRA_BINARY;
+    std::vector<std::string> copies = kArgs;
+    std::vector<char*> argv = {program.data()};
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(slave);
+  ::close(error_pipe[1]);
+
+  TerminalRun run;
+  pollfd streams[2] = {{master, POLLIN, 0}, {error_pipe[0], POLLIN, 0}};
+  std::string* texts[2] = {&run.terminal, &run.errors};
+  bool interrupted = false;
+  char buffer[4096];
+  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
+    if (::poll(streams, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        // The master side reads EIO once the program has closed the terminal.
+        streams[i].fd = -1;
+      }
+    }
+    if (!interrupted && run.terminal.size() >= trigger_bytes) {
+      interrupt(master, child);
+      interrupted = true;
+    }
+  }
+  ::close(master);
+  ::close(error_pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+struct StopCase {
+  const char* what;
+  int signal_number;
+  const char* signal_name;
+  std::function<void(int master, pid_t child)> interrupt;
+};
+
+TEST(StopSignalEndToEnd, MidRunOnATerminalLeavesWholeRecordsAndATidyTerminal) {
+  TempDir dir;
+  dir.Write("in.bbs", LongList());
+  const RunResult clean = RunKevra(dir.path(), kArgs);
+  ASSERT_EQ(clean.exit_code, 0);
+  const std::string clean_listing = dir.Read("out.lst");
+  ASSERT_EQ(clean_listing.size(), 2u * kEntries * kRecord);
+
+  const std::vector<StopCase> cases = {
+      {"Ctrl-C at the terminal", SIGINT, "SIGINT",
+       [](int master, pid_t) {
+         const char interrupt_key = '\x03';
+         ASSERT_EQ(::write(master, &interrupt_key, 1), 1);
+       }},
+      {"SIGTERM", SIGTERM, "SIGTERM", [](int, pid_t child) { ::kill(child, SIGTERM); }},
+      {"SIGHUP", SIGHUP, "SIGHUP", [](int, pid_t child) { ::kill(child, SIGHUP); }},
+  };
+  for (const StopCase& c : cases) {
+    std::filesystem::remove(dir.Join("out.lst"));
+    // Stop once about a fifth of the run has reached the terminal.
+    const TerminalRun run = RunOnTerminal(dir.path(), 2000 * kRecord, c.interrupt);
+    EXPECT_EQ(run.status, 128 + c.signal_number) << c.what;
+
+    const std::string listing = dir.Read("out.lst");
+    EXPECT_EQ(listing.size() % kRecord, 0u) << c.what;
+    EXPECT_GE(listing.size(), 2000 * kRecord) << c.what;
+    EXPECT_LT(listing.size(), clean_listing.size()) << c.what;
+    EXPECT_EQ(listing, clean_listing.substr(0, listing.size())) << c.what;
+
+    // The echo of exactly the records written, then the terminal's own colours;
+    // no closing notice.
+    EXPECT_EQ(run.terminal, kBrightWhite + kGreen + listing + kDefaultColours) << c.what;
+
+    const std::size_t records = listing.size() / kRecord;
+    const std::string entries =
+        std::to_string(records / 2) + " entries converted" + (records % 2 == 0 ? "" : " and one in part");
+    EXPECT_EQ(run.errors, "kevra: stopped by " + std::string(c.signal_name) + ": " + entries + ", " +
+                              std::to_string(records) +
+                              " records written into OUT.LST from record 1, 0 descriptions cut at 19 lines\n")
+        << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace kevra::testing
