@@ -4,6 +4,7 @@
 # short runs of the test command start from the grown corpus.
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]     (default: every target)
+#   FUZZ_JOBS=8 scripts/fuzz.sh ...          (workers in all; default: one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,7 @@ CC=clang CXX=clang++ cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # The cores are shared out among the targets, one worker per core.
-cores=$(nproc)
+cores=${FUZZ_JOBS:-$(nproc)}
 per_target=$(((cores + ${#targets[@]} - 1) / ${#targets[@]}))
 status=0
 pids=()
