@@ -17,11 +17,12 @@ inline void Require(bool holds, const char* what) {
 }
 
 // Whether `text` holds "://" or "www." in any case, the marks of a web
-// address, which keeps characters the clean-up removes elsewhere.
+// address, which keeps characters the clean-up removes elsewhere. Zero bytes
+// are left out, as the line reader drops them.
 inline bool HoldsAddressMark(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c == 'W') c = 'w';
+  std::string lower;
+  for (const char c : text) {
+    if (c != '\0') lower.push_back(c == 'W' ? 'w' : c);
   }
   return lower.find("://") != std::string::npos || lower.find("www.") != std::string::npos;
 }
