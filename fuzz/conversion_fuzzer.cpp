@@ -91,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.AddFile("FILES/.HIDDEN", "h", 900000000);
   host.AddFile("FILES/SUB/INNER.ZIP", "inner", 900000000);
   if (flags & kExisting) host.AddFile("OUT.LST", kExistingWhole + kExistingTail);
+  // After every time of the host, so the "/F" directory's listing is kept.
+  host.set_clock(1000000000);
   const std::map<std::string, std::string> before = host.Files();
 
   std::string tail = "in.bbs OUT.LST ";

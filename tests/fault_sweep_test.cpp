@@ -98,6 +98,9 @@ MemoryEnv BuildHost() {
   for (int i = 0; i < 5; ++i) host.AddFile("FILES/OTHER" + std::to_string(i) + ".TXT", "other");
   host.AddFile("in.bbs", list);
   host.AddFile("out.lst", kExistingWhole + kExistingTail);
+  // Long after every time of the host: the directory has settled and its
+  // listing is kept from search to search.
+  host.set_clock(800000000);
   return host;
 }
 
@@ -339,10 +342,16 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
-  // The run completes sizes and dates from the directory and overwrites the partial tail.
-  int searches = 0;
-  for (const Call& call : clean.calls) searches += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
-  ASSERT_GT(searches, 15);
+  // The run completes sizes and dates from the directory, listed once, and
+  // overwrites the partial tail.
+  int found = 0;
+  int listings = 0;
+  for (const Call& call : clean.calls) {
+    found += call.op == Op::kStat && call.path.rfind("FILES/", 0) == 0 ? 1 : 0;
+    listings += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
+  }
+  ASSERT_GT(found, 15);
+  ASSERT_EQ(listings, 1);
 
   int swept = 0;
   for (int k = 1 + shard; k <= sweep.operations(); k += kShards) {

@@ -29,6 +29,7 @@ class EnvWrapper : public Env {
     return target_.WriteConsole(data, n, written);
   }
   bool ConsoleIsTerminal() override { return target_.ConsoleIsTerminal(); }
+  int CurrentTime(std::int64_t* seconds) override { return target_.CurrentTime(seconds); }
 
  private:
   Env& target_;

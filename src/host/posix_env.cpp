@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "host/env.h"
 
@@ -26,6 +27,7 @@ class PosixEnv final : public Env {
     }
     info->size = st.st_size;
     info->mtime = st.st_mtime;
+    info->ctime = st.st_ctime;
     info->owner_writable = (st.st_mode & S_IWUSR) != 0;
     info->device = static_cast<std::uint64_t>(st.st_dev);
     info->inode = static_cast<std::uint64_t>(st.st_ino);
@@ -104,6 +106,13 @@ class PosixEnv final : public Env {
   }
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
+
+  int CurrentTime(std::int64_t* seconds) override {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
+    *seconds = now.tv_sec;
+    return 0;
+  }
 };
 
 }  // namespace

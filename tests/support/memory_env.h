@@ -35,6 +35,8 @@ class MemoryEnv final : public Env {
   // Handles that may be open at once; one more open fails with EMFILE.
   void set_max_open(int handles) { max_open_ = handles; }
   int open_handles() const { return static_cast<int>(handles_.size()); }
+  // What CurrentTime answers; 0, the date of every entry not given one, unless set.
+  void set_clock(std::int64_t seconds) { clock_ = seconds; }
   const std::string& console() const { return console_; }
 
   int Stat(const std::string& path, FileInfo* info) override;
@@ -46,6 +48,10 @@ class MemoryEnv final : public Env {
   int Close(int handle) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return false; }
+  int CurrentTime(std::int64_t* seconds) override {
+    *seconds = clock_;
+    return 0;
+  }
 
  private:
   struct Node {
@@ -70,6 +76,7 @@ class MemoryEnv final : public Env {
   int next_handle_ = 3;
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
+  std::int64_t clock_ = 0;
   std::string console_;
 };
 
