@@ -6,6 +6,9 @@
 #   awk -v phase=compose -v mode=line|record -v records=N -f gen_list.awk COUNTS TEMPLATES > LIST
 #   awk -v phase=memory -v bytes=N -f gen_list.awk > LIST
 #
+# With -v blank_sizes=1 every entry's size field is left blank, so that each
+# entry takes its size and date from the "/F" directory.
+#
 # A template is a block of "F<tab>text" (first line), "C<tab>text" (continuation
 # lines), "B<tab>text" (a banner line with no fields), "E" (end). Template 1 is
 # the one-record filler, the last one is the entry with the longest
@@ -88,8 +91,10 @@ function size_text(n,   s) {
   return s
 }
 
-function render_first(name, desc) {
-  out(pad(name, 12) " " lpad(size_text(1000 + rnd(2500000)), 8) " " \
+function render_first(name, desc,   size) {
+  size = size_text(1000 + rnd(2500000))
+  if (blank_sizes) size = ""
+  out(pad(name, 12) " " lpad(size, 8) " " \
       sprintf("%02d-%02d-%02d", 1 + rnd(12), 1 + rnd(28), 88 + rnd(10)) " " desc)
 }
 

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Whole-run benchmark: times kevra filling a listing to its 32,767 records, in
 # line and in record mode, beside the floor program; then cost against input
-# size, and time and peak memory on long descriptions. Inputs are generated
-# into a temporary directory and removed at the end (KEEP=1 keeps them).
+# size, time and peak memory on long descriptions, and sizes and dates taken
+# from a large directory. Inputs are generated into a temporary directory and
+# removed at the end (KEEP=1 keeps them).
 #
 #   bench/run_whole.sh [BUILD_DIR]     (default build/bench, built as Release)
 #   RUNS=30 bench/run_whole.sh         (timed runs per command)
+#   ONLY=directory bench/run_whole.sh  (one part: floor, size, memory or directory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 runs=${RUNS:-30}
+only=${ONLY:-}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEVRA_BENCH=ON >/dev/null
@@ -38,9 +41,12 @@ calibrate() {
        END { for (t in c) print t, c[t] }' "cal-$mode.lst" >"counts-$mode.txt"
 }
 
-compose() {  # mode records file
-  awk -v phase=compose -v mode="$1" -v records="$2" -f "$gen" "counts-$1.txt" templates.txt >"$3"
+compose() {  # mode records file [blank_sizes]
+  awk -v phase=compose -v mode="$1" -v records="$2" -v blank_sizes="${4:-0}" -f "$gen" "counts-$1.txt" \
+    templates.txt >"$3"
 }
+
+part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
 # Runs the command once into a fresh listing and checks it has `records`
 # whole records and the exit code 0.
@@ -115,13 +121,16 @@ time_medians() {
 echo "timing: $(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo 'a timing loop (no hyperfine)'), median of $runs runs in 5 alternating rounds"
 awk -v phase=templates -f "$gen" >templates.txt
 
+calibrate line
+calibrate record
+
+if part floor; then
 echo
 echo "Whole run, listing filled to $full records (echo to /dev/null)"
 printf '%-8s %10s %12s %12s %8s\n' mode input kevra_ms floor_ms ratio
 for mode in line record; do
   x=()
   [ "$mode" = record ] && x=(/X73)
-  calibrate "$mode"
   compose "$mode" "$full" "list-$mode.bbs"
   check_run "$full" out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}"
   check_run "$full" floor.lst "$floor" "list-$mode.bbs" floor.lst "$full"
@@ -130,7 +139,9 @@ for mode in line record; do
   printf '%-8s %8.2fMB %12s %12s %8.2f\n' "$mode" "$(stat -c %s "list-$mode.bbs" | awk '{ print $1 / 1e6 }')" \
     "$k" "$f" "$(awk -v k="$k" -v f="$f" 'BEGIN { print k / f }')"
 done
+fi
 
+if part size; then
 echo
 echo "Cost against input size (line mode): the same mix of entries, a quarter, half and all of the listing"
 printf '%10s %10s %12s %12s\n' records input kevra_ms ms_per_MB
@@ -141,7 +152,9 @@ for records in 8192 16384 32767; do
   mb=$(stat -c %s part.bbs | awk '{ print $1 / 1e6 }')
   printf '%10s %8.2fMB %12s %12.1f\n' "$records" "$mb" "$k" "$(awk -v k="$k" -v m="$mb" 'BEGIN { print k / m }')"
 done
+fi
 
+if part memory; then
 echo
 echo "Long descriptions (line mode): entries of up to 32,766 characters; time and peak memory"
 printf '%10s %10s %12s %12s %12s\n' input records kevra_ms ms_per_MB max_rss_KB
@@ -160,3 +173,41 @@ for bytes in 10000 1000000 20000000; do
   mb=$(stat -c %s mem.bbs | awk '{ print $1 / 1e6 }')
   printf '%8.2fMB %10s %12s %12.1f %12s\n' "$mb" "$records" "$k" "$(awk -v k="$k" -v m="$mb" 'BEGIN { print k / m }')" "$rss"
 done
+fi
+
+# Every entry's size is blank, so each one searches the "/F" directory; the
+# same list without "/F" is the measure. The directory's files are named like
+# the list's entries, so the first 10,000 entries find theirs. The command line
+# is upper-cased, so "/Ffiles" names FILES: a directory spelt so is found at
+# once, one spelt files without regard to case. Files named in capitals, as on
+# DOS, are found by their own stat alone; files named in small letters also
+# need the directory's stat, as another spelling could come first.
+if part directory; then
+dir_records=32000
+dir_files=10000
+echo
+echo "Sizes and dates from a directory (line mode): $dir_records records, every size blank, /F on $dir_files files"
+compose line "$dir_records" blank.bbs 1
+entries=$(grep -c '^F[0-9]\{7\}\.ZIP' blank.bbs)
+printf '%-10s %-10s %10s %10s %12s %12s %8s\n' directory names entries found with_F_ms without_ms ratio
+for variant in FILES:capitals files:capitals files:small; do
+  spelling=${variant%%:*}
+  names=${variant##*:}
+  rm -rf FILES files
+  mkdir "$spelling"
+  for ((i = 1; i <= dir_files; ++i)); do
+    if [ "$names" = small ]; then printf -v f '%s/f%07d.zip' "$spelling" "$i"; else printf -v f '%s/F%07d.ZIP' "$spelling" "$i"; fi
+    : >"$f"
+  done
+  # A directory changed less than 2 s before it is listed is listed again at
+  # the next search; these figures are for one that has settled.
+  sleep 2
+  check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles
+  found=$(grep -c '^F[0-9]\{7\}\.ZIP         0  ' out.lst || true)
+  check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}"
+  { read -r with; read -r without; } < <(time_medians out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
+    -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
+  printf '%-10s %-10s %10s %10s %12s %12s %8.2f\n' "$spelling" "$names" "$entries" "$found" "$with" "$without" \
+    "$(awk -v a="$with" -v b="$without" 'BEGIN { print a / b }')"
+done
+fi

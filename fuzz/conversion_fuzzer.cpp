@@ -97,6 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool foreign = (flags & kForeign) != 0 && (flags & kExisting) == 0;
   if (flags & kExisting) host.AddFile("OUT.LST", kExistingWhole + kExistingTail);
   if (foreign) host.AddFile("OUT.LST", list);
+  // After every time of the host, so the "/F" directory's listing is kept.
+  host.set_clock(1000000000);
   const std::map<std::string, std::string> before = host.Files();
 
   std::string tail = "in.bbs OUT.LST ";

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,54 @@ TEST_F(RealDirectoryTest, DosFormPathsAreFound) {
   EXPECT_EQ(find_.Name(), "PLAIN.TXT");
 }
 
+// Waits until every change made so far to `directory` lies 2 s in the past, so
+// that a listing taken from then on is kept.
+void WaitUntilSettled(const TempDir& directory) {
+  struct stat st {};
+  ASSERT_EQ(::stat(directory.path().c_str(), &st), 0);
+  const std::time_t newest = std::max(st.st_mtime, st.st_ctime);
+  while (std::time(nullptr) < newest + 2) ::usleep(50000);
+}
+
+TEST(DirectorySearchTest, KeptListingsSeeFilesAddedChangedAndRemoved) {
+  TempDir dir;
+  ASSERT_TRUE(testing::MakeSparseFile(dir.Join("OLD.ZIP"), 1, Utc(1995, 3, 7)));
+  ASSERT_TRUE(testing::MakeSparseFile(dir.Join("KEPT.ZIP"), 2, Utc(1995, 3, 7)));
+  WaitUntilSettled(dir);
+  FaultEnv counted(PosixEnvInstance());
+  Finder find(counted);
+  const std::string in = dir.path().string() + "/";
+  const auto listings = [&] { return counted.CallsOn(Op::kListDirectory, dir.path().string()).size(); };
+
+  ASSERT_EQ(find.First(in + "OLD.ZIP"), 0);
+  ASSERT_EQ(find.First(in + "KEPT.ZIP"), 0);
+  EXPECT_EQ(listings(), 1u);
+
+  // Changed in place: the directory stays as it was, the entry is read afresh.
+  ASSERT_TRUE(testing::MakeSparseFile(dir.Join("KEPT.ZIP"), 12345, Utc(1999, 12, 31)));
+  ASSERT_EQ(find.First(in + "KEPT.ZIP"), 0);
+  EXPECT_EQ(find.Size(), 12345);
+  std::int16_t month = 0, day = 0, year = 0;
+  find.record().GetDate(month, day, year);
+  EXPECT_EQ(year, 1999);
+  EXPECT_EQ(listings(), 1u);
+
+  // Added, renamed over, removed: each search sees the directory as it is.
+  dir.Write("NEW.ZIP", "new");
+  ASSERT_EQ(find.First(in + "NEW.ZIP"), 0);
+  EXPECT_EQ(find.Size(), 3);
+  dir.Write("OTHER.ZIP", "other file");
+  std::filesystem::rename(dir.Join("OTHER.ZIP"), dir.Join("OLD.ZIP"));
+  ASSERT_EQ(find.First(in + "OLD.ZIP"), 0);
+  EXPECT_EQ(find.Size(), 10);
+  std::filesystem::remove(dir.Join("OLD.ZIP"));
+  EXPECT_TRUE(IsNoMatch(find.First(in + "OLD.ZIP")));
+  std::filesystem::remove(dir.Join("KEPT.ZIP"));
+  dir.Write("kept.zip", "lower");
+  ASSERT_EQ(find.First(in + "KEPT.ZIP"), 0);
+  EXPECT_EQ(find.Name(), "kept.zip");
+}
+
 TEST(DirectorySearchTest, SearchTextIsCutAt79Characters) {
   TempDir dir;
   const std::string prefix = dir.path().string() + "/";
@@ -294,7 +343,7 @@ TEST_F(FakeDirectoryTest, AFailedSearchLeavesTheLastMatchAndItsSearch) {
   EXPECT_EQ(find_.First("\\D\\NONE.TXT"), 2);
   EXPECT_EQ(find_.First("\\NODIR\\A.TXT"), 3);
   Fail(Op::kListDirectory, "/D", ENOMEDIUM);
-  EXPECT_EQ(find_.First("\\D\\B.TXT"), 21);
+  EXPECT_EQ(find_.First("\\D\\?.TXT"), 21);
   faults_.ClearFaults();
   EXPECT_EQ(find_.Name(), "A.TXT");
   EXPECT_EQ(find_.Next(), 0);
@@ -316,6 +365,88 @@ TEST_F(FakeDirectoryTest, TwoSearchesDoNotDisturbEachOther) {
   EXPECT_EQ(other.Next(), 18);
   EXPECT_EQ(find_.Next(), 0);
   EXPECT_EQ(find_.Name(), "C.TXT");
+}
+
+TEST_F(FakeDirectoryTest, DirectoriesAreListedAgainOnlyWhenTheyChanged) {
+  // The clock stands well after the times of the entries, so every directory
+  // has settled.
+  host_.set_clock(1000000);
+  const auto listings = [&](const std::string& path) {
+    int count = 0;
+    for (const testing::Call& call : faults_.calls()) count += call.op == Op::kListDirectory && call.path == path;
+    return count;
+  };
+  for (const std::string name : {"\\d\\B.TXT", "\\d\\b.txt", "\\d\\*.TXT", "\\d\\B.TXT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(find_.First(name), 0);
+  }
+  EXPECT_EQ(find_.Name(), "B.TXT");
+  // "d" is found without regard to case in a listing of the root, once, and
+  // the directory itself is listed once.
+  EXPECT_EQ(listings("/"), 1);
+  EXPECT_EQ(listings("/D"), 1);
+
+  // A file added with the directory's times moved on is found; a file whose
+  // size changed shows its new size, as every match is read afresh.
+  host_.AddFile("/D/AB.TXT", "ab", 900000);
+  host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900000, .ctime = 900000});
+  host_.AddFile("/D/B.TXT", "longer now", 900000);
+  ASSERT_EQ(find_.First("\\d\\*.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "A.TXT");
+  ASSERT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "AB.TXT");
+  ASSERT_EQ(find_.First("\\d\\B.TXT"), 0);
+  EXPECT_EQ(find_.Size(), 10);
+  EXPECT_EQ(listings("/D"), 2);
+
+  // The directory found is kept while it is one: once it is gone, the name is
+  // looked up again, and a directory of another spelling is found.
+  for (const char* path : {"/D/A.TXT", "/D/AB.TXT", "/D/B.TXT", "/D/C.TXT", "/D"}) host_.Remove(path);
+  EXPECT_EQ(find_.First("\\d\\B.TXT"), 3);
+  host_.AddFile("/d/B.TXT", "lower", 900000);
+  ASSERT_EQ(find_.First("\\d\\B.TXT"), 0);
+  EXPECT_EQ(find_.Size(), 5);
+  EXPECT_EQ(listings("/"), 2);
+}
+
+TEST_F(FakeDirectoryTest, ANameInCapitalsIsFoundWithoutReadingTheDirectory) {
+  host_.set_clock(1000000);
+  host_.AddFile("/D/low.txt", "low");
+  ASSERT_EQ(find_.First("\\D\\A.TXT"), 0);
+  int before = faults_.operations();
+  ASSERT_EQ(find_.First("\\D\\b.txt"), 0);
+  EXPECT_EQ(find_.Name(), "B.TXT");
+  // The file's own stat is the one host call.
+  EXPECT_EQ(faults_.operations() - before, 1);
+
+  // With small letters another spelling could come first: the directory is
+  // looked at too.
+  before = faults_.operations();
+  ASSERT_EQ(find_.First("\\D\\LOW.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "low.txt");
+  EXPECT_EQ(faults_.operations() - before, 2);
+
+  // A spelling added later comes after the capitals, so the match stands,
+  // while find next reads the directory as it is now and walks on to it.
+  host_.AddFile("/D/b.txt", "later");
+  host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900000, .ctime = 900000});
+  ASSERT_EQ(find_.First("\\D\\B.TXT"), 0);
+  EXPECT_EQ(find_.Size(), 10);
+  ASSERT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "b.txt");
+  EXPECT_EQ(find_.Next(), 18);
+
+  // A failure on the file is a device failure, as on any candidate.
+  faults_.Inject(Fault(Op::kStat, 1, EIO, /*lasting=*/false, "/D/B.TXT"));
+  EXPECT_EQ(find_.First("\\D\\B.TXT"), 31);
+  faults_.ClearFaults();
+
+  // Once the capitals are gone, the directory is read and the other spelling found.
+  host_.Remove("/D/B.TXT");
+  host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900010, .ctime = 900010});
+  ASSERT_EQ(find_.First("\\D\\B.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "b.txt");
+  EXPECT_EQ(find_.Size(), 5);
 }
 
 std::uint32_t Le(const FindRecord& record, std::size_t offset, int bytes) {

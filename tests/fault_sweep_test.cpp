@@ -104,6 +104,9 @@ MemoryEnv BuildHost(bool existing) {
   for (int i = 0; i < 5; ++i) host.AddFile("FILES/OTHER" + std::to_string(i) + ".TXT", "other");
   host.AddFile("in.bbs", list);
   if (existing) host.AddFile("out.lst", kExistingWhole + kExistingTail);
+  // Long after every time of the host: the directory has settled and its
+  // listing is kept from search to search.
+  host.set_clock(800000000);
   return host;
 }
 
@@ -455,20 +458,24 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
                               std::to_string(clean_records) + " records written into OUT.LST from record " +
                               (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
-  // The run completes sizes and dates from the directory, locks the listing,
-  // and reads an existing one back before it overwrites the partial tail.
-  int searches = 0;
+  // The run completes sizes and dates from the directory, listed once, locks
+  // the listing, and reads an existing one back before it overwrites the
+  // partial tail.
+  int found = 0;
+  int listings = 0;
   int locks = 0;
   int opens = 0;
   for (const Call& call : clean.calls) {
-    searches += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
+    found += call.op == Op::kStat && call.path.rfind("FILES/", 0) == 0 ? 1 : 0;
+    listings += call.op == Op::kListDirectory && call.path == "FILES" ? 1 : 0;
     locks += call.op == Op::kLockExclusive ? 1 : 0;
     if (call.op == Op::kOpen && call.path == "out.lst") {
       ++opens;
       EXPECT_EQ(call.mode, existing ? OpenMode::kReadWrite : OpenMode::kCreateNew);
     }
   }
-  ASSERT_GT(searches, 15);
+  ASSERT_GT(found, 15);
+  ASSERT_EQ(listings, 1);
   ASSERT_EQ(locks, 1);
   ASSERT_EQ(opens, 1);
 

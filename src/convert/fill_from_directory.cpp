@@ -1,6 +1,7 @@
 // Size and date completion from the "/F" directory.
 #include "convert/fill_from_directory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,7 @@ void FillFromDirectory(DirectorySearch& search, std::string_view name_field, std
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.
   const std::string name = TrimRight(name_field);
-  if (name.find_first_of("\\/") != std::string::npos) return;
+  if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '/'; })) return;
   const std::string search_text = Join(directory_path, name);
   // Read-only and hidden: normal, read-only, archive and hidden files are
   // found, system files and directories are not.

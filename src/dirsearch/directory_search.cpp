@@ -111,7 +111,7 @@ void FindRecord::GetDate(std::int16_t& month, std::int16_t& day, std::int16_t& y
   year = static_cast<std::int16_t>((date >> 9) + 1980);
 }
 
-DirectorySearch::DirectorySearch(Env& env) : env_(env) {}
+DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 
 void DirectorySearch::FindFirst(const std::string& search_text, const std::int16_t& attribute_mask,
                                 std::int16_t& error_code) {
@@ -129,37 +129,44 @@ void DirectorySearch::FindFirst(const std::string& search_text, const std::int16
 
 void DirectorySearch::FindNext(std::int16_t& error_code) {
   critical_error_code_ = 0;
+  if (search_.unchecked) {
+    // The match was found without reading the directory: the rest of the
+    // search goes on after it among the names the directory holds now.
+    const std::string last = search_.names[search_.next - 1];
+    ReadCandidates(search_, nullptr);
+    search_.next = static_cast<std::size_t>(std::upper_bound(search_.names.begin(), search_.names.end(), last) -
+                                            search_.names.begin());
+  }
   error_code = Settle(Walk(search_, find_error::kNoMoreFiles));
 }
 
 int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
+  if (!IsValidFileName(search_name, NameUse::kLookup)) return find_error::kPathNotFound;
   Search search;
+  search.pattern = std::string(LastComponent(search_name));
   search.mask = mask;
-  std::string pattern;
+  const std::string_view directory_part = search_name.substr(0, search_name.size() - search.pattern.size());
+  if (found_directory_ && directory_part == found_directory_->name) {
+    search.directory = found_directory_->host_path;
+    if (FoundInCapitals(search)) {
+      search_ = std::move(search);
+      return 0;
+    }
+    // Kept while it still is a directory.
+    FileInfo info;
+    if (env_.Stat(JoinHostPath(search.directory, ""), &info) == 0 && info.type == FileInfo::Type::kDirectory) {
+      return Finish(search, &info);
+    }
+    found_directory_.reset();
+  }
   int result = 0;
-  if (!ResolveSearchPath(search_name, &search.directory, &pattern, &result)) return result;
-
-  std::vector<std::string> listing;
-  const int error = env_.ListDirectory(search.directory.empty() ? std::string(".") : search.directory, &listing);
-  if (error != 0) {
-    if (IsMissing(error)) return find_error::kPathNotFound;
-    // The search goes on with whatever names were read.
-    RecordDeviceFailure(error);
-  }
-  std::sort(listing.begin(), listing.end());
-  for (std::string& name : listing) {
-    if (name != "." && name != ".." && WildcardMatch(pattern, name)) search.names.push_back(std::move(name));
-  }
-  result = Walk(search, find_error::kFileNotFound);
-  // Find next continues the search whose match the record holds.
-  if (result == 0) search_ = std::move(search);
-  return result;
+  if (!ResolveDirectory(search_name, directory_part, &search.directory, &result)) return result;
+  return Finish(search, nullptr);
 }
 
-bool DirectorySearch::ResolveSearchPath(std::string_view search_name, std::string* directory, std::string* pattern,
-                                        int* result) {
+bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string_view directory_part,
+                                       std::string* directory, int* result) {
   *result = find_error::kPathNotFound;
-  if (!IsValidFileName(search_name, NameUse::kLookup)) return false;
   ResolvedName resolved;
   const int error = ResolveName(env_, search_name, &resolved, /*resolve_leaf=*/false);
   if (error != 0) {
@@ -172,9 +179,59 @@ bool DirectorySearch::ResolveSearchPath(std::string_view search_name, std::strin
       resolved.status == ResolvedName::Status::kDirectoryMissing) {
     return false;
   }
+  found_directory_ = FoundDirectory{std::string(directory_part), resolved.directory};
   *directory = std::move(resolved.directory);
-  *pattern = std::move(resolved.leaf);
   return true;
+}
+
+bool DirectorySearch::FoundInCapitals(Search& search) {
+  // Of all the spellings of a name, the one without small letters comes
+  // first in byte order. When the last listing shows the match in that
+  // spelling and the file is there and admitted now, no other file can come
+  // before it, whatever else changed, and the directory is not read.
+  if (HasWildcard(search.pattern)) return false;
+  const DirectoryListing* kept = directories_.Kept(search.directory);
+  if (kept == nullptr) return false;
+  kept->AppendMatches(search.pattern, &search.names);
+  const bool in_capitals =
+      !search.names.empty() && std::none_of(search.names.front().begin(), search.names.front().end(),
+                                            [](char c) { return c >= 'a' && c <= 'z'; });
+  if (in_capitals) {
+    const std::string& name = search.names.front();
+    FileInfo info;
+    const int error = env_.Stat(JoinHostPath(search.directory, name), &info);
+    if (error == 0 && Admitted(AttributesOf(name, info), search.mask)) {
+      WriteRecord(AttributesOf(name, info), info, name);
+      search.next = 1;
+      search.unchecked = true;
+      return true;
+    }
+    if (error != 0 && !IsMissing(error)) RecordDeviceFailure(error);
+  }
+  search.names.clear();
+  return false;
+}
+
+int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
+  if (IsMissing(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
+  const int result = Walk(search, find_error::kFileNotFound);
+  // Find next continues the search whose match the record holds.
+  if (result == 0) search_ = std::move(search);
+  return result;
+}
+
+int DirectorySearch::ReadCandidates(Search& search, const FileInfo* directory_info) {
+  const DirectoryListing* listing = nullptr;
+  const int error = directories_.List(search.directory, directory_info, &listing);
+  // Other failures count as device failures, and the search goes on with
+  // whatever names were read.
+  if (error != 0 && !IsMissing(error)) RecordDeviceFailure(error);
+  // Only the names come from the listing: each candidate's entry is read
+  // afresh, so a search sees the files as they are at that moment.
+  search.names.clear();
+  if (!IsMissing(error)) listing->AppendMatches(search.pattern, &search.names);
+  search.unchecked = false;
+  return error;
 }
 
 int DirectorySearch::Walk(Search& search, int none_left) {

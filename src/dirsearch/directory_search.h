@@ -5,10 +5,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/directory_cache.h"
 #include "host/env.h"
 
 namespace kevra {
@@ -61,8 +63,9 @@ struct FindRecord {
 };
 
 // One run's directory search. It owns the record its find calls write, the
-// device failure recorded during a call and the search that find next
-// continues, so no other search of the program is disturbed by it.
+// device failure recorded during a call, the search that find next continues
+// and the listings of the directories searched, so no other search of the
+// program is disturbed by it.
 class DirectorySearch {
  public:
   explicit DirectorySearch(Env& env);
@@ -85,16 +88,29 @@ class DirectorySearch {
   // The names a search goes through, in byte order, and where it stands.
   struct Search {
     std::string directory;  // host path; empty is the working directory
+    std::string pattern;    // the last component of the search name
     std::vector<std::string> names;
     std::size_t next = 0;  // index of the next candidate
     std::uint8_t mask = 0;
+    bool unchecked = false;  // names from a listing the directory was not checked against
   };
 
   // 0 with the first match written, or a find-call error number.
   int Start(std::string_view search_name, std::uint8_t mask);
-  // False with the call's error number in `result` when the directory part of
-  // `search_name` does not resolve.
-  bool ResolveSearchPath(std::string_view search_name, std::string* directory, std::string* pattern, int* result);
+  // Resolves the directory part of `search_name` into `directory` and keeps
+  // what it found. False with the call's error number in `result` when it
+  // does not resolve.
+  bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, std::string* directory,
+                        int* result);
+  // True with the match written when the file is found by its spelling in
+  // capitals alone.
+  bool FoundInCapitals(Search& search);
+  // Reads the candidates and writes the first admitted one; `directory_info`
+  // is the directory's stat when one was just taken.
+  int Finish(Search& search, const FileInfo* directory_info);
+  // The candidates of search.pattern from the directory's listing; returns
+  // the host error met, if any.
+  int ReadCandidates(Search& search, const FileInfo* directory_info);
   // Writes the first admitted candidate from search.next on and moves past it,
   // or returns `none_left`.
   int Walk(Search& search, int none_left);
@@ -105,7 +121,18 @@ class DirectorySearch {
   // A recorded device failure outweighs whatever the host answered.
   std::int16_t Settle(int host_answer) const;
 
+  // The directory part of a search name and the host directory it resolved
+  // to: found once without regard to case and kept while that host path
+  // still names a directory, so each search need not list the directories
+  // above it again.
+  struct FoundDirectory {
+    std::string name;
+    std::string host_path;
+  };
+
   Env& env_;
+  DirectoryCache directories_;
+  std::optional<FoundDirectory> found_directory_;
   FindRecord area_;
   // 0, or the device code of the last failure during the current call plus 1.
   std::uint8_t critical_error_code_ = 0;

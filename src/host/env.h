@@ -14,6 +14,7 @@ struct FileInfo {
   Type type = Type::kOther;
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch
+  std::int64_t ctime = 0;  // last change of the entry itself, seconds since the epoch
   bool owner_writable = true;
   std::uint64_t device = 0;  // with inode: which file this is; both 0 when unknown
   std::uint64_t inode = 0;
@@ -68,6 +69,8 @@ class Env {
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.
   virtual int StopSignal() = 0;
+  // The wall-clock time, on the scale of FileInfo's times.
+  virtual int CurrentTime(std::int64_t* seconds) = 0;
 };
 
 // The real operating system.

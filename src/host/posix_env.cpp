@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "host/env.h"
@@ -25,6 +26,7 @@ void Describe(const struct stat& st, FileInfo* info) {
   }
   info->size = st.st_size;
   info->mtime = st.st_mtime;
+  info->ctime = st.st_ctime;
   info->owner_writable = (st.st_mode & S_IWUSR) != 0;
   info->device = static_cast<std::uint64_t>(st.st_dev);
   info->inode = static_cast<std::uint64_t>(st.st_ino);
@@ -165,6 +167,13 @@ class PosixEnv final : public Env {
   }
 
   int StopSignal() override { return ReceivedStopSignal(); }
+
+  int CurrentTime(std::int64_t* seconds) override {
+    timespec now{};
+    if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
+    *seconds = now.tv_sec;
+    return 0;
+  }
 };
 
 }  // namespace

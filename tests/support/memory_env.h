@@ -38,6 +38,8 @@ class MemoryEnv final : public Env {
   // Handles that may be open at once; one more open fails with EMFILE.
   void set_max_open(int handles) { max_open_ = handles; }
   int open_handles() const { return static_cast<int>(handles_.size()); }
+  // What CurrentTime answers; 0, the date of every entry not given one, unless set.
+  void set_clock(std::int64_t seconds) { clock_ = seconds; }
   const std::string& console() const { return console_; }
   // Everything written to standard error.
   const std::string& errors() const { return errors_; }
@@ -61,6 +63,10 @@ class MemoryEnv final : public Env {
   // The root of the tree, "/", is the working directory.
   int WorkingDirectory(std::string* path) override;
   int StopSignal() override { return stop_signal_; }
+  int CurrentTime(std::int64_t* seconds) override {
+    *seconds = clock_;
+    return 0;
+  }
 
  private:
   struct Node {
@@ -92,6 +98,7 @@ class MemoryEnv final : public Env {
   std::uint64_t next_inode_ = 1;
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
+  std::int64_t clock_ = 0;
   std::string console_;
   std::string errors_;
   int stop_signal_ = 0;

@@ -1,0 +1,136 @@
+// Directory listings kept between searches and listed again on any sign of a change.
+#include "host/directory_cache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/wildcard.h"
+
+namespace kevra {
+
+namespace {
+
+// The positions of `keys` in the byte order of the keys, equal keys by
+// position. An 8-byte prefix compared as one number spares most of the full
+// comparisons, which a large directory would otherwise spend its sorting on.
+std::vector<std::uint32_t> SortedPositions(const std::vector<std::string>& keys) {
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> order(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::uint64_t prefix = 0;
+    for (std::size_t j = 0; j < 8; ++j) {
+      prefix = (prefix << 8) | (j < keys[i].size() ? static_cast<unsigned char>(keys[i][j]) : 0U);
+    }
+    order[i] = {prefix, static_cast<std::uint32_t>(i)};
+  }
+  std::sort(order.begin(), order.end(), [&keys](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const int by_bytes = keys[a.second].compare(keys[b.second]);
+    return by_bytes != 0 ? by_bytes < 0 : a.second < b.second;
+  });
+  std::vector<std::uint32_t> positions(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) positions[i] = order[i].second;
+  return positions;
+}
+
+// FNV-1a of the text with A-Z folded onto a-z.
+std::uint64_t FoldedHash(std::string_view text) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    hash = (hash ^ byte) * 1099511628211ULL;
+  }
+  return hash;
+}
+
+}  // namespace
+
+void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
+  names.erase(
+      std::remove_if(names.begin(), names.end(), [](const std::string& name) { return name == "." || name == ".."; }),
+      names.end());
+  names_.clear();
+  names_.reserve(names.size());
+  for (const std::uint32_t position : SortedPositions(names)) names_.push_back(std::move(names[position]));
+  indexed_ = indexed;
+  by_folded_hash_.clear();
+  if (!indexed) return;
+  by_folded_hash_.reserve(names_.size());
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    by_folded_hash_.emplace_back(FoldedHash(names_[i]), static_cast<std::uint32_t>(i));
+  }
+  std::sort(by_folded_hash_.begin(), by_folded_hash_.end());
+}
+
+void DirectoryListing::AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const {
+  if (HasWildcard(pattern) || !indexed_) {
+    for (const std::string& name : names_) {
+      if (WildcardMatch(pattern, name)) matches->push_back(name);
+    }
+    return;
+  }
+  // Without wildcards a name matches when it equals the pattern but for case.
+  // Such names share the hash of their folded form and sit together, by
+  // position; a name of another form with the same hash is passed over.
+  const std::uint64_t hash = FoldedHash(pattern);
+  auto at = std::lower_bound(by_folded_hash_.begin(), by_folded_hash_.end(), std::make_pair(hash, std::uint32_t{0}));
+  for (; at != by_folded_hash_.end() && at->first == hash; ++at) {
+    if (EqualsIgnoringCase(names_[at->second], pattern)) matches->push_back(names_[at->second]);
+  }
+}
+
+bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
+  const FileInfo& then = entry.info;
+  if (info.type != FileInfo::Type::kDirectory || info.device != then.device || info.inode != then.inode ||
+      info.mtime != then.mtime || info.ctime != then.ctime) {
+    return false;
+  }
+  // The times are whole seconds and a file system may keep them coarser still:
+  // a change in the second of the listing, or the one before, could leave them
+  // as they were, so only a directory last changed two seconds or more before
+  // its listing is trusted.
+  return std::max(info.mtime, info.ctime) <= entry.listed_at - 2;
+}
+
+const DirectoryListing* DirectoryCache::Kept(const std::string& directory) const {
+  const auto kept = entries_.find(directory);
+  return kept == entries_.end() ? nullptr : &kept->second.listing;
+}
+
+int DirectoryCache::List(const std::string& directory, const FileInfo* stat, const DirectoryListing** listing) {
+  const std::string path = directory.empty() ? std::string(".") : directory;
+  const auto kept = entries_.find(directory);
+  FileInfo info;
+  int error = 0;
+  if (stat != nullptr) {
+    info = *stat;
+  } else {
+    error = env_.Stat(path, &info);
+  }
+  if (error == 0 && kept != entries_.end() && StillHolds(kept->second, info)) {
+    *listing = &kept->second.listing;
+    return 0;
+  }
+  if (kept != entries_.end()) entries_.erase(kept);
+  if (error != 0) {
+    unkept_.Assign({}, /*indexed=*/false);
+    *listing = &unkept_;
+    return error;
+  }
+  std::int64_t now = 0;
+  const int clock_error = env_.CurrentTime(&now);
+  std::vector<std::string> names;
+  error = env_.ListDirectory(path, &names);
+  if (error != 0 || clock_error != 0) {
+    unkept_.Assign(std::move(names), /*indexed=*/false);
+    *listing = &unkept_;
+    return error;
+  }
+  Entry& entry = entries_[directory];
+  entry.info = info;
+  entry.listed_at = now;
+  entry.listing.Assign(std::move(names), /*indexed=*/true);
+  *listing = &entry.listing;
+  return 0;
+}
+
+}  // namespace kevra

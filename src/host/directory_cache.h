@@ -1,0 +1,65 @@
+// The sorted names of each directory listed, kept while the directory's times
+// show it unchanged, so that many searches of one directory list it once.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/env.h"
+
+namespace kevra {
+
+// The names of one directory, without "." and "..", in byte order.
+class DirectoryListing {
+ public:
+  const std::vector<std::string>& names() const { return names_; }
+  // Appends the names `pattern` matches (as WildcardMatch does), in byte order.
+  void AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const;
+  // Takes `names` in any order. With `indexed`, names without wildcards are
+  // then looked up in a table instead of by a pass over every name, for a
+  // listing that serves many look-ups.
+  void Assign(std::vector<std::string> names, bool indexed);
+
+ private:
+  std::vector<std::string> names_;
+  // With the index: the hash of each name with A-Z folded onto a-z, and its
+  // position, in order.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_folded_hash_;
+  bool indexed_ = false;
+};
+
+class DirectoryCache {
+ public:
+  explicit DirectoryCache(Env& env) : env_(env) {}
+
+  // The names in host directory `directory` ("" is the working directory).
+  // They come from the cache while the directory is the one listed, with the
+  // change and modification times it had then, and both times lay more than
+  // 1 s before that listing; otherwise the directory is listed again.
+  // `stat`, when given, is the directory's stat taken just now; otherwise the
+  // cache takes one. Returns 0, or the host error met; `*listing` then holds
+  // the names read before the error, which are not kept.
+  int List(const std::string& directory, const FileInfo* stat, const DirectoryListing** listing);
+  // The last listing kept of `directory`, unchecked against it, or null.
+  const DirectoryListing* Kept(const std::string& directory) const;
+
+ private:
+  struct Entry {
+    FileInfo info;               // the directory's stat, taken before it was listed
+    std::int64_t listed_at = 0;  // the clock just before the listing
+    DirectoryListing listing;
+  };
+
+  // True when the listing of `entry` still holds for a directory whose stat is now `info`.
+  static bool StillHolds(const Entry& entry, const FileInfo& info);
+
+  Env& env_;
+  std::map<std::string, Entry> entries_;
+  DirectoryListing unkept_;
+};
+
+}  // namespace kevra

@@ -1,0 +1,181 @@
+// Kept directory listings: their order and look-ups, and when a directory is
+// listed again instead of taken from the cache.
+#include "host/directory_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/env_wrapper.h"
+#include "support/fault_env.h"
+#include "support/memory_env.h"
+
+namespace kevra {
+namespace {
+
+using testing::Fault;
+using testing::FaultEnv;
+using testing::MemoryEnv;
+using testing::Op;
+
+std::vector<std::string> Matches(const DirectoryListing& listing, const std::string& pattern) {
+  std::vector<std::string> matches;
+  listing.AppendMatches(pattern, &matches);
+  return matches;
+}
+
+TEST(DirectoryListingTest, NamesInByteOrderAndLookUpsThatIgnoreCase) {
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "not indexed");
+    DirectoryListing listing;
+    listing.Assign({"game.zip", "B.TXT", ".", "Game.Zip", "a.txt", "..", "GAME.ZIP", "GAME.ZIPX", "GAMEZZIP"}, indexed);
+    EXPECT_EQ(listing.names(), (std::vector<std::string>{"B.TXT", "GAME.ZIP", "GAME.ZIPX", "GAMEZZIP", "Game.Zip",
+                                                         "a.txt", "game.zip"}));
+
+    EXPECT_EQ(Matches(listing, "game.ZIP"), (std::vector<std::string>{"GAME.ZIP", "Game.Zip", "game.zip"}));
+    EXPECT_EQ(Matches(listing, "GAME.ZI"), std::vector<std::string>{});
+    EXPECT_EQ(Matches(listing, ""), std::vector<std::string>{});
+    EXPECT_EQ(Matches(listing, "?.TXT"), (std::vector<std::string>{"B.TXT", "a.txt"}));
+    EXPECT_EQ(Matches(listing, "GAME*.ZIP*"),
+              (std::vector<std::string>{"GAME.ZIP", "GAME.ZIPX", "Game.Zip", "game.zip"}));
+    EXPECT_EQ(Matches(listing, "C.TXT"), std::vector<std::string>{});
+  }
+}
+
+constexpr std::int64_t kListedAt = 1000000;
+
+class DirectoryCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_.AddFile("D/A.TXT", "a");
+    SetTimes(kListedAt - 100, kListedAt - 100);
+    host_.set_clock(kListedAt);
+  }
+
+  void SetTimes(std::int64_t mtime, std::int64_t ctime, std::uint64_t inode = 7) {
+    host_.AddEntry("D", {.type = FileInfo::Type::kDirectory, .mtime = mtime, .ctime = ctime, .inode = inode});
+  }
+
+  // The names List hands out; `error` receives its answer.
+  std::vector<std::string> List(int* error = nullptr) {
+    const DirectoryListing* listing = nullptr;
+    const int answer = cache_.List("D", nullptr, &listing);
+    if (error != nullptr) *error = answer;
+    return listing->names();
+  }
+
+  int Listings() const { return static_cast<int>(faults_.CallsOn(Op::kListDirectory, "D").size()); }
+
+  MemoryEnv host_;
+  FaultEnv faults_{host_};
+  DirectoryCache cache_{faults_};
+};
+
+TEST_F(DirectoryCacheTest, AnUnchangedDirectoryIsListedOnce) {
+  EXPECT_EQ(List(), std::vector<std::string>{"A.TXT"});
+  // Entries that arrive without a change of the directory's times are not
+  // seen: the times are what tells.
+  host_.AddFile("D/B.TXT", "b");
+  host_.set_clock(kListedAt + 500);
+  EXPECT_EQ(List(), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(Listings(), 1);
+  // Every look-up takes the directory's stat afresh.
+  EXPECT_EQ(faults_.CallsOn(Op::kStat, "D").size(), 2u);
+}
+
+TEST_F(DirectoryCacheTest, AnySignOfAChangeListsItAgain) {
+  struct Times {
+    std::int64_t mtime, ctime;
+    std::uint64_t inode;
+  };
+  struct Case {
+    std::string what;
+    Times when_listed, next_time;
+    bool listed_again;
+  };
+  constexpr std::int64_t kOld = kListedAt - 100;
+  const std::vector<Case> cases = {
+      {"times as they were", {kOld, kOld, 7}, {kOld, kOld, 7}, false},
+      {"another modification time", {kOld, kOld, 7}, {kOld + 1, kOld, 7}, true},
+      {"another change time", {kOld, kOld, 7}, {kOld, kOld + 50, 7}, true},
+      {"another directory in its place", {kOld, kOld, 7}, {kOld, kOld, 8}, true},
+      {"modified 2 s before the listing", {kListedAt - 2, kOld, 7}, {kListedAt - 2, kOld, 7}, false},
+      {"modified in the second before the listing", {kListedAt - 1, kOld, 7}, {kListedAt - 1, kOld, 7}, true},
+      {"changed in the second of the listing", {kOld, kListedAt, 7}, {kOld, kListedAt, 7}, true},
+      {"modified after the listing by the clock", {kListedAt + 30, kOld, 7}, {kListedAt + 30, kOld, 7}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DirectoryCache cache(faults_);
+    const DirectoryListing* listing = nullptr;
+    host_.set_clock(kListedAt);
+    SetTimes(c.when_listed.mtime, c.when_listed.ctime, c.when_listed.inode);
+    ASSERT_EQ(cache.List("D", nullptr, &listing), 0);
+    const int before = Listings();
+    host_.set_clock(kListedAt + 60);
+    SetTimes(c.next_time.mtime, c.next_time.ctime, c.next_time.inode);
+    ASSERT_EQ(cache.List("D", nullptr, &listing), 0);
+    EXPECT_EQ(Listings() - before, c.listed_again ? 1 : 0);
+  }
+}
+
+TEST_F(DirectoryCacheTest, ANewerStatGivenByTheCallerCountsAsTheDirectorys) {
+  const DirectoryListing* listing = nullptr;
+  FileInfo stat;
+  ASSERT_EQ(faults_.Stat("D", &stat), 0);
+  ASSERT_EQ(cache_.List("D", &stat, &listing), 0);
+  ASSERT_EQ(cache_.List("D", &stat, &listing), 0);
+  EXPECT_EQ(Listings(), 1);
+  stat.mtime += 10;
+  ASSERT_EQ(cache_.List("D", &stat, &listing), 0);
+  EXPECT_EQ(Listings(), 2);
+  // The cache took no stat of its own.
+  EXPECT_EQ(faults_.CallsOn(Op::kStat, "D").size(), 1u);
+}
+
+TEST_F(DirectoryCacheTest, WhatFailsIsNotKept) {
+  int error = 0;
+  faults_.Inject(Fault(Op::kListDirectory, 1, EIO));
+  EXPECT_EQ(List(&error), std::vector<std::string>{});
+  EXPECT_EQ(error, EIO);
+  EXPECT_EQ(List(&error), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(error, 0);
+
+  // A failing stat drops what was kept, and the next look-up lists again.
+  faults_.ClearFaults();
+  faults_.Inject(Fault(Op::kStat, 1, ENOMEDIUM));
+  EXPECT_EQ(List(&error), std::vector<std::string>{});
+  EXPECT_EQ(error, ENOMEDIUM);
+  const int before = Listings();
+  EXPECT_EQ(List(&error), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(Listings(), before + 1);
+
+  host_.Remove("D/A.TXT");
+  host_.Remove("D");
+  EXPECT_EQ(List(&error), std::vector<std::string>{});
+  EXPECT_EQ(error, ENOENT);
+}
+
+// A host whose clock cannot be read.
+class NoClockEnv final : public EnvWrapper {
+ public:
+  using EnvWrapper::EnvWrapper;
+  int CurrentTime(std::int64_t*) override { return EINVAL; }
+};
+
+TEST_F(DirectoryCacheTest, WithoutAClockNothingIsKept) {
+  NoClockEnv no_clock(faults_);
+  DirectoryCache cache(no_clock);
+  const DirectoryListing* listing = nullptr;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(cache.List("D", nullptr, &listing), 0);
+    EXPECT_EQ(listing->names(), std::vector<std::string>{"A.TXT"});
+  }
+  EXPECT_EQ(Listings(), 3);
+}
+
+}  // namespace
+}  // namespace kevra
