@@ -14,7 +14,7 @@
 
 #include "fuzz_check.h"
 #include "run/closing_notice.h"
-#include "run/error_trap.h"
+#include "trap/error_trap.h"
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"

@@ -8,7 +8,7 @@
 #include "host/console.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
-#include "run/error_trap.h"
+#include "trap/error_trap.h"
 #include "run/options.h"
 
 namespace kevra {

@@ -1,4 +1,4 @@
-// The numbered failure of one action, and the signal that the error trap gave up.
+// The numbered failure of one action and the error numbers the program raises.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +14,6 @@ class RunError {
  private:
   std::uint8_t number_;
 };
-
-// Thrown by the error trap after its quit line; main turns it into exit code 1.
-struct RunAborted {};
 
 // Error numbers the program's actions can raise.
 namespace err {

@@ -14,7 +14,7 @@
 #include "host/input_file.h"
 #include "host/record_file.h"
 #include "run/closing_notice.h"
-#include "run/error_trap.h"
+#include "trap/error_trap.h"
 #include "run/options.h"
 
 namespace kevra {

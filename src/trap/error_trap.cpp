@@ -1,5 +1,5 @@
 // Report lines and the failure limit of the error trap.
-#include "run/error_trap.h"
+#include "trap/error_trap.h"
 
 namespace kevra {
 namespace {

@@ -11,6 +11,10 @@
 
 namespace kevra {
 
+// Thrown by the error trap after its quit line; the run sequence closes the
+// files and ends with exit code 1.
+struct RunAborted {};
+
 inline constexpr std::int16_t kFailureLimit = 4;  // the fifth failure quits
 inline constexpr const char* kQuitMessage = "Too many errors, quitting!";
 
@@ -25,8 +29,6 @@ class ErrorTrap {
   // Counts and reports one failure; at the limit prints the quit line and
   // throws RunAborted.
   void Report(int error_number);
-
-  std::int16_t failures() const { return failures_; }
 
   // Runs one action, reporting and retrying it until it succeeds or the trap
   // quits. An action computes into locals and returns its result, so a
