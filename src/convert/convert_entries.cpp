@@ -36,7 +36,7 @@ struct EntryValues {
 }  // namespace
 
 void ConvertEntries(ConversionContext& context) {
-  const Options& options = context.options;
+  const ColumnLayout& columns = context.columns;
   ErrorTrap& trap = context.trap;
   InputFile& input = context.input;
   EntryValues v;
@@ -50,7 +50,7 @@ void ConvertEntries(ConversionContext& context) {
     return true;
   };
 
-  if (options.input_record_length > 0) {
+  if (input.ReadsRecords()) {
     // Read as records, an empty list simply holds no entry.
     v.line_unused = read_next();
   } else {
@@ -60,23 +60,23 @@ void ConvertEntries(ConversionContext& context) {
   }
   // Every line is used, so the last entry of the list is converted like any other.
   while (v.line_unused) {
-    v.name_field = trap.Act([&] { return NameField(v.current_line, options.name_start, options.name_length); });
-    v.size_field = trap.Act([&] { return SizeField(v.current_line, options.size_start, options.size_length); });
-    v.date_field = trap.Act([&] { return DateField(v.current_line, options.date_start, options.date_length); });
+    v.name_field = trap.Act([&] { return NameField(v.current_line, columns.name_start, columns.name_length); });
+    v.size_field = trap.Act([&] { return SizeField(v.current_line, columns.size_start, columns.size_length); });
+    v.date_field = trap.Act([&] { return DateField(v.current_line, columns.date_start, columns.date_length); });
     trap.Act([&] {
       std::string size = v.size_field;
       std::string date = v.date_field;
-      FillFromDirectory(context.directory_search, v.name_field, size, date, options.directory_path);
+      FillFromDirectory(context.directory_search, v.name_field, size, date, context.directory_path);
       v.size_field = std::move(size);
       v.date_field = std::move(date);
     });
     v.size_field = trap.Act([&] { return AlignedSize(v.size_field); });
     v.header = trap.Act([&] { return Header(v.name_field, v.size_field, v.date_field); });
 
-    v.description = trap.Act([&] { return Trim(CutToEnd(v.current_line, options.description_column - 1)); });
+    v.description = trap.Act([&] { return Trim(CutToEnd(v.current_line, columns.description_column - 1)); });
     v.line_unused = read_next();
     while (trap.Act([&] { return v.line_unused && IsContinuation(v.current_line); })) {
-      trap.Act([&] { AppendPiece(v.description, v.current_line, options.description_column); });
+      trap.Act([&] { AppendPiece(v.description, v.current_line, columns.description_column); });
       v.line_unused = read_next();
     }
     trap.Act([&] { ApplyTitleCase(v.description); });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "convert/line_table.h"
 #include "dirsearch/directory_search.h"
@@ -9,13 +10,25 @@
 #include "host/input_file.h"
 #include "host/record_file.h"
 #include "trap/error_trap.h"
-#include "run/options.h"
 
 namespace kevra {
 
+// Where an entry's fields stand in a line of the file list, in columns
+// counted from 1, and where its description starts.
+struct ColumnLayout {
+  std::int16_t name_start = 0;
+  std::int16_t name_length = 0;
+  std::int16_t size_start = 0;
+  std::int16_t size_length = 0;
+  std::int16_t date_start = 0;
+  std::int16_t date_length = 0;
+  std::int16_t description_column = 0;
+};
+
 // What the entry loop works on; all of it is owned by the run sequence.
 struct ConversionContext {
-  const Options& options;
+  const ColumnLayout& columns;
+  std::string_view directory_path;  // the "/F" directory, ending with "\"; empty without it
   InputFile& input;
   RecordFile& output;
   Console& console;

@@ -35,6 +35,8 @@ class InputFile {
   // record mode, no byte at all (every byte is data there).
   bool AtEnd();
   void Close();
+  // Whether the input is read as fixed-length records rather than lines.
+  bool ReadsRecords() const { return record_length_ > 0; }
   // Which file was opened, so that the listing cannot be the same file.
   const FileInfo& identity() const { return identity_; }
 

@@ -14,8 +14,8 @@
 #include "host/input_file.h"
 #include "host/record_file.h"
 #include "run/closing_notice.h"
-#include "trap/error_trap.h"
 #include "run/options.h"
+#include "trap/error_trap.h"
 
 namespace kevra {
 namespace {
@@ -28,6 +28,17 @@ constexpr std::int64_t kMaxRecords = 32767;
 bool NamesAreValid(const Options& options) {
   return options.input_name.size() >= 3 && options.output_name.size() >= 3 && options.name_start != 0 &&
          options.size_start != 0 && options.date_start != 0;
+}
+
+// The columns the entry loop cuts the fields at: all it needs of the options.
+ColumnLayout ColumnsOf(const Options& options) {
+  return {.name_start = options.name_start,
+          .name_length = options.name_length,
+          .size_start = options.size_start,
+          .size_length = options.size_length,
+          .date_start = options.date_start,
+          .date_length = options.date_length,
+          .description_column = options.description_column};
 }
 
 class Run {
@@ -71,7 +82,9 @@ class Run {
 
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
-    ConversionContext context{options, *input_, *output_, console_, trap_, *lines, record_start, directory_search};
+    const ColumnLayout columns = ColumnsOf(options);
+    ConversionContext context{columns, options.directory_path, *input_,         *output_, console_, trap_,
+                              *lines,  record_start,           directory_search};
     ConvertEntries(context);
 
     trap_.Act([&] { input_->Close(); });
