@@ -12,12 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "convert/entry_fields.h"
 #include "fuzz_check.h"
+#include "host/record_file.h"
 #include "run/closing_notice.h"
-#include "trap/error_trap.h"
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
+#include "trap/error_trap.h"
 
 using kevra::fuzz::Require;
 using kevra::testing::Call;
@@ -26,8 +28,6 @@ using kevra::testing::MemoryEnv;
 using kevra::testing::Op;
 
 namespace {
-
-constexpr std::size_t kRecord = 78;
 
 // The first bytes of an input choose the run; the rest is the file list.
 enum Flag : std::uint8_t {
@@ -132,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> others = before;
   others.erase("OUT.LST");
   Require(after == others, "no file but the output changes");
-  if (!(flags & (kExisting | kForeign)) && exit_code == 1 && output.size() < kRecord) {
+  if (!(flags & (kExisting | kForeign)) && exit_code == 1 && output.size() < kevra::kListRecordLength) {
     // Unless a failure kept the removal from its work.
     Require(!output_exists || fault, "a new listing that took no whole record is removed after the quit");
   }
@@ -147,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (foreign) {
     // Appended to: then it was a listing, every whole record ending in CR LF,
     // unless a failed read kept the check from deciding.
-    foreign_whole = list.substr(0, std::min<std::size_t>(list.size() / kRecord, 32767) * kRecord);
-    for (std::size_t r = 0; r < foreign_whole.size(); r += kRecord) {
+    foreign_whole = list.substr(0, std::min<std::size_t>(list.size() / kevra::kListRecordLength, kevra::kMaxRecords) *
+                                       kevra::kListRecordLength);
+    for (std::size_t r = 0; r < foreign_whole.size(); r += kevra::kListRecordLength) {
       Require(fault || foreign_whole.compare(r + 76, 2, "\r\n") == 0, "only a listing of whole records is appended to");
     }
   }
@@ -157,9 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written = output.substr(std::min(whole.size(), output.size()));
   if ((flags & kExisting) && written == kExistingTail) written.clear();
   if (foreign && written == list.substr(whole.size())) written.clear();
-  Require(written.size() % kRecord == 0, "only whole list records are written");
+  Require(written.size() % kevra::kListRecordLength == 0, "only whole list records are written");
   const bool may_hold_address = kevra::fuzz::HoldsAddressMark(list);
-  for (std::size_t r = 0; r < written.size(); r += kRecord) {
+  for (std::size_t r = 0; r < written.size(); r += kevra::kListRecordLength) {
     Require(written.compare(r + 76, 2, "\r\n") == 0, "a list record ends with carriage return and line feed");
     for (std::size_t i = 34; i < 76; ++i) {
       const unsigned char c = static_cast<unsigned char>(written[r + i]);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
@@ -89,7 +90,7 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
       // off again so that the listing holds whole records only.
       {"disk full inside the second record",
        {},
-       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size() + kListRecordLength) + 40); },
        kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
        true,
        kR0},
@@ -101,7 +102,7 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
        ""},
       {"disk full, and the cut fails too",
        {{Op::kTruncate, 1, EIO, true}},
-       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size() + kListRecordLength) + 40); },
        kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
        true,
        kR0 + kR1.substr(0, 40)},
@@ -313,7 +314,7 @@ TEST(FailureTable, ReadFaultsWhereTheInputIsReadInPieces) {
   list += "\r\n";
   const auto setup = [&](MemoryEnv& host) { host.AddFile("IN.BBS", list); };
   const Outcome clean = RunWith({}, setup);
-  ASSERT_EQ(clean.output.size(), 2000u * 78);
+  ASSERT_EQ(clean.output.size(), 2000 * kListRecordLength);
   int reads = 0;
   for (const Call& call : clean.calls) reads += call.op == Op::kReadAt ? 1 : 0;
   ASSERT_GE(reads, 3);

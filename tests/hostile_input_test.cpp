@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "convert/entry_fields.h"
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
@@ -70,7 +71,7 @@ TEST(HostileInput, ControlCodesReachTheListingButNotTheTerminal) {
   env.set_terminal(true);
   ASSERT_EQ(RunSequence(env, "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32"), 0);
   const std::string written = host.Read("OUT.LST");
-  ASSERT_EQ(written.size(), 78u);
+  ASSERT_EQ(written.size(), kListRecordLength);
   EXPECT_EQ(written.substr(0, 12), "\x1b]0;OWNED\x07.Z");
   const std::string shown = "?]0;OWNED?.Z" + written.substr(12, 64);
   EXPECT_NE(env.console().find(shown + "\r\n"), std::string::npos);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
@@ -152,7 +153,7 @@ TEST(ListingOpeningEndToEnd, ARootRunMeetsTheReadOnlyAttributeToo) {
   dir.Write("out.lst", kEarlier + "torn");
   fs::permissions(dir.Join("out.lst"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const RunResult run = RunKevra(dir.path(), Args("out.lst", {"/O"}));
-  EXPECT_EQ(run.console, kRecords.substr(0, 78) + QuitAfterFive(75));
+  EXPECT_EQ(run.console, kRecords.substr(0, kListRecordLength) + QuitAfterFive(75));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(dir.Read("out.lst"), kEarlier + "torn");
 }

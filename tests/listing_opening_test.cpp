@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "host/listing_check.h"
+#include "host/record_file.h"
 #include "run/run_sequence.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
@@ -32,7 +34,8 @@ bool Check(const std::string& bytes, const std::vector<Fault>& faults = {}) {
   EXPECT_EQ(host.Open("OUT.LST", OpenMode::kRead, &handle), 0);
   FaultEnv env(host);
   for (const Fault& fault : faults) env.Inject(fault);
-  const bool could_be = CouldBeListing(env, handle, static_cast<std::int64_t>(bytes.size()), 78, 32767);
+  const bool could_be =
+      CouldBeListing(env, handle, static_cast<std::int64_t>(bytes.size()), kListRecordLength, kMaxRecords);
   host.Close(handle);
   return could_be;
 }
@@ -55,13 +58,13 @@ TEST(ListingCheck, WholeRecordsAndATornTailAreAListingAndLineTextIsNot) {
       {"a file list with LF", "GAME.ZIP 1 01-01-90 a game\nUTIL.ZIP 2 01-01-90 a tool\n", false},
       {"a tail with a CR before its 77th byte", kEarlier + "GAME.ZIP\r", false},
       {"a record whose CR LF is shifted", Record("ONE") + " " + Record("TWO"), false},
-      {"a bad record behind good ones", kEarlier + std::string(78, 'x') + kEarlier, false},
+      {"a bad record behind good ones", kEarlier + std::string(kListRecordLength, 'x') + kEarlier, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.bytes), c.listing) << c.what;
 }
 
-TEST(ListingCheck, OnlyTheFirst32767RecordsCount) {
-  const std::string full = Repeat(Record("R"), 32767);
+TEST(ListingCheck, OnlyTheRecordsARecordNumberReachesCount) {
+  const std::string full = Repeat(Record("R"), kMaxRecords);
   EXPECT_TRUE(Check(full + "behind them\nanything at all\r"));
   std::string last_bad = full;
   last_bad[last_bad.size() - 1] = ' ';

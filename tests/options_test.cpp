@@ -36,7 +36,6 @@ TEST(ParseCommandTail, SplitsNamesAndKeepsTheirBlank) {
   EXPECT_EQ(o.date_length, 8);
   EXPECT_EQ(o.description_column, 32);
   EXPECT_EQ(o.input_record_length, 0);
-  EXPECT_EQ(o.output_record_length, 78);
   EXPECT_FALSE(o.overwrite_allowed);
   EXPECT_EQ(o.directory_path, "");
 }
@@ -110,7 +109,6 @@ TEST(ParseCommandTail, DirectoryPathAndOverwrite) {
 TEST(ParseCommandTail, RecordLengthAndIgnoredOptions) {
   const Options o = ParseCommandTail("IN.BBS OUT.LST /X60 /L60 /D32-40 /Q");
   EXPECT_EQ(o.input_record_length, 60);
-  EXPECT_EQ(o.output_record_length, 78);
   EXPECT_EQ(o.description_column, 32);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "host/record_file.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
@@ -77,13 +79,13 @@ TEST(TrapEndToEnd, FullListingTakesNoMoreRecords) {
   TempDir dir;
   dir.Write("in.bbs", kList);
   const std::string last = Record("LAST RECORD");
-  dir.Write("out.lst", Repeat(Record("EARLIER RECORD"), 32766) + last);
+  dir.Write("out.lst", Repeat(Record("EARLIER RECORD"), kMaxRecords - 1) + last);
   const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
   EXPECT_EQ(run.console, kFirstEcho + QuitAfterFive(63));
   EXPECT_EQ(run.exit_code, 1);
   const std::string after = dir.Read("out.lst");
-  ASSERT_EQ(after.size(), 32767u * 78);
-  EXPECT_EQ(after.substr(32766u * 78), last);
+  ASSERT_EQ(after.size(), kMaxRecords * kListRecordLength);
+  EXPECT_EQ(after.substr((kMaxRecords - 1) * kListRecordLength), last);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/text_limit.h"
+
 namespace kevra {
 namespace {
 
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {
   const std::string text = Repeat("ab ", 15000);
-  EXPECT_EQ(CleanDescription(text), text.substr(0, 32767));
+  EXPECT_EQ(CleanDescription(text), text.substr(0, kMaxTextLength));
 }
 
 TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {

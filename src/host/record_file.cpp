@@ -1,6 +1,7 @@
 // Opening, writing and closing the output record file.
 #include "host/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -13,7 +14,6 @@
 namespace kevra {
 namespace {
 
-constexpr std::int64_t kMaxRecords = 32767;
 // How often one opening opens again because the name changed under it; a
 // name that keeps changing belongs to a file another program keeps busy.
 constexpr int kOpeningRounds = 8;
@@ -215,12 +215,12 @@ RecordFile::~RecordFile() {
   if (handle_held_) CloseQuietly(env_, handle_);
 }
 
-std::int64_t RecordFile::Length() {
+std::int16_t RecordFile::WholeRecords() {
   if (!open_) throw RunError(err::kBadFileNumber);
   std::int64_t length = 0;
   const int error = env_.Length(handle_, &length);
   if (error != 0) ThrowHostError(HostOp::kOther, error);
-  return length;
+  return static_cast<std::int16_t>(std::min<std::int64_t>(length / record_length_, kMaxRecords));
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {

@@ -21,7 +21,6 @@ struct Options {
   std::int16_t date_length = 0;
   std::int16_t description_column = 0;
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
-  std::int16_t output_record_length = 78;
   bool overwrite_allowed = false;
 };
 

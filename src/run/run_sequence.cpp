@@ -2,11 +2,11 @@
 // way out closes the files.
 #include "run/run_sequence.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "convert/convert_entries.h"
+#include "convert/entry_fields.h"
 #include "convert/line_table.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
@@ -23,7 +23,6 @@ namespace {
 constexpr int kBrightWhite = 15;
 constexpr int kGreen = 2;
 constexpr int kBlack = 0;
-constexpr std::int64_t kMaxRecords = 32767;
 
 bool NamesAreValid(const Options& options) {
   return options.input_name.size() >= 3 && options.output_name.size() >= 3 && options.name_start != 0 &&
@@ -67,7 +66,7 @@ class Run {
       return Closing(kExitRefused);
     }
     RecordFile::Opening opening = trap_.Act([&] {
-      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
+      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), kListRecordLength,
                               options.overwrite_allowed, &input_->identity());
     });
     if (opening.refusal != RecordFile::Refusal::kNone) {
@@ -77,8 +76,7 @@ class Run {
       return Closing(kExitRefused);
     }
     output_ = std::move(opening.file);
-    const auto record_start =
-        trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
+    const std::int16_t record_start = trap_.Act([&] { return output_->WholeRecords(); });
 
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
