@@ -21,7 +21,6 @@ std::string Trim(std::string_view text);
 // Removes trailing blanks only.
 std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
-std::string LowerCase(std::string_view text);
 // a + b; error 5 when the result would be longer than kMaxTextLength.
 std::string Join(std::string_view a, std::string_view b);
 // Appends the rest of `line` from column `start`, trimmed, and one blank to
