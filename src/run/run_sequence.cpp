@@ -81,8 +81,15 @@ class Run {
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
     const ColumnLayout columns = ColumnsOf(options);
-    ConversionContext context{columns, options.directory_path, *input_,         *output_, console_, trap_,
-                              *lines,  record_start,           directory_search};
+    ConversionContext context{.columns = columns,
+                              .directory_path = options.directory_path,
+                              .input = *input_,
+                              .output = *output_,
+                              .console = console_,
+                              .trap = trap_,
+                              .lines = *lines,
+                              .record_start = record_start,
+                              .directory_search = directory_search};
     ConvertEntries(context);
 
     trap_.Act([&] { input_->Close(); });
