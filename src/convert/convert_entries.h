@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/column_layout.h"
 #include "convert/line_table.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
@@ -12,18 +13,6 @@
 #include "trap/error_trap.h"
 
 namespace kevra {
-
-// Where an entry's fields stand in a line of the file list, in columns
-// counted from 1, and where its description starts.
-struct ColumnLayout {
-  std::int16_t name_start = 0;
-  std::int16_t name_length = 0;
-  std::int16_t size_start = 0;
-  std::int16_t size_length = 0;
-  std::int16_t date_start = 0;
-  std::int16_t date_length = 0;
-  std::int16_t description_column = 0;
-};
 
 // What the entry loop works on; all of it is owned by the run sequence.
 struct ConversionContext {

@@ -25,19 +25,9 @@ constexpr int kGreen = 2;
 constexpr int kBlack = 0;
 
 bool NamesAreValid(const Options& options) {
-  return options.input_name.size() >= 3 && options.output_name.size() >= 3 && options.name_start != 0 &&
-         options.size_start != 0 && options.date_start != 0;
-}
-
-// The columns the entry loop cuts the fields at: all it needs of the options.
-ColumnLayout ColumnsOf(const Options& options) {
-  return {.name_start = options.name_start,
-          .name_length = options.name_length,
-          .size_start = options.size_start,
-          .size_length = options.size_length,
-          .date_start = options.date_start,
-          .date_length = options.date_length,
-          .description_column = options.description_column};
+  const ColumnLayout& columns = options.columns;
+  return options.input_name.size() >= 3 && options.output_name.size() >= 3 && columns.name_start != 0 &&
+         columns.size_start != 0 && columns.date_start != 0;
 }
 
 class Run {
@@ -80,8 +70,7 @@ class Run {
 
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
-    const ColumnLayout columns = ColumnsOf(options);
-    ConversionContext context{.columns = columns,
+    ConversionContext context{.columns = options.columns,
                               .directory_path = options.directory_path,
                               .input = *input_,
                               .output = *output_,
