@@ -15,17 +15,19 @@
 #include "convert/entry_fields.h"
 #include "fuzz_check.h"
 #include "host/record_file.h"
-#include "run/closing_notice.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
-#include "trap/error_trap.h"
 
 using kevra::fuzz::Require;
 using kevra::testing::Call;
+using kevra::testing::ClosingText;
 using kevra::testing::FaultEnv;
+using kevra::testing::IsInsideDirectory;
 using kevra::testing::MemoryEnv;
 using kevra::testing::Op;
+using kevra::testing::QuitAfterFive;
 
 namespace {
 
@@ -45,19 +47,6 @@ const int kErrors[] = {EIO, ENOSPC, EACCES, EMFILE, ENOMEDIUM, EROFS, EAGAIN, ED
 const std::string kExistingWhole = std::string(76, 'E') + "\r\n" + std::string(76, 'F') + "\r\n";
 const std::string kExistingTail = "tail";
 
-std::string ClosingText() {
-  std::string text = "\r\n";
-  for (const char* line : kevra::kClosingNotice) text += std::string(line) + "\r\n";
-  return text;
-}
-
-bool IsInsideFiles(const std::string& path) {
-  if (path == "FILES") return true;
-  if (path.rfind("FILES/", 0) != 0) return false;
-  const std::string leaf = path.substr(6);
-  return !leaf.empty() && leaf.find('/') == std::string::npos && leaf != "." && leaf != "..";
-}
-
 // Nothing but the two named files, the working directory's listing (to find
 // them whatever their case) and the "/F" directory is ever asked for.
 void CheckConfinement(const FaultEnv& env, bool directory) {
@@ -67,7 +56,7 @@ void CheckConfinement(const FaultEnv& env, bool directory) {
         Require(call.path == "IN.BBS" || call.path == "OUT.LST", "only the two named files are opened");
         break;
       case Op::kStat:
-        Require(call.path == "IN.BBS" || call.path == "OUT.LST" || (directory && IsInsideFiles(call.path)),
+        Require(call.path == "IN.BBS" || call.path == "OUT.LST" || (directory && IsInsideDirectory(call.path, "FILES")),
                 "only the named files and the /F directory are looked at");
         break;
       case Op::kRemoveFile: Require(call.path == "OUT.LST", "only the listing is ever removed"); break;
@@ -176,10 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       // Only an input with no line at all stops a run without a host failure.
       Require(written.empty(), "nothing is written when the trap quits");
-      std::string quit;
-      for (int i = 0; i < 5; ++i) quit += kevra::ReportLine(62) + "\r\n";
-      quit += std::string(kevra::kQuitMessage) + "\r\n";
-      Require(console == quit, "five reports of 62 and the quit line");
+      Require(console == QuitAfterFive(62), "five reports of 62 and the quit line");
     }
   }
   return 0;

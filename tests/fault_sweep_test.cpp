@@ -15,10 +15,10 @@
 
 #include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {
@@ -20,11 +20,6 @@ std::string Short(const std::string& name, const std::string& description) {
   std::string line = name;
   line.resize(31, ' ');
   return line + description + "\r\n";
-}
-
-bool InsideFiles(const std::string& path) {
-  if (path == "FILES") return true;
-  return path.rfind("FILES/", 0) == 0 && path.find('/', 6) == std::string::npos && path.substr(6) != "..";
 }
 
 TEST(HostileInput, NamesThatLeaveTheDirectoryAreNotSearched) {
@@ -44,7 +39,8 @@ TEST(HostileInput, NamesThatLeaveTheDirectoryAreNotSearched) {
   for (const Call& call : env.calls()) {
     bool allowed = true;
     if (call.op == Op::kOpen) allowed = call.path == "IN.BBS" || call.path == "OUT.LST";
-    if (call.op == Op::kStat) allowed = call.path == "IN.BBS" || call.path == "OUT.LST" || InsideFiles(call.path);
+    if (call.op == Op::kStat)
+      allowed = call.path == "IN.BBS" || call.path == "OUT.LST" || IsInsideDirectory(call.path, "FILES");
     if (call.op == Op::kListDirectory) allowed = call.path == "." || call.path == "FILES";
     EXPECT_TRUE(allowed) << OpName(call.op) << " " << call.path;
   }
