@@ -266,6 +266,37 @@ TEST(HostFailures, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
   EXPECT_FALSE(missing.output_exists);
 }
 
+TEST(HostFailures, OnlyARefusedAccessModeFallsBackToTheNext) {
+  // Any other failure is reported as it is, except in the last mode, where
+  // the refusal that led there is what the user hears.
+  struct Case {
+    const char* what;
+    std::vector<int> errors;  // what the first openings of the listing meet
+    std::vector<OpenMode> modes;
+    int reported;
+  };
+  constexpr OpenMode kReadWrite = OpenMode::kReadWrite;
+  constexpr OpenMode kWriteOnly = OpenMode::kWriteOnly;
+  const std::vector<Case> cases = {
+      {"read-write fails", {EIO}, {kReadWrite, kReadWrite}, 57},
+      {"read-write refused, write-only fails", {EPERM, EIO}, {kReadWrite, kWriteOnly, kReadWrite}, 57},
+      {"read-only fails after two refusals",
+       {EACCES, EACCES, EIO},
+       {kReadWrite, kWriteOnly, OpenMode::kRead, kReadWrite},
+       75},
+  };
+  for (const Case& c : cases) {
+    std::vector<Fault> faults;
+    for (std::size_t i = 0; i < c.errors.size(); ++i) {
+      faults.emplace_back(Op::kOpen, static_cast<int>(i) + 1, c.errors[i], false, "OUT.LST");
+    }
+    const Outcome run = RunWith(faults, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+    EXPECT_EQ(OutputOpens(run).modes, c.modes) << c.what;
+    EXPECT_EQ(run.console, Report(c.reported) + kListing + ClosingText()) << c.what;
+    EXPECT_EQ(run.output, Record("OLD ONE") + Record("OLD TWO") + kListing) << c.what;
+  }
+}
+
 struct CuredCase {
   const char* what;
   std::vector<Fault> faults;
