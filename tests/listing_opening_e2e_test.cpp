@@ -206,6 +206,15 @@ std::string TaggedRecords(char tag, int entries) {
   return records;
 }
 
+// Whether a run that exited normally shows `records`: at once, or after one to
+// four reports of 70, when it met the listing held and a retry found it free.
+bool Wrote(const std::string& console, const std::string& records) {
+  for (int reports = 0; reports < 5; ++reports) {
+    if (console == Repeat(Report(70), reports) + records + ClosingText()) return true;
+  }
+  return false;
+}
+
 TEST(ListingOpeningEndToEnd, TwoRunsOnOneListingNeverMixTheirRecords) {
   // Either one run comes after the other and the listing holds both, or the
   // second meets the listing held and quits without writing anything.
@@ -227,12 +236,13 @@ TEST(ListingOpeningEndToEnd, TwoRunsOnOneListingNeverMixTheirRecords) {
     const std::string a_console = dir.Read("a.console");
     const std::string b_console = dir.Read("b.console");
     const std::string listing = dir.Read("out.lst");
-    const bool a_wrote = a_exit == 0 && a_console == a_records + ClosingText();
-    const bool b_wrote = b_exit == 0 && b_console == b_records + ClosingText();
+    const bool a_wrote = a_exit == 0 && Wrote(a_console, a_records);
+    const bool b_wrote = b_exit == 0 && Wrote(b_console, b_records);
     const bool a_busy = a_exit == 1 && a_console == busy;
     const bool b_busy = b_exit == 1 && b_console == busy;
     ASSERT_TRUE((a_wrote || a_busy) && (b_wrote || b_busy) && (a_wrote || b_wrote))
-        << "round " << round << ": exit codes " << a_exit << " and " << b_exit;
+        << "round " << round << ": exit codes " << a_exit << " and " << b_exit << ", consoles starting \""
+        << a_console.substr(0, 40) << "\" and \"" << b_console.substr(0, 40) << "\"";
     if (a_wrote && b_wrote) {
       ++both;
       EXPECT_TRUE(listing == kEarlierListing + a_records + b_records ||
