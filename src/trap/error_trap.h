@@ -15,13 +15,6 @@ namespace kevra {
 // files and ends with exit code 1.
 struct RunAborted {};
 
-inline constexpr std::int16_t kFailureLimit = 4;  // the fifth failure quits
-inline constexpr const char* kQuitMessage = "Too many errors, quitting!";
-
-// The 17-character report line: the number and the line reference 0 in the
-// second 14-column print zone.
-std::string ReportLine(int error_number);
-
 class ErrorTrap {
  public:
   explicit ErrorTrap(Console& console) : console_(console) {}
