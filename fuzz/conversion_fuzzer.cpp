@@ -12,22 +12,24 @@
 #include <string>
 #include <string_view>
 
+#include "convert/entry_fields.h"
 #include "fuzz_check.h"
-#include "run/closing_notice.h"
-#include "run/error_trap.h"
+#include "host/record_file.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
 
 using kevra::fuzz::Require;
 using kevra::testing::Call;
+using kevra::testing::ClosingText;
 using kevra::testing::FaultEnv;
+using kevra::testing::IsInsideDirectory;
 using kevra::testing::MemoryEnv;
 using kevra::testing::Op;
+using kevra::testing::QuitAfterFive;
 
 namespace {
-
-constexpr std::size_t kRecord = 78;
 
 // The first bytes of an input choose the run; the rest is the file list.
 enum Flag : std::uint8_t {
@@ -45,19 +47,6 @@ const int kErrors[] = {EIO, ENOSPC, EACCES, EMFILE, ENOMEDIUM, EROFS, EAGAIN, ED
 const std::string kExistingWhole = std::string(76, 'E') + "\r\n" + std::string(76, 'F') + "\r\n";
 const std::string kExistingTail = "tail";
 
-std::string ClosingText() {
-  std::string text = "\r\n";
-  for (const char* line : kevra::kClosingNotice) text += std::string(line) + "\r\n";
-  return text;
-}
-
-bool IsInsideFiles(const std::string& path) {
-  if (path == "FILES") return true;
-  if (path.rfind("FILES/", 0) != 0) return false;
-  const std::string leaf = path.substr(6);
-  return !leaf.empty() && leaf.find('/') == std::string::npos && leaf != "." && leaf != "..";
-}
-
 // Nothing but the two named files, the working directory's listing (to find
 // them whatever their case) and the "/F" directory is ever asked for.
 void CheckConfinement(const FaultEnv& env, bool directory) {
@@ -67,7 +56,7 @@ void CheckConfinement(const FaultEnv& env, bool directory) {
         Require(call.path == "IN.BBS" || call.path == "OUT.LST", "only the two named files are opened");
         break;
       case Op::kStat:
-        Require(call.path == "IN.BBS" || call.path == "OUT.LST" || (directory && IsInsideFiles(call.path)),
+        Require(call.path == "IN.BBS" || call.path == "OUT.LST" || (directory && IsInsideDirectory(call.path, "FILES")),
                 "only the named files and the /F directory are looked at");
         break;
       case Op::kRemoveFile: Require(call.path == "OUT.LST", "only the listing is ever removed"); break;
@@ -134,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::map<std::string, std::string> others = before;
   others.erase("OUT.LST");
   Require(after == others, "no file but the output changes");
-  if (!(flags & (kExisting | kForeign)) && exit_code == 1 && output.size() < kRecord) {
+  if (!(flags & (kExisting | kForeign)) && exit_code == 1 && output.size() < kevra::kListRecordLength) {
     // Unless a failure kept the removal from its work.
     Require(!output_exists || fault, "a new listing that took no whole record is removed after the quit");
   }
@@ -149,8 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (foreign) {
     // Appended to: then it was a listing, every whole record ending in CR LF,
     // unless a failed read kept the check from deciding.
-    foreign_whole = list.substr(0, std::min<std::size_t>(list.size() / kRecord, 32767) * kRecord);
-    for (std::size_t r = 0; r < foreign_whole.size(); r += kRecord) {
+    foreign_whole = list.substr(0, std::min<std::size_t>(list.size() / kevra::kListRecordLength, kevra::kMaxRecords) *
+                                       kevra::kListRecordLength);
+    for (std::size_t r = 0; r < foreign_whole.size(); r += kevra::kListRecordLength) {
       Require(fault || foreign_whole.compare(r + 76, 2, "\r\n") == 0, "only a listing of whole records is appended to");
     }
   }
@@ -159,9 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string written = output.substr(std::min(whole.size(), output.size()));
   if ((flags & kExisting) && written == kExistingTail) written.clear();
   if (foreign && written == list.substr(whole.size())) written.clear();
-  Require(written.size() % kRecord == 0, "only whole list records are written");
+  Require(written.size() % kevra::kListRecordLength == 0, "only whole list records are written");
   const bool may_hold_address = kevra::fuzz::HoldsAddressMark(list);
-  for (std::size_t r = 0; r < written.size(); r += kRecord) {
+  for (std::size_t r = 0; r < written.size(); r += kevra::kListRecordLength) {
     Require(written.compare(r + 76, 2, "\r\n") == 0, "a list record ends with carriage return and line feed");
     for (std::size_t i = 34; i < 76; ++i) {
       const unsigned char c = static_cast<unsigned char>(written[r + i]);
@@ -177,10 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
       // Only an input with no line at all stops a run without a host failure.
       Require(written.empty(), "nothing is written when the trap quits");
-      std::string quit;
-      for (int i = 0; i < 5; ++i) quit += kevra::ReportLine(62) + "\r\n";
-      quit += std::string(kevra::kQuitMessage) + "\r\n";
-      Require(console == quit, "five reports of 62 and the quit line");
+      Require(console == QuitAfterFive(62), "five reports of 62 and the quit line");
     }
   }
   return 0;

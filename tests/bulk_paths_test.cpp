@@ -13,6 +13,7 @@
 #include "host/env.h"
 #include "host/input_file.h"
 #include "host/run_error.h"
+#include "host/text_limit.h"
 #include "support/temp_dir.h"
 
 namespace kevra {
@@ -40,7 +41,7 @@ std::vector<std::string> ReferenceLines(const std::string& bytes, bool* too_long
       if (c == '\n') break;
       line.push_back(c);
     }
-    if (line.size() > InputFile::kMaxText) {
+    if (line.size() > kMaxTextLength) {
       *too_long = true;
       return lines;
     }
@@ -95,9 +96,11 @@ std::vector<ReaderCase> BoundaryCases() {
     }
   }
   // Lines of exactly the limit and one over, across the buffer's end.
-  cases.push_back({"AtLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(32767, 'c') + "\r\nx\r\n"});
-  cases.push_back({"OverLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(32768, 'c') + "\r\nx\r\n"});
-  cases.push_back({"OverLimitWithNuls", std::string(32767, 'd') + std::string(3, '\0') + "\r\n"});
+  cases.push_back(
+      {"AtLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(kMaxTextLength, 'c') + "\r\nx\r\n"});
+  cases.push_back(
+      {"OverLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(kMaxTextLength + 1, 'c') + "\r\nx\r\n"});
+  cases.push_back({"OverLimitWithNuls", std::string(kMaxTextLength, 'd') + std::string(3, '\0') + "\r\n"});
   // Random lists with rare special bytes, so long ordinary runs meet them anywhere.
   std::mt19937 random(7);
   const std::string rare = std::string("\r\n\0\x1a\t", 5);

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
+#include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
@@ -15,15 +17,10 @@ namespace {
 const std::string kBrightWhite = "\x1b[0;97;40m";
 const std::string kGreen = "\x1b[0;32;40m";
 const std::string kDefault = "\x1b[0m";
-const std::string kList =
-    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
-    "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kRecords = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n" +
-                             std::string(34, ' ') + "Author" + std::string(36, ' ') + "\r\n";
 
 std::string RunOnTerminal(const std::string& tail, bool terminal, int* exit_code) {
   TempDir dir;
-  dir.Write("in.bbs", kList);
+  dir.Write("in.bbs", kGameList);
   ScopedChdir chdir(dir.path());
   FaultEnv env(PosixEnvInstance());
   env.set_terminal(terminal);
@@ -34,28 +31,27 @@ std::string RunOnTerminal(const std::string& tail, bool terminal, int* exit_code
 TEST(ConsoleColours, NormalRunOnATerminal) {
   int exit_code = -1;
   const std::string console = RunOnTerminal("in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32", true, &exit_code);
-  EXPECT_EQ(console, kBrightWhite + kGreen + kRecords + kBrightWhite + ClosingText() + kGreen + kDefault);
+  EXPECT_EQ(console, kBrightWhite + kGreen + kGameRecords + kBrightWhite + ClosingText() + kGreen + kDefault);
   EXPECT_EQ(exit_code, 0);
 }
 
 TEST(ConsoleColours, TrapQuitOnATerminalStillRestoresTheTerminal) {
   int exit_code = -1;
   const std::string console = RunOnTerminal("in.bbs out.lst /N1-12 /S14-8 /T23-8", true, &exit_code);
-  EXPECT_EQ(console, kBrightWhite + kGreen + Repeat(Report(5), 5) + kQuitLine + kDefault);
+  EXPECT_EQ(console, kBrightWhite + kGreen + QuitAfterFive(5) + kDefault);
   EXPECT_EQ(exit_code, 1);
 }
 
 TEST(ConsoleColours, NoEscapeSequenceWhenNotATerminal) {
   int exit_code = -1;
   const std::string console = RunOnTerminal("in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32", false, &exit_code);
-  EXPECT_EQ(console, kRecords + ClosingText());
+  EXPECT_EQ(console, kGameRecords + ClosingText());
 }
 
 TEST(ConsoleColours, UsageLineIsBrightWhite) {
   int exit_code = -1;
   const std::string console = RunOnTerminal("", true, &exit_code);
-  EXPECT_EQ(console, kBrightWhite + "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n" +
-                         kBrightWhite + ClosingText() + kGreen + kDefault);
+  EXPECT_EQ(console, kBrightWhite + kUsageMessage + kBrightWhite + ClosingText() + kGreen + kDefault);
   EXPECT_EQ(exit_code, 2);
 }
 

@@ -10,28 +10,13 @@
 #include <vector>
 
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
 namespace kevra::testing {
 namespace {
-
-const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
-const std::string kList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
-                          Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
-const std::string kRecords = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The") +
-                             Record(std::string(34, ' ') + "Author");
-
-std::vector<std::string> Args(const std::string& input, const std::string& output,
-                              const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> args = {input, output};
-  args.insert(args.end(), kColumns.begin(), kColumns.end());
-  args.insert(args.end(), extra.begin(), extra.end());
-  return args;
-}
-
-std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
 
 std::string Said(const std::vector<std::string>& lines) {
   std::string text;
@@ -66,52 +51,52 @@ TEST(ExplanationsEndToEnd, FirstReportOfEachErrorNumberIsExplained) {
       "0 descriptions cut at 19 lines";
   const std::vector<WordsCase> cases = {
       {"76: the listing's directory is missing",
-       Args("in.bbs", "NODIR\\OUT.LST"),
-       kList,
+       Arguments("in.bbs", "NODIR\\OUT.LST"),
+       kGameList,
        QuitAfterFive(76),
        {"error 76 (path not found): creating the listing NODIR\\OUT.LST: its directory does not exist"},
        1},
       {"5: no /D",
        {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"},
-       kList,
+       kGameList,
        QuitAfterFive(5),
        {"error 5 (illegal function call): the description column /D is missing or below 2", stopped},
        1},
       {"5: a negative name start",
        {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"},
-       kList,
+       kGameList,
        QuitAfterFive(5),
        {"error 5 (illegal function call): the name field /N starts in column -3, but columns count from 1", stopped},
        1},
       {"62: an empty list",
-       Args("in.bbs", "out.lst"),
+       Arguments("in.bbs", "out.lst"),
        "",
        QuitAfterFive(62),
        {"error 62 (input past end of file): reading the input list IN.BBS: the list holds no line at all", stopped},
        1},
       {"70: the listing is the input list",
-       Args("in.bbs", "in.bbs", {"/O"}),
-       kRecords,
+       Arguments("in.bbs", "in.bbs", {"/O"}),
+       kGameRecords,
        QuitAfterFive(70),
        {"error 70 (permission denied): the listing IN.BBS is the input list itself, which cannot take its own "
         "records; name another"},
        1},
       {"64: a plus sign in the input name",
-       Args("in+x.bbs", "out.lst"),
-       kList,
+       Arguments("in+x.bbs", "out.lst"),
+       kGameList,
        QuitAfterFive(64),
        {"error 64 (bad file name): looking up the input list IN+X.BBS: the character + cannot stand in a file name"},
        1},
       {"64: a wild card that finds the input but cannot open it",
-       Args("in.b?s", "out.lst"),
-       kList,
+       Arguments("in.b?s", "out.lst"),
+       kGameList,
        QuitAfterFive(64),
        {"error 64 (bad file name): opening the input list IN.B?S: a wild card (* or ?) can find a file but cannot "
         "open it; write its name in full"},
        1},
       {"68: a listing on another drive",
-       Args("in.bbs", "D:\\OUT.LST"),
-       kList,
+       Arguments("in.bbs", "D:\\OUT.LST"),
+       kGameList,
        QuitAfterFive(68),
        {"error 68 (device unavailable): creating the listing D:\\OUT.LST: there is no drive D: here; C: stands "
         "for the host's file tree"},
@@ -123,9 +108,9 @@ TEST(ExplanationsEndToEnd, FirstReportOfEachErrorNumberIsExplained) {
 TEST(ExplanationsEndToEnd, DiskFullExplainsSixtyOneAndFiftyTwoOnceEach) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   Expect({"disk full",
-          Args("in.bbs", "/dev/full"),
-          kList,
-          kRecords.substr(0, 78) + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+          Arguments("in.bbs", "/dev/full"),
+          kGameList,
+          kGameRecords.substr(0, 78) + Report(61) + Repeat(Report(52), 4) + kQuitLine,
           {"error 61 (disk full): writing record 1 of the listing /DEV/FULL: the disk is full; the records written "
            "before stay",
            "error 52 (bad file name or number): writing record 1 of the listing /DEV/FULL: the listing was closed "
@@ -144,34 +129,39 @@ TEST(ExplanationsEndToEnd, UsageLineNamesEachReasonThatHolds) {
   const std::vector<WordsCase> cases = {
       {"an empty command line",
        {},
-       kList,
+       kGameList,
        usage,
        {"the input name is missing", "the output name is missing", no_n, no_s, no_t, help},
        2},
       {"a one-character input name",
-       Args("i", "out.lst"),
-       kList,
+       Arguments("i", "out.lst"),
+       kGameList,
        usage,
        {"the input name I is shorter than 2 characters", help},
        2},
       {"a one-character output name",
-       Args("in.bbs", "o"),
-       kList,
+       Arguments("in.bbs", "o"),
+       kGameList,
        usage,
        {"the output name O is shorter than 2 characters", help},
        2},
-      {"two blanks between the names", Args("in.bbs", ""), kList, usage, {"the output name is missing", help}, 2},
+      {"two blanks between the names",
+       Arguments("in.bbs", ""),
+       kGameList,
+       usage,
+       {"the output name is missing", help},
+       2},
       {"the listing's name left out",
        {"in.bbs", "/N1-12", "/S14-8", "/T23-8", "/D32"},
-       kList,
+       kGameList,
        usage,
        {"the output name /N1-12 looks like an option: the listing's name may be missing before the options", no_n,
         help},
        2},
-      {"/N, /S and /T missing", {"in.bbs", "out.lst", "/D32"}, kList, usage, {no_n, no_s, no_t, help}, 2},
+      {"/N, /S and /T missing", {"in.bbs", "out.lst", "/D32"}, kGameList, usage, {no_n, no_s, no_t, help}, 2},
       {"start columns of 0",
        {"in.bbs", "out.lst", "/N0-12", "/S14-8", "/TX-8", "/D32"},
-       kList,
+       kGameList,
        usage,
        {"the start column of /N is 0 or not a number; columns count from 1",
         "the start column of /T is 0 or not a number; columns count from 1", help},
@@ -214,9 +204,9 @@ TEST(ExplanationsEndToEnd, InputNotFoundSaysWhatWasLookedForAndWhere) {
   for (const Case& c : cases) {
     TempDir dir;
     std::filesystem::create_directory(dir.Join("BBS"));
-    dir.Write("BBS/FILES.BBS", kList);
-    dir.Write(".hidden.bbs", kList);
-    const RunResult run = RunKevra(dir.path(), Args(c.name, "out.lst"));
+    dir.Write("BBS/FILES.BBS", kGameList);
+    dir.Write(".hidden.bbs", kGameList);
+    const RunResult run = RunKevra(dir.path(), Arguments(c.name, "out.lst"));
     // An empty list of lines means: the same as the case before.
     const std::vector<std::string>& lines = c.errors.empty() ? previous : c.errors;
     std::vector<std::string> expected;
@@ -236,31 +226,31 @@ TEST(ExplanationsEndToEnd, InputNotFoundSaysWhatWasLookedForAndWhere) {
 
 TEST(ExplanationsEndToEnd, AListingHeldByAnotherRunIsExplained) {
   TempDir dir;
-  dir.Write("in.bbs", kList);
-  dir.Write("all.lst", kRecords);
+  dir.Write("in.bbs", kGameList);
+  dir.Write("all.lst", kGameRecords);
   // This test process holds the listing the way a running kevra does.
   const int held = ::open((dir.path() / "all.lst").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "all.lst", {"/O"}));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "all.lst", {"/O"}));
   ::close(held);
   EXPECT_EQ(run.console, QuitAfterFive(70));
   EXPECT_EQ(run.errors, Said({"error 70 (permission denied): the listing ALL.LST is in use by another run"}));
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(dir.Read("all.lst"), kRecords);
+  EXPECT_EQ(dir.Read("all.lst"), kGameRecords);
 }
 
 TEST(ExplanationsEndToEnd, ExistingListingWithoutAppendPointsToAppend) {
   TempDir dir;
-  dir.Write("in.bbs", kList);
-  dir.Write("out.lst", kRecords);
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  dir.Write("in.bbs", kGameList);
+  dir.Write("out.lst", kGameRecords);
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(run.console, Line(kOutputExists) + ClosingText());
   EXPECT_EQ(run.errors,
             Said({"the listing OUT.LST already exists: add /O to append this run's records to it, or name a new "
                   "listing"}));
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_EQ(dir.Read("out.lst"), kRecords);
+  EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
 }
 
 TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
@@ -269,23 +259,23 @@ TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /X /F /O and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
-       Args("in.bbs", "out.lst", {"/Q", "/verbose"}),
-       kList,
-       kRecords + ClosingText(),
+       Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),
+       kGameList,
+       kGameRecords + ClosingText(),
        {"warning: /Q" + unknown, "warning: /VERBOSE" + unknown, summary},
        0},
       {"/S inside a /F path",
-       Args("in.bbs", "out.lst", {"/FC:/SRV/BBS"}),
-       kList,
+       Arguments("in.bbs", "out.lst", {"/FC:/SRV/BBS"}),
+       kGameList,
        Line(kUsageLine) + ClosingText(),
        {"warning: the /F path C:/SRV/BBS holds /S, which is also read as the size field /S; write the path with "
         "backslashes, quoted for the shell: '/FC:\\SRV\\BBS'",
         "the start column of /S is 0 or not a number; columns count from 1", "kevra --help lists the options"},
        2},
       {"a second /F",
-       Args("in.bbs", "out.lst", {"/FA", "/FB"}),
-       kList,
-       kRecords + ClosingText(),
+       Arguments("in.bbs", "out.lst", {"/FA", "/FB"}),
+       kGameList,
+       kGameRecords + ClosingText(),
        {"warning: /FB is passed over: only the first /F gives the directory", summary},
        0},
   };
@@ -296,15 +286,15 @@ TEST(ExplanationsEndToEnd, OptionCodeInTheDirectoryPathAppendsWithoutAWordFromTh
   // "/O" inside the path lets the run append to a listing the user did not
   // mean to touch; the warning is the only sign of it.
   TempDir dir;
-  dir.Write("in.bbs", kList);
+  dir.Write("in.bbs", kGameList);
   dir.Write("out.lst", Record("EARLIER"));
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/FD:/OLD"}));
-  EXPECT_EQ(run.console, kRecords + ClosingText());
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/FD:/OLD"}));
+  EXPECT_EQ(run.console, kGameRecords + ClosingText());
   EXPECT_EQ(run.errors,
             Said({"warning: the /F path D:/OLD holds /O, which is also read as /O, which lets the run append to an "
                   "existing listing; write the path with backslashes, quoted for the shell: '/FD:\\OLD'",
                   "1 entry converted, 2 records written into OUT.LST from record 2, 0 descriptions cut at 19 lines"}));
-  EXPECT_EQ(dir.Read("out.lst"), Record("EARLIER") + kRecords);
+  EXPECT_EQ(dir.Read("out.lst"), Record("EARLIER") + kGameRecords);
 }
 
 // A description long enough for more than 19 lines.
@@ -321,7 +311,7 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
                            FirstLine("LAST.ZIP", "3", "01-01-90", "last") + "\r\n\r\n";
   dir.Write("in.bbs", list);
   dir.Write("out.lst", Record("EARLIER ONE") + Record("EARLIER TWO"));
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"}));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"}));
   const std::string listing = dir.Read("out.lst");
   ASSERT_EQ(listing.size(), (2u + 1 + 19 + 1) * 78);
   EXPECT_EQ(run.console, listing.substr(2 * 78) + ClosingText());
@@ -344,9 +334,9 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Ln      accepted and passed over: records are always 78 bytes\n"
       "See man kevra.\n";
   const std::vector<WordsCase> cases = {
-      {"--help", {"--help"}, kList, help, {}, 0},
-      {"-h", {"-h"}, kList, help, {}, 0},
-      {"--version", {"--version"}, kList, "kevra " KEVRA_VERSION "\n", {}, 0},
+      {"--help", {"--help"}, kGameList, help, {}, 0},
+      {"-h", {"-h"}, kGameList, help, {}, 0},
+      {"--version", {"--version"}, kGameList, "kevra " KEVRA_VERSION "\n", {}, 0},
   };
   for (const WordsCase& c : cases) Expect(c);
 

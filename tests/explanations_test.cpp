@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "convert/run_progress.h"
 #include "run/option_warnings.h"
 #include "run/options.h"
 #include "run/refusal_explanations.h"
 #include "run/report_explanations.h"
-#include "run/run_progress.h"
 #include "run/run_sequence.h"
 #include "run/run_summary.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
+#include "support/list_lines.h"
 #include "support/memory_env.h"
 #include "support/run_kevra.h"
 
@@ -201,13 +204,11 @@ TEST(RefusalExplanations, ExistingFileThatIsNotAListing) {
             "the listing ALL.LST already exists: add /O to append this run's records to it, or name a new listing");
 }
 
-const std::string kList =
-    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
-    "                               (SHAREWARE) BY THE AUTHOR\r\n"
-    "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
-    "                               for sysops\r\n";
-const std::string kR0 = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The");
-const std::string kR1 = Record(std::string(34, ' ') + "Author");
+const std::string kList = kGameList +
+                          "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
+                          "                               for sysops\r\n";
+const std::string kR0 = kGameRecords.substr(0, kListRecordLength);
+const std::string kR1 = kGameRecords.substr(kListRecordLength);
 const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny tool for sysops");
 
 TEST(NarrationThroughTheHost, WordsFollowTheConsoleLinesTheyExplain) {

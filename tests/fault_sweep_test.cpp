@@ -13,11 +13,12 @@
 #include <tuple>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {
@@ -25,7 +26,6 @@ namespace {
 constexpr int kEntries = 200;
 // The sweep is split into shards that ctest can run side by side.
 constexpr int kShards = 4;
-constexpr std::size_t kRecord = 78;
 const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /FFILES /O";
 const std::string kExistingWhole = Record("EARLIER LIST ONE") + Record("EARLIER LIST TWO") +
                                    Record("EARLIER LIST THREE") + Record("EARLIER LIST FOUR") +
@@ -232,10 +232,10 @@ bool IsPrefix(const std::string& prefix, const std::string& text) {
 bool DiffersOnlyInSizeAndDate(const std::string& a, const std::string& b, int* differing) {
   if (a.size() != b.size()) return false;
   *differing = 0;
-  for (std::size_t r = 0; r + kRecord <= a.size(); r += kRecord) {
-    if (a.compare(r, kRecord, b, r, kRecord) == 0) continue;
+  for (std::size_t r = 0; r + kListRecordLength <= a.size(); r += kListRecordLength) {
+    if (a.compare(r, kListRecordLength, b, r, kListRecordLength) == 0) continue;
     ++*differing;
-    for (std::size_t i = 0; i < kRecord; ++i) {
+    for (std::size_t i = 0; i < kListRecordLength; ++i) {
       if ((i < 14 || i >= 32) && a[r + i] != b[r + i]) return false;
     }
   }
@@ -291,7 +291,7 @@ class Sweep {
                               (failure == Failure::kDiskFull ? ", disk full" : "") +
                               (failure == Failure::kDiskFullNoCut ? ", disk full, cut fails" : "") + "): ";
     // A full disk ends 40 bytes into the record; the operation itself does not fail.
-    const std::int64_t record_start = static_cast<std::int64_t>(whole_.size() + (full_record - 1) * kRecord);
+    const std::int64_t record_start = static_cast<std::int64_t>(whole_.size() + (full_record - 1) * kListRecordLength);
     const bool short_write = failure == Failure::kDiskFull || failure == Failure::kDiskFullNoCut;
     const std::int64_t capacity = short_write ? other_bytes_ + record_start + 40 : -1;
     std::vector<Fault> extra;
@@ -388,11 +388,11 @@ class Sweep {
       if (disk_full) {
         // The record the disk cut short is cut off again, unless the cut
         // fails; a new listing with no whole record is removed all the same.
-        const std::size_t kept = static_cast<std::size_t>(full_record - 1) * kRecord;
+        const std::size_t kept = static_cast<std::size_t>(full_record - 1) * kListRecordLength;
         std::string listing = clean_records_.substr(0, kept);
         if (failure == Failure::kDiskFullNoCut && (existing_ || kept > 0)) listing += clean_records_.substr(kept, 40);
         if (written != listing) Fail(where + "the listing is not the records before the full disk");
-      } else if (!wrote_nothing && (written.size() % kRecord != 0 || !IsPrefix(written, clean_records_))) {
+      } else if (!wrote_nothing && (written.size() % kListRecordLength != 0 || !IsPrefix(written, clean_records_))) {
         Fail(where + "a written record is not the clean run's");
       }
       CheckNothingLeftBehind(where, run, target, lasting, run_with, extra);
@@ -408,7 +408,7 @@ class Sweep {
   template <class RunWith>
   void CheckNothingLeftBehind(const std::string& where, const Observed& run, const Call& target, bool lasting,
                               const RunWith& run_with, std::vector<Fault> faults) {
-    if (existing_ || run.exit_code != 1 || run.output.size() >= kRecord) return;
+    if (existing_ || run.exit_code != 1 || run.output.size() >= kListRecordLength) return;
     // A lock that fails for good says another run holds the new file: it is theirs.
     const bool removal_disabled = lasting && (target.op == Op::kStat || target.op == Op::kStatHandle ||
                                               target.op == Op::kRemoveFile || target.op == Op::kLockExclusive);
@@ -421,7 +421,7 @@ class Sweep {
       faults.emplace_back(Op::kRemoveFile, 1, EIO, true);
       const Observed kept = run_with(faults);
       if (!kept.output_exists) Fail(where + "the listing is removed although its removal fails");
-      if (kept.output.size() >= kRecord || !IsPrefix(kept.output, clean_records_)) {
+      if (kept.output.size() >= kListRecordLength || !IsPrefix(kept.output, clean_records_)) {
         Fail(where + "a listing whose removal failed holds more than a part of the first record");
       }
       if (kept.console != run.console) Fail(where + "a failed removal changed the console");
@@ -453,11 +453,11 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(clean.exit_code, 0);
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
-  const int clean_records = static_cast<int>(sweep.clean_records().size() / kRecord);
+  const int clean_records = static_cast<int>(sweep.clean_records().size() / kListRecordLength);
   ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
                               std::to_string(clean_records) + " records written into OUT.LST from record " +
                               (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
-  ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kRecord);
+  ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kListRecordLength);
   // The run completes sizes and dates from the directory, listed once, locks
   // the listing, and reads an existing one back before it overwrites the
   // partial tail.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_output.h"
 #include "support/file_times.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
@@ -15,8 +16,6 @@
 
 namespace kevra::testing {
 namespace {
-
-const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
 
 // A first line with its CR LF.
 std::string Entry(const std::string& name, const std::string& size, const std::string& date,
@@ -37,10 +36,7 @@ class FillEndToEnd : public ::testing::Test {
 
   std::string Run(const std::string& list, const std::vector<std::string>& extra) const {
     dir_.Write("in.bbs", list);
-    std::vector<std::string> args = {"in.bbs", "out.lst"};
-    args.insert(args.end(), kColumns.begin(), kColumns.end());
-    args.insert(args.end(), extra.begin(), extra.end());
-    const RunResult run = RunKevra(dir_.path(), args);
+    const RunResult run = RunKevra(dir_.path(), Arguments("in.bbs", "out.lst", extra));
     const std::string records = dir_.Read("out.lst");
     EXPECT_EQ(run.exit_code, 0);
     // Every record echoed, then the closing notice: no failure was reported.

@@ -19,6 +19,11 @@
 #include "support/temp_dir.h"
 
 namespace kevra {
+
+std::ostream& operator<<(std::ostream& out, const SizeAndDate& f) {
+  return out << "size \"" << f.size << "\" date \"" << f.date << "\"";
+}
+
 namespace {
 
 using testing::Fault;
@@ -28,16 +33,6 @@ using testing::MemoryEnv;
 using testing::Op;
 using testing::TempDir;
 using testing::Utc;
-
-struct Fields {
-  std::string size;
-  std::string date;
-  bool operator==(const Fields&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Fields& f) {
-  return out << "size \"" << f.size << "\" date \"" << f.date << "\"";
-}
 
 class FillFromDirectoryTest : public ::testing::Test {
  protected:
@@ -54,14 +49,14 @@ class FillFromDirectoryTest : public ::testing::Test {
     ASSERT_TRUE(MakeSparseFile(dir_.Join(name), size, mtime));
   }
 
-  static Fields Fill(DirectorySearch& search, const std::string& name_field, Fields fields, const std::string& path) {
-    FillFromDirectory(search, name_field, fields.size, fields.date, path);
-    return fields;
+  static SizeAndDate Fill(DirectorySearch& search, const std::string& name_field, const SizeAndDate& fields,
+                          const std::string& path) {
+    return FillFromDirectory(search, name_field, fields, path);
   }
-  Fields Fill(const std::string& name_field, Fields fields, const std::string& path) {
+  SizeAndDate Fill(const std::string& name_field, const SizeAndDate& fields, const std::string& path) {
     return Fill(search_, name_field, fields, path);
   }
-  Fields Fill(const std::string& name_field, Fields fields = {"", "        "}) {
+  SizeAndDate Fill(const std::string& name_field, const SizeAndDate& fields = {"", "        "}) {
     return Fill(name_field, fields, Path());
   }
 
@@ -69,11 +64,11 @@ class FillFromDirectoryTest : public ::testing::Test {
   DirectorySearch search_{PosixEnvInstance()};
 };
 
-const Fields kFromFile = {" 1234", "03-07-95"};
+const SizeAndDate kFromFile = {" 1234", "03-07-95"};
 
 TEST_F(FillFromDirectoryTest, SearchesOnlyWhenTheSizeOrTheDateIsShort) {
   struct Case {
-    Fields given;
+    SizeAndDate given;
     bool replaced;
   };
   const std::vector<Case> cases = {
@@ -92,7 +87,7 @@ TEST_F(FillFromDirectoryTest, WithoutADirectoryNothingIsSearched) {
   host.AddFile("/FILE.ZIP", "12345");
   FaultEnv counted(host);
   DirectorySearch search(counted);
-  EXPECT_EQ(Fill(search, "FILE.ZIP     ", {"", ""}, ""), (Fields{"", ""}));
+  EXPECT_EQ(Fill(search, "FILE.ZIP     ", {"", ""}, ""), (SizeAndDate{"", ""}));
   EXPECT_EQ(counted.operations(), 0);
 }
 
@@ -102,9 +97,9 @@ TEST_F(FillFromDirectoryTest, SearchTextIsThePathAndTheNameWithoutTrailingBlanks
   MakeFile(" LEAD.ZIP", 77, Utc(1995, 3, 7));
   struct Case {
     std::string name_field;
-    Fields expected;
+    SizeAndDate expected;
   };
-  const Fields given = {"", "        "};
+  const SizeAndDate given = {"", "        "};
   const std::vector<Case> cases = {
       {"FILE.ZIP     ", kFromFile}, {" FILE.ZIP    ", given}, {" LEAD.ZIP    ", {" 77", "03-07-95"}},
       {"LEAD.ZIP     ", given},     {"             ", given},
@@ -122,10 +117,10 @@ TEST_F(FillFromDirectoryTest, WhichFilesAreFound) {
   MakeFile(".hidden", 3, Utc(1995, 3, 7));
   ASSERT_EQ(::mkfifo(dir_.Join("PIPE.ZIP").c_str(), 0644), 0);
   std::filesystem::create_directory(dir_.Join("SUB.ZIP"));
-  const Fields given = {"1,2", "  "};
+  const SizeAndDate given = {"1,2", "  "};
   struct Case {
     std::string name_field;
-    Fields expected;
+    SizeAndDate expected;
   };
   const std::vector<Case> cases = {
       {"README.TXT   ", {" 10", "12-31-99"}},
@@ -143,7 +138,7 @@ TEST_F(FillFromDirectoryTest, WhichFilesAreFound) {
 }
 
 TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
-  const Fields given = {"", "   "};
+  const SizeAndDate given = {"", "   "};
   EXPECT_EQ(Fill("FILE.ZIP     ", given, Path() + "NODIR\\"), given);
   EXPECT_EQ(Fill("FILE.ZIP     ", given, "D:\\"), given);
 

@@ -5,10 +5,11 @@
 #include <map>
 #include <string>
 
+#include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {
@@ -19,11 +20,6 @@ std::string Short(const std::string& name, const std::string& description) {
   std::string line = name;
   line.resize(31, ' ');
   return line + description + "\r\n";
-}
-
-bool InsideFiles(const std::string& path) {
-  if (path == "FILES") return true;
-  return path.rfind("FILES/", 0) == 0 && path.find('/', 6) == std::string::npos && path.substr(6) != "..";
 }
 
 TEST(HostileInput, NamesThatLeaveTheDirectoryAreNotSearched) {
@@ -43,7 +39,8 @@ TEST(HostileInput, NamesThatLeaveTheDirectoryAreNotSearched) {
   for (const Call& call : env.calls()) {
     bool allowed = true;
     if (call.op == Op::kOpen) allowed = call.path == "IN.BBS" || call.path == "OUT.LST";
-    if (call.op == Op::kStat) allowed = call.path == "IN.BBS" || call.path == "OUT.LST" || InsideFiles(call.path);
+    if (call.op == Op::kStat)
+      allowed = call.path == "IN.BBS" || call.path == "OUT.LST" || IsInsideDirectory(call.path, "FILES");
     if (call.op == Op::kListDirectory) allowed = call.path == "." || call.path == "FILES";
     EXPECT_TRUE(allowed) << OpName(call.op) << " " << call.path;
   }
@@ -70,7 +67,7 @@ TEST(HostileInput, ControlCodesReachTheListingButNotTheTerminal) {
   env.set_terminal(true);
   ASSERT_EQ(RunSequence(env, "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32"), 0);
   const std::string written = host.Read("OUT.LST");
-  ASSERT_EQ(written.size(), 78u);
+  ASSERT_EQ(written.size(), kListRecordLength);
   EXPECT_EQ(written.substr(0, 12), "\x1b]0;OWNED\x07.Z");
   const std::string shown = "?]0;OWNED?.Z" + written.substr(12, 64);
   EXPECT_NE(env.console().find(shown + "\r\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
@@ -12,35 +13,13 @@
 namespace kevra::testing {
 namespace {
 
-const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
-
-std::vector<std::string> Args(const std::string& input, const std::string& output,
-                              std::vector<std::string> extra = {}) {
-  std::vector<std::string> args = {input, output};
-  args.insert(args.end(), kColumns.begin(), kColumns.end());
-  args.insert(args.end(), extra.begin(), extra.end());
-  return args;
-}
-
-std::string Echo(const std::string& records) {
-  // Each 78-byte record is echoed as its 76 characters and CR LF: the same bytes.
-  return records;
-}
-
-const std::string kGameRecords = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The" +
-                                 std::string(1, ' ') + "\r\n" + std::string(34, ' ') + "Author" + std::string(36, ' ') +
-                                 "\r\n";
-
-const std::string kGameList = FirstLine("GAME.ZIP", "123,456", "03-15-94", "GREAT NEW GAME FOR ALL") + "\r\n" +
-                              Continuation("(SHAREWARE) BY THE AUTHOR") + "\r\n";
-
-TEST(ListingEndToEnd, WorkedExampleGivesTwoJustifiedRecords) {
+TEST(ListingEndToEnd, AnEntryWithAContinuationGivesTwoJustifiedRecords) {
   TempDir dir;
   dir.Write("in.bbs", kGameList);
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
-  ASSERT_EQ(kGameRecords.size(), 156u);
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
-  EXPECT_EQ(run.console, Echo(kGameRecords) + ClosingText());
+  // Each record is echoed as its 76 characters and CR LF: the same bytes.
+  EXPECT_EQ(run.console, kGameRecords + ClosingText());
   EXPECT_EQ(run.exit_code, 0);
 }
 
@@ -57,7 +36,7 @@ TEST(ListingEndToEnd, OptionsAndNamesMayBeTypedInLowerCase) {
 TEST(ListingEndToEnd, ExistingFilesAreFoundWhateverTheirCase) {
   TempDir dir;
   dir.Write("MiXed.BbS", kGameList);
-  const RunResult run = RunKevra(dir.path(), Args("mixed.bbs", "out.lst"));
+  const RunResult run = RunKevra(dir.path(), Arguments("mixed.bbs", "out.lst"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
 }
@@ -136,7 +115,7 @@ TEST(ListingEndToEnd, DescriptionsInCapitalsAreTitleCased) {
   for (const TitleCaseCase& c : cases) {
     TempDir dir;
     dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", c.description) + "\r\n\r\n");
-    RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
     EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", c.listed)) << c.description;
   }
 }
@@ -176,7 +155,7 @@ TEST(ListingEndToEnd, EveryEntryIsConvertedWhateverTheLineEnds) {
     };
     TempDir dir;
     dir.Write("in.bbs", c.list);
-    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+    const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
     std::string expected;
     for (int i = 0; i < c.entries; ++i) expected += listed[static_cast<std::size_t>(i)];
     EXPECT_EQ(dir.Read("out.lst"), expected) << c.what;
@@ -185,14 +164,26 @@ TEST(ListingEndToEnd, EveryEntryIsConvertedWhateverTheLineEnds) {
   }
 }
 
+// A list and the listing a run with kColumns makes of it.
+struct ListingCase {
+  const char* what;
+  std::string list;
+  std::string listing;
+};
+
+void ExpectListings(const std::vector<ListingCase>& cases) {
+  for (const ListingCase& c : cases) {
+    TempDir dir;
+    dir.Write("in.bbs", c.list);
+    const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
+    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
+    EXPECT_EQ(run.exit_code, 0) << c.what;
+  }
+}
+
 TEST(ListingEndToEnd, ContinuationLinesAfterAnyLineEnd) {
-  struct Case {
-    const char* what;
-    std::string list;
-    std::string listing;
-  };
   const std::string first = FirstLine("A.ZIP", "1", "01-01-90", "one");
-  const std::vector<Case> cases = {
+  const std::vector<ListingCase> cases = {
       {"CR LF, CR and LF in one entry",
        first + "\r\n" + Continuation("two") + "\r" + Continuation("three") + "\n" + Continuation("four"),
        Listed("A.ZIP", "1", "01-01-90", "one two three four")},
@@ -201,22 +192,11 @@ TEST(ListingEndToEnd, ContinuationLinesAfterAnyLineEnd) {
       {"LF CR is two line ends", first + "\n\r" + Continuation("two") + "\n",
        Listed("A.ZIP", "1", "01-01-90", "one") + Record(std::string(34, ' ') + "two")},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("in.bbs", c.list);
-    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
-    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
-    EXPECT_EQ(run.exit_code, 0) << c.what;
-  }
+  ExpectListings(cases);
 }
 
 TEST(ListingEndToEnd, OneBlankJoinsTheFirstLineAndTheContinuation) {
-  struct Case {
-    const char* what;
-    std::string list;
-    std::string listing;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ListingCase> cases = {
       {"two words are not glued together",
        FirstLine("UNZIP.EXE", "45,012", "11-02-93", "Handles all") + "\r\n" + Continuation("archives") + "\r\n",
        Listed("UNZIP.EXE", "45012", "11-02-93", "Handles all archives")},
@@ -226,13 +206,7 @@ TEST(ListingEndToEnd, OneBlankJoinsTheFirstLineAndTheContinuation) {
        FirstLine("E.ZIP", "1", "01-01-90", "") + "\r\n" + Continuation("ABC D") + "\r\n",
        Listed("E.ZIP", "1", "01-01-90", "Abc D")},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("in.bbs", c.list);
-    const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
-    EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
-    EXPECT_EQ(run.exit_code, 0) << c.what;
-  }
+  ExpectListings(cases);
 }
 
 TEST(ListingEndToEnd, ContinuationRules) {
@@ -251,7 +225,7 @@ TEST(ListingEndToEnd, ContinuationRules) {
       "\r\n" + FirstLine("LAST.ZIP", "3", "01-01-90", "last") + "\r\n\r\n";
   TempDir dir;
   dir.Write("in.bbs", list);
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), Listed("FIRST.ZIP", "1", "01-01-90", "Xfirst Line Next") +
                                      Listed(" SECOND.ZIP", "2", "01-01-90", "second") +
@@ -262,7 +236,7 @@ TEST(ListingEndToEnd, ContinuationRules) {
 TEST(ListingEndToEnd, FirstLineOfTheInputIsAFirstLineEvenWithTwoBlanks) {
   TempDir dir;
   dir.Write("in.bbs", FirstLine("  X.ZIP", "1", "01-01-90", "indented") + "\r\n\r\n");
-  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(dir.Read("out.lst"), Listed("  X.ZIP", "1", "01-01-90", "indented"));
 }
 
@@ -296,7 +270,7 @@ TEST(ListingEndToEnd, RecordModeUsesEveryRecordAndThePartAtTheEnd) {
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("in.dat", c.bytes);
-    const RunResult run = RunKevra(dir.path(), Args("in.dat", "out.lst", {"/X60"}));
+    const RunResult run = RunKevra(dir.path(), Arguments("in.dat", "out.lst", {"/X60"}));
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
     EXPECT_EQ(run.console, c.listing + ClosingText()) << c.what;
     EXPECT_EQ(run.exit_code, 0) << c.what;
@@ -320,7 +294,7 @@ TEST(ListingEndToEnd, AppendsBehindWholeRecordsOverAPartialTail) {
   std::string existing;
   for (int i = 0; i < 10; ++i) existing += Record("OLD " + std::to_string(i));
   dir.Write("out.lst", existing + std::string(20, 'x'));
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"}));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), existing + kGameRecords);
 }
@@ -328,19 +302,17 @@ TEST(ListingEndToEnd, AppendsBehindWholeRecordsOverAPartialTail) {
 TEST(ListingEndToEnd, OverwriteTwiceCollectsBothRuns) {
   TempDir dir;
   dir.Write("in.bbs", kGameList);
-  EXPECT_EQ(RunKevra(dir.path(), Args("in.bbs", "out.lst")).exit_code, 0);
-  EXPECT_EQ(RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/O"})).exit_code, 0);
+  EXPECT_EQ(RunKevra(dir.path(), Arguments("in.bbs", "out.lst")).exit_code, 0);
+  EXPECT_EQ(RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"})).exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords + kGameRecords);
 }
 
 TEST(ListingEndToEnd, RecordLengthOptionChangesNothing) {
   TempDir dir;
   dir.Write("in.bbs", kGameList);
-  RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/L60"}));
+  RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/L60"}));
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
 }
-
-const std::string kUsage = "Usage: KEVRA in.bbs out.lst (/N#-# /S#-# /T#-# /D#[-#]) [/FD:\\CD /X# /L#]\r\n";
 
 TEST(ListingEndToEnd, UsageLineForMissingNamesOrColumns) {
   struct Case {
@@ -360,7 +332,7 @@ TEST(ListingEndToEnd, UsageLineForMissingNamesOrColumns) {
     TempDir dir;
     dir.Write("in.bbs", kGameList);
     const RunResult run = RunKevra(dir.path(), c.args);
-    EXPECT_EQ(run.console, kUsage + ClosingText()) << c.what;
+    EXPECT_EQ(run.console, kUsageMessage + ClosingText()) << c.what;
     EXPECT_EQ(run.exit_code, 2) << c.what;
     EXPECT_FALSE(dir.Exists("out.lst")) << c.what;
   }
@@ -370,7 +342,7 @@ TEST(ListingEndToEnd, InputNotFound) {
   TempDir dir;
   dir.Write(".hidden.bbs", kGameList);
   for (const std::string name : {"missing.bbs", ".hidden.bbs", "nodir/in.bbs"}) {
-    const RunResult run = RunKevra(dir.path(), Args(name, "out.lst"));
+    const RunResult run = RunKevra(dir.path(), Arguments(name, "out.lst"));
     EXPECT_EQ(run.console, "BAD input file name, not found\r\n" + ClosingText()) << name;
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_FALSE(dir.Exists("out.lst"));
@@ -381,8 +353,8 @@ TEST(ListingEndToEnd, OutputExistsWithoutOverwrite) {
   TempDir dir;
   dir.Write("in.bbs", kGameList);
   dir.Write("out.lst", "keep me");
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "OUT.LST"));
-  EXPECT_EQ(run.console, "The indicated output file already exist, pick another!\r\n" + ClosingText());
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "OUT.LST"));
+  EXPECT_EQ(run.console, kOutputExistsMessage + ClosingText());
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(dir.Read("out.lst"), "keep me");
 }
@@ -391,7 +363,7 @@ TEST(ListingEndToEnd, OverwriteFlagCountsAnywhereInTheOptions) {
   TempDir dir;
   dir.Write("in.bbs", kGameList);
   dir.Write("out.lst", "");
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst", {"/FC:\\X/OLD"}));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/FC:\\X/OLD"}));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), kGameRecords);
 }
@@ -401,16 +373,10 @@ TEST(ListingEndToEnd, PathsTakeBothSeparatorsAndTheCDrive) {
   std::filesystem::create_directories(dir.path() / "Lists" / "Area1");
   dir.Write("Lists/Area1/in.bbs", kGameList);
   std::filesystem::create_directories(dir.path() / "out");
-  const RunResult run = RunKevra(dir.path(), Args("lists\\\\area1/IN.BBS", "C:out\\new.lst"));
+  const RunResult run = RunKevra(dir.path(), Arguments("lists\\\\area1/IN.BBS", "C:out\\new.lst"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out/new.lst"), kGameRecords);
 }
-
-}  // namespace
-}  // namespace kevra::testing
-
-namespace kevra::testing {
-namespace {
 
 TEST(ListingEndToEnd, AWordLongerThanALineIsCutAt41AndNothingIsLost) {
   TempDir dir;
@@ -421,33 +387,21 @@ TEST(ListingEndToEnd, AWordLongerThanALineIsCutAt41AndNothingIsLost) {
       "efghijklmn"
       "opqrstuvwx";
   dir.Write("in.bbs", FirstLine("A.ZIP", "1", "01-01-90", word + " end") + "\r\n\r\n");
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), Listed("A.ZIP", "1", "01-01-90", word.substr(0, 41)) +
                                      Record(std::string(34, ' ') + word.substr(41) + " end"));
 }
-
-}  // namespace
-}  // namespace kevra::testing
-
-namespace kevra::testing {
-namespace {
 
 TEST(ListingEndToEnd, LineNoiseIsCleanedBeforeTheWrap) {
   TempDir dir;
   dir.Write("in.bbs", FirstLine("FUN.ZIP", "9", "01-01-90",
                                 "-->\tGreat new game!!! Sooo much fun...  1000 levels, BOOKKEEPER mode") +
                           "\r\n\r\n");
-  RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(dir.Read("out.lst"), Listed("FUN.ZIP", "9", "01-01-90", "Great   new   game!   Soo  much fun. 1000") +
                                      Record(std::string(34, ' ') + "levels, BOOKKEEPER mode"));
 }
-
-}  // namespace
-}  // namespace kevra::testing
-
-namespace kevra::testing {
-namespace {
 
 TEST(ListingEndToEnd, WebAddressesKeepTheirCharactersWhileOtherWordsAreCleaned) {
   // A word holding "://" or "www." keeps its repeats, "~" and "}"; "now!!!"
@@ -456,7 +410,7 @@ TEST(ListingEndToEnd, WebAddressesKeepTheirCharactersWhileOtherWordsAreCleaned) 
   dir.Write("in.bbs", FirstLine("WEB.ZIP", "1", "01-01-90", "Get it from http://www.example.com/~me/ now!!!") + "\r\n" +
                           Continuation("or <WWW.Files.ORG>... Mirror: ftp://ftp.x.org//pub//a--b.zip} not//this") +
                           "\r\n");
-  const RunResult run = RunKevra(dir.path(), Args("in.bbs", "out.lst"));
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(dir.Read("out.lst"), Listed("WEB.ZIP", "1", "01-01-90", "Get  it  from http://www.example.com/~me/") +
                                      Record(std::string(34, ' ') + "now!    or    <WWW.Files.ORG>...  Mirror:") +

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/small_file_system.h"
@@ -15,17 +17,7 @@
 namespace kevra::testing {
 namespace {
 
-constexpr std::size_t kRecord = 78;
 constexpr int kEntries = 1500;
-
-const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
-
-std::vector<std::string> Args(const std::string& input, const std::string& output, bool append = false) {
-  std::vector<std::string> args = {input, output};
-  args.insert(args.end(), kColumns.begin(), kColumns.end());
-  if (append) args.push_back("/O");
-  return args;
-}
 
 // kEntries entries of one record each, and those records.
 std::string List() {
@@ -44,8 +36,6 @@ std::string Records() {
   return records;
 }
 
-std::string DiskFullEnd() { return Report(61) + Repeat(Report(52), 4) + kQuitLine; }
-
 TEST(FullDiskEndToEnd, ASmallFileSystemKeepsWholeRecordsOnly) {
   TempDir dir;
   dir.Write("in.bbs", List());
@@ -57,7 +47,7 @@ TEST(FullDiskEndToEnd, ASmallFileSystemKeepsWholeRecordsOnly) {
   const int exit_code = InSmallFileSystem(
       dir.Join("small"), 65536,
       [&] {
-        const RunResult run = RunKevra(dir.Join("small"), Args("../in.bbs", "out.lst"));
+        const RunResult run = RunKevra(dir.Join("small"), Arguments("../in.bbs", "out.lst"));
         WriteFileBytes(console_copy, run.console);
         WriteFileBytes(listing_copy, ReadFileBytes(dir.Join("small/out.lst")));
         return run.exit_code;
@@ -66,12 +56,12 @@ TEST(FullDiskEndToEnd, ASmallFileSystemKeepsWholeRecordsOnly) {
   if (exit_code < 0) GTEST_SKIP() << "no small file system for this test: " << why_not;
   const std::string records = Records();
   const std::string listing = ReadFileBytes(listing_copy);
-  ASSERT_EQ(listing.size() % kRecord, 0u);
-  const std::size_t whole = listing.size() / kRecord;
+  ASSERT_EQ(listing.size() % kListRecordLength, 0u);
+  const std::size_t whole = listing.size() / kListRecordLength;
   ASSERT_GT(whole, 0u);
   ASSERT_LT(whole, static_cast<std::size_t>(kEntries)) << "the file system did not fill up";
-  EXPECT_EQ(listing, records.substr(0, whole * kRecord));
-  EXPECT_EQ(ReadFileBytes(console_copy), records.substr(0, (whole + 1) * kRecord) + DiskFullEnd());
+  EXPECT_EQ(listing, records.substr(0, whole * kListRecordLength));
+  EXPECT_EQ(ReadFileBytes(console_copy), records.substr(0, (whole + 1) * kListRecordLength) + QuitAfterDiskFull());
   EXPECT_EQ(exit_code, 1);
 }
 
@@ -92,14 +82,19 @@ TEST(FullDiskEndToEnd, TheFileSizeLimitCountsAsAFullDisk) {
     dir.Write("in.bbs", List());
     const bool append = !c.existing.empty();
     if (append) dir.Write("out.lst", c.existing);
-    const std::size_t whole_before = c.existing.size() / kRecord;
+    const std::size_t whole_before = c.existing.size() / kListRecordLength;
     // The limit falls 40 bytes into the record after the room.
     KevraLimits limits;
-    limits.file_size = static_cast<long long>((whole_before + c.room) * kRecord + 40);
-    const RunResult run = KevraProcess(dir.path(), Args("in.bbs", "out.lst", append), limits).Finish();
-    EXPECT_EQ(run.console, records.substr(0, (c.room + 1) * kRecord) + DiskFullEnd()) << c.what;
+    limits.file_size = static_cast<long long>((whole_before + c.room) * kListRecordLength + 40);
+    const RunResult run = KevraProcess(dir.path(),
+                                       Arguments("in.bbs", "out.lst",
+                                                 append ? std::vector<std::string>{"/O"} : std::vector<std::string>{}),
+                                       limits)
+                              .Finish();
+    EXPECT_EQ(run.console, records.substr(0, (c.room + 1) * kListRecordLength) + QuitAfterDiskFull()) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
-    EXPECT_EQ(dir.Read("out.lst"), c.existing.substr(0, whole_before * kRecord) + records.substr(0, c.room * kRecord))
+    EXPECT_EQ(dir.Read("out.lst"),
+              c.existing.substr(0, whole_before * kListRecordLength) + records.substr(0, c.room * kListRecordLength))
         << c.what;
   }
 }

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
@@ -23,16 +25,9 @@
 namespace kevra::testing {
 namespace {
 
-constexpr std::size_t kRecord = 78;
 constexpr int kEntries = 10000;
 constexpr int kKillPoints = 60;
 constexpr int kKillsNeeded = 50;  // points at which the run was still going
-
-std::vector<std::string> Args(bool append) {
-  std::vector<std::string> args = {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"};
-  if (append) args.push_back("/O");
-  return args;
-}
 
 std::string List() {
   std::string list;
@@ -62,9 +57,9 @@ KillPoint RunKillPoint(const std::string& list_path, const std::string& clean, c
   std::filesystem::create_hard_link(list_path, dir.path() / "in.bbs");
   const std::string listing = dir.Join("out.lst");
   {
-    KevraProcess run(dir.path(), Args(false), {}, "/dev/null");
+    KevraProcess run(dir.path(), Arguments("in.bbs", "out.lst"), {}, "/dev/null");
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (SizeOf(listing) < static_cast<std::int64_t>(target * kRecord) &&
+    while (SizeOf(listing) < static_cast<std::int64_t>(target * kListRecordLength) &&
            std::chrono::steady_clock::now() < give_up) {
       std::this_thread::yield();
     }
@@ -72,17 +67,17 @@ KillPoint RunKillPoint(const std::string& list_path, const std::string& clean, c
     point.killed = run.Finish().exit_code == 128 + SIGKILL;
   }
   const std::string before = ReadFileBytes(listing);
-  const std::size_t kept = before.size() / kRecord * kRecord;
+  const std::size_t kept = before.size() / kListRecordLength * kListRecordLength;
   if (before.compare(0, kept, clean, 0, kept) != 0) {
     point.failure = "the killed run wrote a record of its own";
     return point;
   }
-  const RunResult rerun = RunKevra(dir.path(), Args(true));
+  const RunResult rerun = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"}));
   if (rerun.exit_code != 0 || rerun.console != clean_console) {
     point.failure = "the rerun did not run cleanly (exit code " + std::to_string(rerun.exit_code) + ")";
   } else if (ReadFileBytes(listing) != clean.substr(0, kept) + clean) {
-    point.failure =
-        "the listing is not the " + std::to_string(kept / kRecord) + " records before the kill and a clean run";
+    point.failure = "the listing is not the " + std::to_string(kept / kListRecordLength) +
+                    " records before the kill and a clean run";
   }
   return point;
 }
@@ -90,10 +85,10 @@ KillPoint RunKillPoint(const std::string& list_path, const std::string& clean, c
 TEST(KillEndToEnd, ARerunWithAppendingRepairsARunKilledAtAnyRecord) {
   TempDir shared;
   shared.Write("in.bbs", List());
-  const RunResult clean_run = RunKevra(shared.path(), Args(false));
+  const RunResult clean_run = RunKevra(shared.path(), Arguments("in.bbs", "out.lst"));
   ASSERT_EQ(clean_run.exit_code, 0);
   const std::string clean = shared.Read("out.lst");
-  ASSERT_EQ(clean.size(), kEntries * kRecord);
+  ASSERT_EQ(clean.size(), kEntries * kListRecordLength);
 
   std::vector<int> targets;
   std::mt19937 random(20240601);

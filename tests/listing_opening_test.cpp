@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "host/listing_check.h"
+#include "host/record_file.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {
@@ -22,8 +24,7 @@ const std::string kList =
     "\r\n";
 const std::string kListing = Record("GAME.ZIP        123456  03-15-94  Great New Game For All") +
                              Record("UTIL.ZIP           512  12-31-99  a tiny tool");
-const std::string kEarlier = Record("EARLIER ONE") + Record("EARLIER TWO");
-const std::string kRefused = Line("The indicated output file already exist, pick another!") + ClosingText();
+const std::string kRefused = kOutputExistsMessage + ClosingText();
 
 bool Check(const std::string& bytes, const std::vector<Fault>& faults = {}) {
   MemoryEnv host;
@@ -32,7 +33,8 @@ bool Check(const std::string& bytes, const std::vector<Fault>& faults = {}) {
   EXPECT_EQ(host.Open("OUT.LST", OpenMode::kRead, &handle), 0);
   FaultEnv env(host);
   for (const Fault& fault : faults) env.Inject(fault);
-  const bool could_be = CouldBeListing(env, handle, static_cast<std::int64_t>(bytes.size()), 78, 32767);
+  const bool could_be =
+      CouldBeListing(env, handle, static_cast<std::int64_t>(bytes.size()), kListRecordLength, kMaxRecords);
   host.Close(handle);
   return could_be;
 }
@@ -46,22 +48,22 @@ TEST(ListingCheck, WholeRecordsAndATornTailAreAListingAndLineTextIsNot) {
   const std::string torn = std::string(76, 'T') + "\r";  // a record that lost its LF
   const std::vector<Case> cases = {
       {"an empty file", "", true},
-      {"whole records", kEarlier, true},
-      {"a torn tail", kEarlier + "FILE0307.ZIP   2", true},
-      {"a tail that kept its CR as its 77th byte", kEarlier + torn, true},
+      {"whole records", kEarlierListing, true},
+      {"a torn tail", kEarlierListing + "FILE0307.ZIP   2", true},
+      {"a tail that kept its CR as its 77th byte", kEarlierListing + torn, true},
       {"a tail of bytes with no line end", "no line end here", true},
       {"a file list with CR LF", kList + std::string(200, ' '), false},
       {"a file list shorter than a record", "GAME.ZIP 1 01-01-90 a game\r\n", false},
       {"a file list with LF", "GAME.ZIP 1 01-01-90 a game\nUTIL.ZIP 2 01-01-90 a tool\n", false},
-      {"a tail with a CR before its 77th byte", kEarlier + "GAME.ZIP\r", false},
+      {"a tail with a CR before its 77th byte", kEarlierListing + "GAME.ZIP\r", false},
       {"a record whose CR LF is shifted", Record("ONE") + " " + Record("TWO"), false},
-      {"a bad record behind good ones", kEarlier + std::string(78, 'x') + kEarlier, false},
+      {"a bad record behind good ones", kEarlierListing + std::string(kListRecordLength, 'x') + kEarlierListing, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.bytes), c.listing) << c.what;
 }
 
-TEST(ListingCheck, OnlyTheFirst32767RecordsCount) {
-  const std::string full = Repeat(Record("R"), 32767);
+TEST(ListingCheck, OnlyTheRecordsARecordNumberReachesCount) {
+  const std::string full = Repeat(Record("R"), kMaxRecords);
   EXPECT_TRUE(Check(full + "behind them\nanything at all\r"));
   std::string last_bad = full;
   last_bad[last_bad.size() - 1] = ' ';
@@ -113,8 +115,8 @@ TEST(ListingOpening, AFileThatAppearsBeforeTheCreationIsTakenAsExisting) {
     int exit_code;
   };
   const std::vector<Case> cases = {
-      {"a listing, with /O", kAppend, kEarlier, kListing + ClosingText(), kEarlier + kListing, 0},
-      {"a listing, without /O", kNew, kEarlier, kRefused, kEarlier, 2},
+      {"a listing, with /O", kAppend, kEarlierListing, kListing + ClosingText(), kEarlierListing + kListing, 0},
+      {"a listing, without /O", kNew, kEarlierListing, kRefused, kEarlierListing, 2},
       {"a file list, with /O", kAppend, kList, kRefused, kList, 2},
   };
   for (const Case& c : cases) {
@@ -149,7 +151,7 @@ TEST(ListingOpening, AFileReplacedOrRemovedBeforeTheLockIsOpenedAgain) {
   };
   for (const Case& c : cases) {
     MemoryEnv host;
-    if (c.existing) host.AddFile("OUT.LST", kEarlier);
+    if (c.existing) host.AddFile("OUT.LST", kEarlierListing);
     bool changed = false;
     const Outcome run = RunWith(kAppend, host, [&](const Call& call) {
       if (call.op != Op::kLockExclusive || changed) return;
@@ -170,12 +172,12 @@ TEST(ListingOpening, AFileReplacedOrRemovedBeforeTheLockIsOpenedAgain) {
 
 TEST(ListingOpening, ANameThatKeepsChangingIsABusyFile) {
   MemoryEnv host;
-  host.AddFile("OUT.LST", kEarlier);
+  host.AddFile("OUT.LST", kEarlierListing);
   const Outcome run = RunWith(kAppend, host, [&](const Call& call) {
-    if (call.op == Op::kLockExclusive) host.AddFile("OUT.LST", kEarlier);
+    if (call.op == Op::kLockExclusive) host.AddFile("OUT.LST", kEarlierListing);
   });
-  EXPECT_EQ(run.console, Repeat(Report(70), 5) + kQuitLine);
-  EXPECT_EQ(run.output, kEarlier);
+  EXPECT_EQ(run.console, QuitAfterFive(70));
+  EXPECT_EQ(run.output, kEarlierListing);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.open_handles, 0);
 }

@@ -28,15 +28,14 @@ TEST(ParseCommandTail, SplitsNamesAndKeepsTheirBlank) {
   EXPECT_EQ(o.output_name, "OUT.LST ");
   EXPECT_EQ(o.typed_output_name, "Out.Lst ");
   EXPECT_EQ(o.option_text, "/N1-12 /S14-8 /T23-8 /D32 ");
-  EXPECT_EQ(o.name_start, 1);
-  EXPECT_EQ(o.name_length, 12);
-  EXPECT_EQ(o.size_start, 14);
-  EXPECT_EQ(o.size_length, 8);
-  EXPECT_EQ(o.date_start, 23);
-  EXPECT_EQ(o.date_length, 8);
-  EXPECT_EQ(o.description_column, 32);
+  EXPECT_EQ(o.columns.name_start, 1);
+  EXPECT_EQ(o.columns.name_length, 12);
+  EXPECT_EQ(o.columns.size_start, 14);
+  EXPECT_EQ(o.columns.size_length, 8);
+  EXPECT_EQ(o.columns.date_start, 23);
+  EXPECT_EQ(o.columns.date_length, 8);
+  EXPECT_EQ(o.columns.description_column, 32);
   EXPECT_EQ(o.input_record_length, 0);
-  EXPECT_EQ(o.output_record_length, 78);
   EXPECT_FALSE(o.overwrite_allowed);
   EXPECT_EQ(o.directory_path, "");
 }
@@ -50,9 +49,9 @@ TEST(ParseCommandTail, EmptyAndShortTails) {
   EXPECT_EQ(doubled.option_text, "OUT.LST /N1-12 ");
   // The tail stops at a carriage return or a zero byte.
   const Options cut = ParseCommandTail(std::string("IN.BBS OUT.LST /N1-12\r/S14-8", 28));
-  EXPECT_EQ(cut.size_start, 0);
+  EXPECT_EQ(cut.columns.size_start, 0);
   const Options nul = ParseCommandTail(std::string("IN.BBS OUT.LST /N1-12\0/S14-8", 28));
-  EXPECT_EQ(nul.size_start, 0);
+  EXPECT_EQ(nul.columns.size_start, 0);
 }
 
 struct ScanCase {
@@ -70,18 +69,18 @@ TEST(ParseCommandTail, TheDashIsSearchedAnywhereToTheRight) {
   };
   for (const ScanCase& c : cases) {
     const Options o = ParseCommandTail("IN.BBS OUT.LST " + c.options);
-    EXPECT_EQ(o.name_start, c.name_start) << c.options;
-    EXPECT_EQ(o.size_start, c.size_start) << c.options;
-    EXPECT_EQ(o.size_length, c.size_length) << c.options;
-    EXPECT_EQ(o.name_length, c.name_length) << c.options;
+    EXPECT_EQ(o.columns.name_start, c.name_start) << c.options;
+    EXPECT_EQ(o.columns.size_start, c.size_start) << c.options;
+    EXPECT_EQ(o.columns.size_length, c.size_length) << c.options;
+    EXPECT_EQ(o.columns.name_length, c.name_length) << c.options;
   }
 }
 
 TEST(ParseCommandTail, NameLengthWithoutDashComesFromTheOptionTextStart) {
   // The option text starts with "12", so a dash-less /N reads 12 there.
   const Options o = ParseCommandTail("IN.BBS OUT.LST 12 /N5");
-  EXPECT_EQ(o.name_start, 5);
-  EXPECT_EQ(o.name_length, 12);
+  EXPECT_EQ(o.columns.name_start, 5);
+  EXPECT_EQ(o.columns.name_length, 12);
 }
 
 struct PathCase {
@@ -110,8 +109,7 @@ TEST(ParseCommandTail, DirectoryPathAndOverwrite) {
 TEST(ParseCommandTail, RecordLengthAndIgnoredOptions) {
   const Options o = ParseCommandTail("IN.BBS OUT.LST /X60 /L60 /D32-40 /Q");
   EXPECT_EQ(o.input_record_length, 60);
-  EXPECT_EQ(o.output_record_length, 78);
-  EXPECT_EQ(o.description_column, 32);
+  EXPECT_EQ(o.columns.description_column, 32);
 }
 
 TEST(CommandTailFromArguments, JoinsWithOneBlank) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"

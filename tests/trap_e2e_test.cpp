@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "host/record_file.h"
+#include "support/expected_output.h"
+#include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
 namespace kevra::testing {
 namespace {
 
-const std::string kList =
-    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
-    "                               (SHAREWARE) BY THE AUTHOR\r\n";
-const std::string kFirstEcho = "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n";
-
-std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
+// What the first of kGameList's two records echoes.
+const std::string kFirstEcho = kGameRecords.substr(0, kListRecordLength);
 
 struct TrapCase {
   const char* what;
@@ -31,18 +31,21 @@ struct TrapCase {
 // created, or the listing the run created took no record and is removed.
 TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
   const std::vector<TrapCase> cases = {
-      {"no /D", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"}, kList, 5},
-      {"/D0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D0"}, kList, 5},
-      {"/D1", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D1"}, kList, 5},
-      {"negative name start", {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"}, kList, 5},
-      {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kList, 5},
+      {"no /D", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8"}, kGameList, 5},
+      {"/D0", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D0"}, kGameList, 5},
+      {"/D1", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D1"}, kGameList, 5},
+      {"negative name start", {"in.bbs", "out.lst", "/N-3", "/S14-8", "/T23-8", "/D32"}, kGameList, 5},
+      {"negative size length", {"in.bbs", "out.lst", "/N1-12", "/S14--8", "/T23-8", "/D32"}, kGameList, 5},
       {"empty input", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "", 62},
       {"input of a Ctrl-Z", {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, "\x1a", 62},
-      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
-      {"wildcard input name that matches", {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
-      {"output in a missing directory", {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 76},
-      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 68},
-      {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kList, 64},
+      {"plus sign in the input name", {"in+x.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kGameList, 64},
+      {"wildcard input name that matches", {"in.b?s", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kGameList, 64},
+      {"output in a missing directory",
+       {"in.bbs", "nodir/out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"},
+       kGameList,
+       76},
+      {"output on another drive", {"in.bbs", "D:\\out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kGameList, 68},
+      {"input with a colon", {"in.bbs:x", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"}, kGameList, 64},
   };
   for (const TrapCase& c : cases) {
     TempDir dir;
@@ -56,7 +59,7 @@ TEST(TrapEndToEnd, LastingFailuresAreReportedFiveTimesThenQuit) {
 
 TEST(TrapEndToEnd, ExistingOutputIsLeftUnchangedWhenTheFirstEntryFails) {
   TempDir dir;
-  dir.Write("in.bbs", kList);
+  dir.Write("in.bbs", kGameList);
   const std::string existing = Record("KEEP") + "partial";
   dir.Write("out.lst", existing);
   const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/O"});
@@ -67,30 +70,24 @@ TEST(TrapEndToEnd, ExistingOutputIsLeftUnchangedWhenTheFirstEntryFails) {
 TEST(TrapEndToEnd, DiskFullReportsOneSixtyOneThenBadFileNumber) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   TempDir dir;
-  dir.Write("in.bbs", kList);
-  const RunResult run = RunKevra(dir.path(), {"in.bbs", "/dev/full", "/N1-12", "/S14-8", "/T23-8", "/D32"});
-  EXPECT_EQ(run.console, kFirstEcho + Report(61) + Repeat(Report(52), 4) + kQuitLine);
+  dir.Write("in.bbs", kGameList);
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "/dev/full"));
+  EXPECT_EQ(run.console, kFirstEcho + QuitAfterDiskFull());
   EXPECT_EQ(run.exit_code, 1);
 }
 
 TEST(TrapEndToEnd, FullListingTakesNoMoreRecords) {
   TempDir dir;
-  dir.Write("in.bbs", kList);
+  dir.Write("in.bbs", kGameList);
   const std::string last = Record("LAST RECORD");
-  dir.Write("out.lst", Repeat(Record("EARLIER RECORD"), 32766) + last);
-  const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
+  dir.Write("out.lst", Repeat(Record("EARLIER RECORD"), kMaxRecords - 1) + last);
+  const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"}));
   EXPECT_EQ(run.console, kFirstEcho + QuitAfterFive(63));
   EXPECT_EQ(run.exit_code, 1);
   const std::string after = dir.Read("out.lst");
-  ASSERT_EQ(after.size(), 32767u * 78);
-  EXPECT_EQ(after.substr(32766u * 78), last);
+  ASSERT_EQ(after.size(), kMaxRecords * kListRecordLength);
+  EXPECT_EQ(after.substr((kMaxRecords - 1) * kListRecordLength), last);
 }
-
-}  // namespace
-}  // namespace kevra::testing
-
-namespace kevra::testing {
-namespace {
 
 TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
   struct Case {
@@ -112,7 +109,7 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
   for (const Case& c : cases) {
     TempDir dir;
     dir.Write("in.bbs", c.list);
-    const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-12", "/S14-8", "/T23-8", "/D32"});
+    const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", "out.lst"));
     EXPECT_EQ(run.console, c.console_before + QuitAfterFive(5)) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
     EXPECT_EQ(dir.Read("out.lst"), c.listing) << c.what;
@@ -121,12 +118,6 @@ TEST(TrapEndToEnd, TextsLongerThanTheLimitFailWithFive) {
   }
 }
 
-}  // namespace
-}  // namespace kevra::testing
-
-namespace kevra::testing {
-namespace {
-
 TEST(TrapEndToEnd, TheInputCannotBeItsOwnListing) {
   // Appending to the list being read would feed the listing back in and
   // write over the list's last bytes. A file list is no listing, so it is
@@ -134,14 +125,13 @@ TEST(TrapEndToEnd, TheInputCannotBeItsOwnListing) {
   // refused as a busy file.
   const std::string listing_input = Record("LISTED.ZIP           1  01-01-90  one") + Record("B.ZIP x");
   for (const std::string output : {"in.bbs", "IN.BBS", "./in.bbs", "link.bbs"}) {
-    for (const std::string& input : {kList, listing_input}) {
+    for (const std::string& input : {kGameList, listing_input}) {
       TempDir dir;
       dir.Write("in.bbs", input);
       std::filesystem::create_hard_link(dir.Join("in.bbs"), dir.Join("link.bbs"));
-      const RunResult run = RunKevra(dir.path(), {"in.bbs", output, "/N1-12", "/S14-8", "/T23-8", "/D32", "/O"});
-      if (input == kList) {
-        EXPECT_EQ(run.console, Line("The indicated output file already exist, pick another!") + ClosingText())
-            << output;
+      const RunResult run = RunKevra(dir.path(), Arguments("in.bbs", output, {"/O"}));
+      if (input == kGameList) {
+        EXPECT_EQ(run.console, kOutputExistsMessage + ClosingText()) << output;
         EXPECT_EQ(run.exit_code, 2) << output;
       } else {
         EXPECT_EQ(run.console, QuitAfterFive(70)) << output;

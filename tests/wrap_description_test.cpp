@@ -11,8 +11,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/text_limit.h"
+#include "support/expected_output.h"
+
 namespace kevra {
 namespace {
+
+using testing::Repeat;
 
 // Tables write a blank as "·" so that runs of blanks can be counted by eye.
 std::string Dots(std::string_view text) {
@@ -26,12 +31,6 @@ std::string Dots(std::string_view text) {
       result.push_back(text[i++]);
     }
   }
-  return result;
-}
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result.append(piece);
   return result;
 }
 
@@ -110,7 +109,7 @@ std::vector<WrapCase> WrapCases() {
   };
 }
 
-class WrapDescriptionTest : public testing::TestWithParam<WrapCase> {};
+class WrapDescriptionTest : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(WrapDescriptionTest, StoresExpectedSlots) {
   const WrapCase& c = GetParam();
@@ -128,8 +127,8 @@ TEST_P(WrapDescriptionTest, StoresExpectedSlots) {
   EXPECT_EQ(lines.slots[0], kUntouched);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WrapDescriptionTest, testing::ValuesIn(WrapCases()),
-                         [](const testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, WrapDescriptionTest, ::testing::ValuesIn(WrapCases()),
+                         [](const ::testing::TestParamInfo<WrapCase>& info) { return info.param.name; });
 
 struct CleanCase {
   const char* name;
@@ -139,41 +138,41 @@ struct CleanCase {
 
 void PrintTo(const CleanCase& c, std::ostream* out) { *out << c.name; }
 
-class CleanDescriptionTest : public testing::TestWithParam<CleanCase> {};
+class CleanDescriptionTest : public ::testing::TestWithParam<CleanCase> {};
 
 TEST_P(CleanDescriptionTest, Cleans) { EXPECT_EQ(CleanDescription(GetParam().text), GetParam().cleaned); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CleanDescriptionTest,
-    testing::Values(CleanCase{"Decoration",
-                              Dots("-->·Great·new·game!!!·Sooo·much·fun...··1000·levels,·BOOKKEEPER·mode·"),
-                              Dots("Great·new·game!·Soo·much·fun.·1000·levels,·BOOKKEEPER·mode·")},
-                    CleanCase{"BlankRunsAndLeadingBlanks", Dots("···A····B··"), Dots("A·B·")},
-                    CleanCase{"DiscardedCharactersInvisibleToRepeats",
-                              "A\x01"
-                              "A\x01"
-                              "A",
-                              "AA"},
-                    CleanCase{"HighCodesDiscarded", "x\x7D\x7E\x7F\x80\xFFy", "xy"},
-                    CleanCase{"Codes28To31Pass", "a\x1C\x1D\x1E\x1F", "a\x1C\x1D\x1E\x1F"},
-                    CleanCase{"DroppedCharactersCutLongRuns", "xxxxxxxxxx ====== 1111111", "xx = 1111111"},
-                    CleanCase{"StripSetAtStartOnly", "[\"*=-> |\\/&^%$#@!:;] OK [x] -- \"q\"", "OK [x] - \"q\""},
-                    CleanCase{"OnlyStripSet", "---- ## [[ ", ""}, CleanCase{"Empty", "", ""},
-                    // A word holding "://" or "www." in any case is a web address.
-                    CleanCase{"AddressKeepsRepeatsAndTilde", "see http://www.x.com/~a//b--c...}!!! now!!! ",
-                              "see http://www.x.com/~a//b--c...}!!! now! "},
-                    CleanCase{"AddressMarkInAnyCase", "x <WwW.A..B>>> HTTPS://Z ", "x <WwW.A..B>>> HTTPS://Z "},
-                    CleanCase{"AddressLosesControlsAndHighCodes", "http://a\tb\x7F\x80/\x1C ", "http://ab/\x1C "},
-                    CleanCase{"NearMissesAreCleaned", "ww..a http:/x!! :/ /b!! ", "ww.a http:/x! :/ /b! "},
-                    CleanCase{"WordsBesideAnAddressAreCleaned", "a--b www.x--y c--d ", "a-b www.x--y c-d "},
-                    // The leading strip takes decoration from an address too.
-                    CleanCase{"LeadingStripStillApplies", "--> <www.x.y> ", "www.x.y> "},
-                    CleanCase{"BlankRunAfterAnAddress", "www.a.b    c ", "www.a.b c "}),
-    [](const testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
+    ::testing::Values(CleanCase{"Decoration",
+                                Dots("-->·Great·new·game!!!·Sooo·much·fun...··1000·levels,·BOOKKEEPER·mode·"),
+                                Dots("Great·new·game!·Soo·much·fun.·1000·levels,·BOOKKEEPER·mode·")},
+                      CleanCase{"BlankRunsAndLeadingBlanks", Dots("···A····B··"), Dots("A·B·")},
+                      CleanCase{"DiscardedCharactersInvisibleToRepeats",
+                                "A\x01"
+                                "A\x01"
+                                "A",
+                                "AA"},
+                      CleanCase{"HighCodesDiscarded", "x\x7D\x7E\x7F\x80\xFFy", "xy"},
+                      CleanCase{"Codes28To31Pass", "a\x1C\x1D\x1E\x1F", "a\x1C\x1D\x1E\x1F"},
+                      CleanCase{"DroppedCharactersCutLongRuns", "xxxxxxxxxx ====== 1111111", "xx = 1111111"},
+                      CleanCase{"StripSetAtStartOnly", "[\"*=-> |\\/&^%$#@!:;] OK [x] -- \"q\"", "OK [x] - \"q\""},
+                      CleanCase{"OnlyStripSet", "---- ## [[ ", ""}, CleanCase{"Empty", "", ""},
+                      // A word holding "://" or "www." in any case is a web address.
+                      CleanCase{"AddressKeepsRepeatsAndTilde", "see http://www.x.com/~a//b--c...}!!! now!!! ",
+                                "see http://www.x.com/~a//b--c...}!!! now! "},
+                      CleanCase{"AddressMarkInAnyCase", "x <WwW.A..B>>> HTTPS://Z ", "x <WwW.A..B>>> HTTPS://Z "},
+                      CleanCase{"AddressLosesControlsAndHighCodes", "http://a\tb\x7F\x80/\x1C ", "http://ab/\x1C "},
+                      CleanCase{"NearMissesAreCleaned", "ww..a http:/x!! :/ /b!! ", "ww.a http:/x! :/ /b! "},
+                      CleanCase{"WordsBesideAnAddressAreCleaned", "a--b www.x--y c--d ", "a-b www.x--y c-d "},
+                      // The leading strip takes decoration from an address too.
+                      CleanCase{"LeadingStripStillApplies", "--> <www.x.y> ", "www.x.y> "},
+                      CleanCase{"BlankRunAfterAnAddress", "www.a.b    c ", "www.a.b c "}),
+    [](const ::testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
 
 TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {
   const std::string text = Repeat("ab ", 15000);
-  EXPECT_EQ(CleanDescription(text), text.substr(0, 32767));
+  EXPECT_EQ(CleanDescription(text), text.substr(0, kMaxTextLength));
 }
 
 TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {

@@ -2,21 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "convert/column_layout.h"
 #include "convert/line_table.h"
+#include "convert/run_progress.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
-#include "run/error_trap.h"
-#include "run/options.h"
-#include "run/run_progress.h"
+#include "trap/error_trap.h"
 
 namespace kevra {
 
 // What the entry loop works on; all of it is owned by the run sequence.
 struct ConversionContext {
-  const Options& options;
+  const ColumnLayout& columns;
+  std::string_view directory_path;  // the "/F" directory, ending with "\"; empty without it
   InputFile& input;
   RecordFile& output;
   Console& console;

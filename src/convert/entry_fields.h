@@ -25,7 +25,9 @@ std::string Header(std::string_view name, std::string_view aligned_size, std::st
 void ApplyTitleCase(std::string& description);
 
 inline constexpr std::size_t kListLineWidth = 76;
-using ListRecordBytes = std::array<char, kListLineWidth + 2>;
+// The length of a list record: the line, CR and LF.
+inline constexpr std::size_t kListRecordLength = kListLineWidth + 2;
+using ListRecordBytes = std::array<char, kListRecordLength>;
 // A list record: the line padded with blanks or cut to 76 characters, CR, LF.
 ListRecordBytes ListRecord(std::string_view line);
 

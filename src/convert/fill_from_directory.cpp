@@ -12,7 +12,7 @@ namespace kevra {
 namespace {
 
 // Fewer than 3 characters once trailing blanks go; leading blanks count.
-bool IsShort(const std::string& field) { return TrimRight(field).size() < 3; }
+bool IsShort(std::string_view field) { return TrimRight(field).size() < 3; }
 
 // A blank or "-", then the digits of the absolute value.
 std::string SignedDecimal(std::int32_t value) {
@@ -28,21 +28,21 @@ std::string TwoDigits(std::int16_t n) {
 
 }  // namespace
 
-void FillFromDirectory(DirectorySearch& search, std::string_view name_field, std::string& size_field,
-                       std::string& date_field, std::string_view directory_path) {
-  if (!(IsShort(size_field) || IsShort(date_field)) || directory_path.empty()) return;
+SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
+                              std::string_view directory_path) {
+  if (!(IsShort(given.size) || IsShort(given.date)) || directory_path.empty()) return given;
 
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.
   const std::string name = TrimRight(name_field);
-  if (std::any_of(name.begin(), name.end(), [](char c) { return c == '\\' || c == '/'; })) return;
+  if (name.find_first_of("\\/") != std::string::npos) return given;
   const std::string search_text = Join(directory_path, name);
   // Read-only and hidden: normal, read-only, archive and hidden files are
   // found, system files and directories are not.
   const std::int16_t attribute_mask = 3;
   std::int16_t error_code = 0;
   search.FindFirst(search_text, attribute_mask, error_code);
-  if (error_code != 0) return;
+  if (error_code != 0) return given;
 
   std::int32_t size = 0;
   search.match().GetSize(size);
@@ -50,8 +50,7 @@ void FillFromDirectory(DirectorySearch& search, std::string_view name_field, std
   std::int16_t day = 0;
   std::int16_t year = 0;
   search.match().GetDate(month, day, year);
-  size_field = SignedDecimal(size);
-  date_field = TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year);
+  return {SignedDecimal(size), TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year)};
 }
 
 }  // namespace kevra

@@ -8,11 +8,20 @@
 
 namespace kevra {
 
-// When the size or the date field is short (under 3 characters once trailing
-// blanks are removed) and `directory_path` is not empty, looks the name up in
-// that directory with `search` and, on a match, replaces both fields. Never
+// The size and date fields of an entry's header.
+struct SizeAndDate {
+  std::string size;
+  std::string date;
+
+  bool operator==(const SizeAndDate&) const = default;
+};
+
+// The size and date of the entry named `name_field`: when the given size or
+// date is short (under 3 characters once trailing blanks are removed) and
+// `directory_path` is not empty, the name is looked up in that directory with
+// `search`, and a match gives both; otherwise they stay as given. Never
 // reports anything.
-void FillFromDirectory(DirectorySearch& search, std::string_view name_field, std::string& size_field,
-                       std::string& date_field, std::string_view directory_path);
+SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
+                              std::string_view directory_path);
 
 }  // namespace kevra

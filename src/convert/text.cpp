@@ -42,14 +42,6 @@ std::string UpperCase(std::string_view text) {
   return result;
 }
 
-std::string LowerCase(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
 std::string Join(std::string_view a, std::string_view b) {
   if (a.size() + b.size() > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
   std::string result;

@@ -1,14 +1,15 @@
-// Text primitives of the listing: 8-bit strings of at most 32,767 characters,
-// columns counted from 1, blanks-only trimming and A-Z-only case changes.
+// Text primitives of the listing: 8-bit strings of at most kMaxTextLength
+// characters, columns counted from 1, blanks-only trimming and A-Z-only case
+// changes.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace kevra {
+#include "host/text_limit.h"
 
-inline constexpr std::size_t kMaxTextLength = 32767;
+namespace kevra {
 
 // The n characters from column `start`: fewer when the text ends sooner, none
 // beyond its end. Error 5 for a start below 1 or a negative count.
@@ -20,7 +21,6 @@ std::string Trim(std::string_view text);
 // Removes trailing blanks only.
 std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
-std::string LowerCase(std::string_view text);
 // a + b; error 5 when the result would be longer than kMaxTextLength.
 std::string Join(std::string_view a, std::string_view b);
 // Appends the rest of `line` from column `start`, trimmed, and one blank to

@@ -34,28 +34,22 @@ Console::Console(Env& env) : env_(env), terminal_(env.ConsoleIsTerminal()) {}
 
 Console::~Console() { Finish(); }
 
-void Console::Write(std::string_view bytes) {
+void Console::WriteOut(std::string& bytes) {
   while (!bytes.empty()) {
     std::size_t written = 0;
     const int error = env_.WriteConsole(bytes.data(), bytes.size(), &written);
     if (error != 0) ThrowHostError(HostOp::kOther, error);
-    bytes.remove_prefix(written);
+    bytes.erase(0, written);
   }
 }
 
-void Console::Flush() {
-  while (!pending_.empty()) {
-    std::size_t written = 0;
-    const int error = env_.WriteConsole(pending_.data(), pending_.size(), &written);
-    if (error != 0) ThrowHostError(HostOp::kOther, error);
-    pending_.erase(0, written);
-  }
-}
+void Console::Flush() { WriteOut(pending_); }
 
 void Console::SetColour(int foreground, int background) {
   if (!terminal_) return;
   Flush();
-  Write(ColourSequence(foreground, background));
+  std::string sequence = ColourSequence(foreground, background);
+  WriteOut(sequence);
   coloured_ = true;
 }
 
@@ -64,7 +58,7 @@ void Console::PrintLine(std::string_view text) {
   std::string line;
   line.reserve(text.size() + 2);
   line.append(text).append("\r\n");
-  Write(line);
+  WriteOut(line);
 }
 
 void Console::EchoLine(std::string_view text) {
@@ -79,7 +73,10 @@ void Console::EchoLine(std::string_view text) {
 void Console::Finish() noexcept {
   try {
     Flush();
-    if (coloured_) Write("\x1b[0m");
+    if (coloured_) {
+      std::string reset = "\x1b[0m";
+      WriteOut(reset);
+    }
     coloured_ = false;
   } catch (...) {
     // Nowhere left to report a console that cannot be written.

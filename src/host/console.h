@@ -29,7 +29,9 @@ class Console {
   void Finish() noexcept;
 
  private:
-  void Write(std::string_view bytes);
+  // Writes all of `bytes` out, taking what went out off its front, so that a
+  // failed write leaves the rest to go.
+  void WriteOut(std::string& bytes);
 
   Env& env_;
   const bool terminal_;

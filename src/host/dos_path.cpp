@@ -28,6 +28,34 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 
 bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
+// Host spelling of `component` in host directory `directory`: the exact
+// spelling when it exists, otherwise the first case-insensitive match in byte
+// order. Returns 0, ENOENT when nothing matches, or the host error met.
+int FindComponent(Env& env, const std::string& directory, std::string_view component, std::string* host_name) {
+  if (component == "." || component == "..") {
+    *host_name = std::string(component);
+    return 0;
+  }
+  FileInfo info;
+  const std::string exact = JoinHostPath(directory, component);
+  int error = env.Stat(exact, &info);
+  if (error == 0) {
+    *host_name = std::string(component);
+    return 0;
+  }
+  if (!IsMissing(error)) return error;
+  std::vector<std::string> names;
+  error = env.ListDirectory(directory.empty() ? std::string(".") : directory, &names);
+  if (error != 0) return error;
+  const std::string* best = nullptr;
+  for (const std::string& name : names) {
+    if (EqualsIgnoringCase(name, component) && (best == nullptr || name < *best)) best = &name;
+  }
+  if (best == nullptr) return ENOENT;
+  *host_name = *best;
+  return 0;
+}
+
 }  // namespace
 
 bool IsValidFileName(std::string_view name, NameUse use) {
@@ -73,31 +101,6 @@ std::string_view LastComponent(std::string_view name) {
   std::size_t at = name.size();
   while (at > 0 && !IsSeparator(name[at - 1])) --at;
   return name.substr(at);
-}
-
-int FindComponent(Env& env, const std::string& directory, std::string_view component, std::string* host_name) {
-  if (component == "." || component == "..") {
-    *host_name = std::string(component);
-    return 0;
-  }
-  FileInfo info;
-  const std::string exact = JoinHostPath(directory, component);
-  int error = env.Stat(exact, &info);
-  if (error == 0) {
-    *host_name = std::string(component);
-    return 0;
-  }
-  if (!IsMissing(error)) return error;
-  std::vector<std::string> names;
-  error = env.ListDirectory(directory.empty() ? std::string(".") : directory, &names);
-  if (error != 0) return error;
-  const std::string* best = nullptr;
-  for (const std::string& name : names) {
-    if (EqualsIgnoringCase(name, component) && (best == nullptr || name < *best)) best = &name;
-  }
-  if (best == nullptr) return ENOENT;
-  *host_name = *best;
-  return 0;
 }
 
 int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf) {

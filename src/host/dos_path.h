@@ -44,9 +44,4 @@ std::string_view LastComponent(std::string_view name);
 // `resolved` is then incomplete.
 int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf = true);
 
-// Host spelling of `component` in host directory `directory`: the exact
-// spelling when it exists, otherwise the first case-insensitive match in byte
-// order. Returns 0, ENOENT when nothing matches, or the host error met.
-int FindComponent(Env& env, const std::string& directory, std::string_view component, std::string* host_name);
-
 }  // namespace kevra

@@ -7,6 +7,7 @@
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
 #include "host/run_error.h"
+#include "host/text_limit.h"
 
 namespace kevra {
 namespace {
@@ -124,7 +125,7 @@ void InputFile::ReadLine() {
     // Bytes with no meaning of their own are taken from the buffer in one go.
     const std::size_t run = OrdinaryRun(at);
     if (run > 0) {
-      if (line.size() + run > kMaxText) throw RunError(err::kIllegalFunctionCall);
+      if (line.size() + run > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
       line.append(buffer_.data() + (at - buffer_start_), run);
       at += static_cast<std::int64_t>(run);
       continue;

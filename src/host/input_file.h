@@ -14,9 +14,6 @@ namespace kevra {
 
 class InputFile {
  public:
-  // Longest line or text the program holds.
-  static constexpr std::size_t kMaxText = 32767;
-
   // Opens `name` for reading; record_length above 0 selects record mode.
   // Throws RunError (64 bad name, 68 no drive, 76 no directory, 53 missing, ...).
   static std::unique_ptr<InputFile> Open(Env& env, std::string_view name, int record_length);
@@ -26,7 +23,7 @@ class InputFile {
   InputFile& operator=(const InputFile&) = delete;
 
   // The next line or record. Line mode: 62 at the end of the input, 5 for a
-  // line longer than kMaxText. Record mode: a record cut short by the end of
+  // line longer than kMaxTextLength. Record mode: a record cut short by the end of
   // the file is padded with zero bytes.
   std::string ReadAhead();
   // The same into `line`, reusing its storage; a failed read leaves it as it was.
@@ -35,6 +32,8 @@ class InputFile {
   // record mode, no byte at all (every byte is data there).
   bool AtEnd();
   void Close();
+  // Whether the input is read as fixed-length records rather than lines.
+  bool ReadsRecords() const { return record_length_ > 0; }
   // Which file was opened, so that the listing cannot be the same file.
   const FileInfo& identity() const { return identity_; }
 

@@ -35,6 +35,23 @@ void Describe(const struct stat& st, FileInfo* info) {
 // No working directory is shown with a path longer than this.
 constexpr std::size_t kLongestPath = std::size_t{1} << 20;
 
+// Makes a system call again while a signal interrupts it; its last result,
+// below 0 on a failure that errno describes.
+template <class SystemCall>
+auto Uninterrupted(SystemCall call) {
+  for (;;) {
+    const auto result = call();
+    if (result >= 0 || errno != EINTR) return result;
+  }
+}
+
+// 0 with the byte count of a read or write in *count, or its errno.
+int Transferred(ssize_t result, std::size_t* count) {
+  if (result < 0) return errno;
+  *count = static_cast<std::size_t>(result);
+  return 0;
+}
+
 class PosixEnv final : public Env {
  public:
   int Stat(const std::string& path, FileInfo* info) override {
@@ -68,33 +85,18 @@ class PosixEnv final : public Env {
       case OpenMode::kWriteOnly: flags |= O_WRONLY; break;
       case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
-    int fd;
-    do {
-      fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = Uninterrupted([&] { return ::open(path.c_str(), flags, 0666); });
     if (fd < 0) return errno;
     *handle = fd;
     return 0;
   }
 
   int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
-    ssize_t r;
-    do {
-      r = ::pread(handle, buffer, n, static_cast<off_t>(offset));
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return errno;
-    *got = static_cast<std::size_t>(r);
-    return 0;
+    return Transferred(Uninterrupted([&] { return ::pread(handle, buffer, n, static_cast<off_t>(offset)); }), got);
   }
 
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override {
-    ssize_t r;
-    do {
-      r = ::pwrite(handle, data, n, static_cast<off_t>(offset));
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return errno;
-    *written = static_cast<std::size_t>(r);
-    return 0;
+    return Transferred(Uninterrupted([&] { return ::pwrite(handle, data, n, static_cast<off_t>(offset)); }), written);
   }
 
   int Length(int handle, std::int64_t* length) override {
@@ -112,19 +114,11 @@ class PosixEnv final : public Env {
   }
 
   int LockExclusive(int handle) override {
-    int r;
-    do {
-      r = ::flock(handle, LOCK_EX | LOCK_NB);
-    } while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : errno;
+    return Uninterrupted([&] { return ::flock(handle, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;
   }
 
   int Truncate(int handle, std::int64_t length) override {
-    int r;
-    do {
-      r = ::ftruncate(handle, static_cast<off_t>(length));
-    } while (r != 0 && errno == EINTR);
-    return r == 0 ? 0 : errno;
+    return Uninterrupted([&] { return ::ftruncate(handle, static_cast<off_t>(length)); }) == 0 ? 0 : errno;
   }
 
   int Close(int handle) override { return ::close(handle) == 0 ? 0 : errno; }
@@ -132,13 +126,7 @@ class PosixEnv final : public Env {
   int RemoveFile(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override {
-    ssize_t r;
-    do {
-      r = ::write(STDOUT_FILENO, data, n);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return errno;
-    *written = static_cast<std::size_t>(r);
-    return 0;
+    return Transferred(Uninterrupted([&] { return ::write(STDOUT_FILENO, data, n); }), written);
   }
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }

@@ -1,7 +1,10 @@
 // Opening, writing and closing the output record file.
 #include "host/record_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <span>
 #include <utility>
 
 #include "host/dos_path.h"
@@ -13,7 +16,6 @@
 namespace kevra {
 namespace {
 
-constexpr std::int64_t kMaxRecords = 32767;
 // How often one opening opens again because the name changed under it; a
 // name that keeps changing belongs to a file another program keeps busy.
 constexpr int kOpeningRounds = 8;
@@ -95,23 +97,22 @@ void TakeLock(Env& env, int handle, PendingHandle& pending) {
 }
 
 // Opens an existing file for writing when its owner-write bit allows it: the
-// read-only attribute, whoever runs the program. 0 or the errno to report.
+// read-only attribute, whoever runs the program. Access that is refused is
+// asked for again in the next mode: read-write, write-only, then read-only.
+// 0 or the errno to report.
 int OpenExisting(Env& env, const std::string& path, bool owner_writable, int* handle, bool* read_only) {
-  *read_only = true;
-  if (!owner_writable) return env.Open(path, OpenMode::kRead, handle);
-  const int first_error = env.Open(path, OpenMode::kReadWrite, handle);
-  if (first_error == 0 || !IsRefusal(first_error)) {
-    *read_only = false;
-    return first_error;
+  static constexpr std::array kModes = {OpenMode::kReadWrite, OpenMode::kWriteOnly, OpenMode::kRead};
+  const std::span<const OpenMode> modes = owner_writable ? std::span(kModes) : std::span(kModes).last(1);
+  int first_error = 0;
+  for (const OpenMode mode : modes) {
+    const int error = env.Open(path, mode, handle);
+    *read_only = mode == OpenMode::kRead;
+    if (error == 0) return 0;
+    if (first_error == 0) first_error = error;
+    if (!IsRefusal(error) && mode != OpenMode::kRead) return error;
   }
-  int error = env.Open(path, OpenMode::kWriteOnly, handle);
-  if (error == 0 || !IsRefusal(error)) {
-    *read_only = false;
-    return error;
-  }
-  error = env.Open(path, OpenMode::kRead, handle);
   // The refusal is what the user needs to hear, not why the last fallback failed.
-  return error == 0 ? 0 : first_error;
+  return first_error;
 }
 
 }  // namespace
@@ -217,12 +218,12 @@ RecordFile::~RecordFile() {
   if (handle_held_) CloseQuietly(env_, handle_);
 }
 
-std::int64_t RecordFile::Length() {
+std::int16_t RecordFile::WholeRecords() {
   if (!open_) throw RunError(err::kBadFileNumber);
   std::int64_t length = 0;
   const int error = env_.Length(handle_, &length);
   if (error != 0) ThrowHostError(HostOp::kOther, error);
-  return length;
+  return static_cast<std::int16_t>(std::min<std::int64_t>(length / record_length_, kMaxRecords));
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {

@@ -11,6 +11,9 @@
 
 namespace kevra {
 
+// Record numbers are 16-bit, so a record file holds this many records at most.
+inline constexpr std::int16_t kMaxRecords = 32767;
+
 class RecordFile {
  public:
   // Why an opening wrote nothing and gave no file; the user hears that the
@@ -43,7 +46,9 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  std::int64_t Length();
+  // The whole records the file holds, kMaxRecords at most: those a run
+  // appends behind.
+  std::int16_t WholeRecords();
   // Writes one record of exactly record_length bytes at record `number`
   // (from 1). 63 for a number below 1; 75 for a file opened for reading only;
   // 61 when the disk or the file-size limit takes less than the whole record:

@@ -1,4 +1,4 @@
-// The numbered failure of one action, and the signal that the error trap gave up.
+// The numbered failure of one action and the error numbers the program raises.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +27,6 @@ class RunError {
   std::uint8_t number_;
   FailureCause cause_;
 };
-
-// Thrown by the error trap after its quit line; main turns it into exit code 1.
-struct RunAborted {};
 
 // Error numbers the program's actions can raise.
 namespace err {

@@ -6,14 +6,14 @@
 #include <optional>
 #include <string_view>
 
+#include "convert/run_progress.h"
 #include "host/console.h"
 #include "host/env.h"
 #include "host/error_stream.h"
-#include "run/activity.h"
 #include "run/options.h"
 #include "run/refusal_explanations.h"
-#include "run/run_progress.h"
 #include "run/run_summary.h"
+#include "trap/activity.h"
 
 namespace kevra {
 

@@ -106,18 +106,16 @@ Options ParseCommandTail(std::string_view raw_tail) {
   const std::string_view text = options.option_text;
   options.directory_path = DirectoryPathOf(text);
   options.overwrite_allowed = PositionOf(text, "/O") != 0;
-  options.input_record_length = 0;
-  options.output_record_length = 78;
   for (std::size_t p = PositionOf(text, "/"); p != 0; p = PositionOf(text, "/", p + 1)) {
     const std::string_view code = TwoAt(text, p);
     if (code == "/N") {
-      ReadPair(text, p, &options.name_start, &options.name_length);
+      ReadPair(text, p, &options.columns.name_start, &options.columns.name_length);
     } else if (code == "/S") {
-      ReadPair(text, p, &options.size_start, &options.size_length);
+      ReadPair(text, p, &options.columns.size_start, &options.columns.size_length);
     } else if (code == "/T") {
-      ReadPair(text, p, &options.date_start, &options.date_length);
+      ReadPair(text, p, &options.columns.date_start, &options.columns.date_length);
     } else if (code == "/D") {
-      options.description_column = NumberOf(TwoAt(text, p + 2));
+      options.columns.description_column = NumberOf(TwoAt(text, p + 2));
     } else if (code == "/X") {
       options.input_record_length = NumberOf(TwoAt(text, p + 2));
     }

@@ -5,23 +5,18 @@
 #include <string>
 #include <string_view>
 
+#include "convert/column_layout.h"
+
 namespace kevra {
 
 struct Options {
-  std::string input_name;         // with its terminating blank
-  std::string output_name;        // with its terminating blank, upper case
-  std::string typed_output_name;  // the same slice of the tail as the user typed it
-  std::string option_text;        // the rest of the tail
-  std::string directory_path;     // from "/F"; when set it ends with "\"
-  std::int16_t name_start = 0;
-  std::int16_t name_length = 0;
-  std::int16_t size_start = 0;
-  std::int16_t size_length = 0;
-  std::int16_t date_start = 0;
-  std::int16_t date_length = 0;
-  std::int16_t description_column = 0;
+  std::string input_name;                // with its terminating blank
+  std::string output_name;               // with its terminating blank, upper case
+  std::string typed_output_name;         // the same slice of the tail as the user typed it
+  std::string option_text;               // the rest of the tail
+  std::string directory_path;            // from "/F"; when set it ends with "\"
+  ColumnLayout columns;                  // from "/N", "/S", "/T" and "/D"
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
-  std::int16_t output_record_length = 78;
   bool overwrite_allowed = false;
 };
 

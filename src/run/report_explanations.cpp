@@ -79,16 +79,16 @@ std::string FieldProblem(std::string_view option, std::string_view field, std::i
 // that grew past the limit.
 std::string IllegalCut(const Options* options, const std::string& work) {
   if (options != nullptr) {
-    if (options->name_start < 1 || options->name_length < 0) {
-      return FieldProblem("/N", "name", options->name_start, options->name_length);
+    if (options->columns.name_start < 1 || options->columns.name_length < 0) {
+      return FieldProblem("/N", "name", options->columns.name_start, options->columns.name_length);
     }
-    if (options->size_start < 1 || options->size_length < 0) {
-      return FieldProblem("/S", "size", options->size_start, options->size_length);
+    if (options->columns.size_start < 1 || options->columns.size_length < 0) {
+      return FieldProblem("/S", "size", options->columns.size_start, options->columns.size_length);
     }
-    if (options->date_start < 1 || options->date_length < 0) {
-      return FieldProblem("/T", "date", options->date_start, options->date_length);
+    if (options->columns.date_start < 1 || options->columns.date_length < 0) {
+      return FieldProblem("/T", "date", options->columns.date_start, options->columns.date_length);
     }
-    if (options->description_column < 2) return "the description column /D is missing or below 2";
+    if (options->columns.description_column < 2) return "the description column /D is missing or below 2";
   }
   return work + ": a line, or a description gathered from its continuation lines, is longer than 32,767 characters";
 }

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "host/run_error.h"
-#include "run/activity.h"
 #include "run/options.h"
+#include "trap/activity.h"
 
 namespace kevra {
 

@@ -2,22 +2,22 @@
 // way out closes the files.
 #include "run/run_sequence.h"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "convert/convert_entries.h"
+#include "convert/entry_fields.h"
 #include "convert/line_table.h"
+#include "convert/run_progress.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
 #include "host/file_lookup.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
 #include "run/closing_notice.h"
-#include "run/error_trap.h"
 #include "run/narrator.h"
 #include "run/options.h"
-#include "run/run_progress.h"
+#include "trap/error_trap.h"
 
 namespace kevra {
 namespace {
@@ -25,11 +25,11 @@ namespace {
 constexpr int kBrightWhite = 15;
 constexpr int kGreen = 2;
 constexpr int kBlack = 0;
-constexpr std::int64_t kMaxRecords = 32767;
 
 bool NamesAreValid(const Options& options) {
-  return options.input_name.size() >= 3 && options.output_name.size() >= 3 && options.name_start != 0 &&
-         options.size_start != 0 && options.date_start != 0;
+  const ColumnLayout& columns = options.columns;
+  return options.input_name.size() >= 3 && options.output_name.size() >= 3 && columns.name_start != 0 &&
+         columns.size_start != 0 && columns.date_start != 0;
 }
 
 class Run {
@@ -73,7 +73,7 @@ class Run {
     if (progress_.StopRequested()) return Stopped();
     trap_.Doing(output_exists ? Operation::kOpeningListing : Operation::kCreatingListing);
     RecordFile::Opening opening = trap_.Act([&] {
-      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), options.output_record_length,
+      return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), kListRecordLength,
                               options.overwrite_allowed, &input_->identity());
     });
     if (opening.refusal != RecordFile::Refusal::kNone) {
@@ -87,14 +87,21 @@ class Run {
     }
     output_ = std::move(opening.file);
     trap_.Doing(Operation::kMeasuringListing);
-    const auto record_start =
-        trap_.Act([&] { return static_cast<std::int16_t>(std::min(output_->Length() / 78, kMaxRecords)); });
+    const std::int16_t record_start = trap_.Act([&] { return output_->WholeRecords(); });
 
     trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
-    ConversionContext context{options, *input_,      *output_,         console_, trap_,
-                              *lines,  record_start, directory_search, progress_};
+    ConversionContext context{.columns = options.columns,
+                              .directory_path = options.directory_path,
+                              .input = *input_,
+                              .output = *output_,
+                              .console = console_,
+                              .trap = trap_,
+                              .lines = *lines,
+                              .record_start = record_start,
+                              .directory_search = directory_search,
+                              .progress = progress_};
     progress_.LoopStarted(record_start);
     ConvertEntries(context);
     if (progress_.StopRequested()) return Stopped();

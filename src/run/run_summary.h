@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/run_progress.h"
+#include "convert/run_progress.h"
 
 namespace kevra {
 

@@ -50,9 +50,9 @@ std::vector<std::string> UsageReasons(const Options& options) {
     reasons.push_back("the output name " + std::string(output) +
                       " looks like an option: the listing's name may be missing before the options");
   }
-  StartReason(options, "/N", "name", options.name_start, "/N1-12", reasons);
-  StartReason(options, "/S", "size", options.size_start, "/S14-8", reasons);
-  StartReason(options, "/T", "date", options.date_start, "/T23-8", reasons);
+  StartReason(options, "/N", "name", options.columns.name_start, "/N1-12", reasons);
+  StartReason(options, "/S", "size", options.columns.size_start, "/S14-8", reasons);
+  StartReason(options, "/T", "date", options.columns.date_start, "/T23-8", reasons);
   reasons.emplace_back("kevra --help lists the options");
   return reasons;
 }

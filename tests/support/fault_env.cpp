@@ -26,6 +26,13 @@ const char* OpName(Op op) {
   return "?";
 }
 
+bool IsInsideDirectory(const std::string& path, const std::string& directory) {
+  if (path == directory) return true;
+  if (path.rfind(directory + "/", 0) != 0) return false;
+  const std::string leaf = path.substr(directory.size() + 1);
+  return !leaf.empty() && leaf.find('/') == std::string::npos && leaf != "." && leaf != "..";
+}
+
 FaultEnv::FaultEnv(Env& target) : EnvWrapper(target) {}
 
 void FaultEnv::FailOperation(int k, int error, bool lasting) {

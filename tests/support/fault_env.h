@@ -58,6 +58,10 @@ struct Call {
   int error = 0;                    // what the call answered
 };
 
+// Whether a call's `path` is `directory` itself or names an entry right
+// inside it: all that a search of that directory may ask for.
+bool IsInsideDirectory(const std::string& path, const std::string& directory);
+
 // Thrown once by the operation past the limit: the run would not end.
 struct RunawayRun {};
 

@@ -1,7 +1,7 @@
 // File-list lines and expected records for the end-to-end tests.
 #include "support/list_lines.h"
 
-#include "support/run_kevra.h"
+#include "support/expected_output.h"
 
 namespace kevra::testing {
 namespace {
@@ -16,6 +16,14 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
+
+std::vector<std::string> Arguments(const std::string& input, const std::string& output,
+                                   const std::vector<std::string>& extra) {
+  std::vector<std::string> arguments = {input, output};
+  arguments.insert(arguments.end(), kColumns.begin(), kColumns.end());
+  arguments.insert(arguments.end(), extra.begin(), extra.end());
+  return arguments;
+}
 
 std::string FirstLine(const std::string& name, const std::string& size, const std::string& date,
                       const std::string& description) {

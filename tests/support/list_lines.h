@@ -3,8 +3,25 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kevra::testing {
+
+// The column options of such a list.
+inline const std::vector<std::string> kColumns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
+
+// The arguments of a run from `input` to `output` with kColumns, then `extra`.
+std::vector<std::string> Arguments(const std::string& input, const std::string& output,
+                                   const std::vector<std::string>& extra = {});
+
+// One entry of a first line and a continuation line, and the two list
+// records it gives: the description title-cased, wrapped and justified.
+inline const std::string kGameList =
+    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
+    "                               (SHAREWARE) BY THE AUTHOR\r\n";
+inline const std::string kGameRecords =
+    "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n"
+    "                                  Author                                    \r\n";
 
 // A first line: name in columns 1-13, size right-aligned in 14-21, date in
 // 23-30, description from 32; no line end.

@@ -11,8 +11,6 @@
 #include <csignal>
 #include <stdexcept>
 
-#include "run/closing_notice.h"
-
 namespace kevra::testing {
 
 RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments) {
@@ -110,26 +108,6 @@ RunResult KevraProcess::Finish() {
   return result;
 }
 
-std::string Line(const std::string& text) { return text + "\r\n"; }
-
-std::string Repeat(const std::string& text, int times) {
-  std::string result;
-  for (int i = 0; i < times; ++i) result += text;
-  return result;
-}
-
-std::string Record(const std::string& text) {
-  std::string record = text.substr(0, 76);
-  record.resize(76, ' ');
-  return record + "\r\n";
-}
-
-std::string Report(int error_number) {
-  // Blank, digits, blanks up to column 15, then " 0 ": 17 characters in all.
-  const std::string number = " " + std::to_string(error_number) + " ";
-  return number + std::string(14 - number.size(), ' ') + " 0 \r\n";
-}
-
 ScopedChdir::ScopedChdir(const std::string& directory) {
   char buffer[4096];
   if (::getcwd(buffer, sizeof buffer) != nullptr) previous_ = buffer;
@@ -140,12 +118,6 @@ ScopedChdir::~ScopedChdir() {
   if (!previous_.empty() && ::chdir(previous_.c_str()) != 0) {
     // Nothing sensible to do in a destructor.
   }
-}
-
-std::string ClosingText() {
-  std::string text = Line("");
-  for (const char* line : kClosingNotice) text += Line(line);
-  return text;
 }
 
 }  // namespace kevra::testing

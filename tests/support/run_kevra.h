@@ -41,16 +41,6 @@ class KevraProcess {
   bool finished_ = false;
 };
 
-std::string Line(const std::string& text);  // text + CR LF
-std::string Repeat(const std::string& text, int times);
-// The empty line and the four lines of the closing notice.
-std::string ClosingText();
-// A list record as the user reads it: the text padded to 76 columns, CR, LF.
-std::string Record(const std::string& text);
-// The report line of the error trap for a one- or two-digit error number.
-std::string Report(int error_number);
-inline const std::string kQuitLine = "Too many errors, quitting!\r\n";
-
 // Changes the working directory for the lifetime of the object.
 class ScopedChdir {
  public:

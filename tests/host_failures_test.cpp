@@ -8,29 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/expected_output.h"
 #include "support/fault_env.h"
+#include "support/list_lines.h"
 #include "support/memory_env.h"
-#include "support/run_kevra.h"
 
 namespace kevra::testing {
 namespace {
 
 const std::string kTail = "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32 /O";
-const std::string kList =
-    "GAME.ZIP      123,456 03-15-94 GREAT NEW GAME FOR ALL\r\n"
-    "                               (SHAREWARE) BY THE AUTHOR\r\n"
-    "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
-    "                               for sysops\r\n";
+const std::string kList = kGameList +
+                          "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
+                          "                               for sysops\r\n";
 // The three list records kList gives; each is echoed as the same bytes.
-const std::string kR0 = Record("GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The");
-const std::string kR1 = Record(std::string(34, ' ') + "Author");
+const std::string kR0 = kGameRecords.substr(0, kListRecordLength);
+const std::string kR1 = kGameRecords.substr(kListRecordLength);
 const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny tool for sysops");
 const std::string kListing = kR0 + kR1 + kR2;
 // An output that already holds two whole records and a partial one.
 const std::string kExisting = Record("OLD ONE") + Record("OLD TWO") + "partial";
-
-std::string QuitAfterFive(int error_number) { return Repeat(Report(error_number), 5) + kQuitLine; }
 
 struct Outcome {
   int exit_code = -1;
@@ -57,7 +55,7 @@ Outcome RunWith(const std::vector<Fault>& faults, const std::function<void(Memor
   return outcome;
 }
 
-TEST(FailureTable, CleanRunGivesTheThreeRecords) {
+TEST(HostFailures, CleanRunGivesTheThreeRecords) {
   const Outcome run = RunWith({});
   EXPECT_EQ(run.output, kListing);
   EXPECT_EQ(run.console, kListing + ClosingText());
@@ -77,7 +75,7 @@ struct LastingCase {
 // the output holds what was written before. Nothing is created when the
 // failure comes before the output is opened, and a listing the run created is
 // removed again when it took no whole record.
-TEST(FailureTable, LastingFailuresOfEachRow) {
+TEST(HostFailures, LastingFailuresAreReportedFiveTimesThenQuit) {
   const auto read_only_output = [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); };
   const std::vector<LastingCase> cases = {
       // 14: memory runs out.
@@ -89,32 +87,32 @@ TEST(FailureTable, LastingFailuresOfEachRow) {
       // off again so that the listing holds whole records only.
       {"disk full inside the second record",
        {},
-       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size() + kListRecordLength) + 40); },
+       kR0 + kR1 + QuitAfterDiskFull(),
        true,
        kR0},
       {"disk full inside the first record of a new listing",
        {},
        [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 40); },
-       kR0 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       kR0 + QuitAfterDiskFull(),
        false,
        ""},
       {"disk full, and the cut fails too",
        {{Op::kTruncate, 1, EIO, true}},
-       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size()) + 78 + 40); },
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       [](MemoryEnv& host) { host.set_capacity(static_cast<std::int64_t>(kList.size() + kListRecordLength) + 40); },
+       kR0 + kR1 + QuitAfterDiskFull(),
        true,
        kR0 + kR1.substr(0, 40)},
       {"file-size limit at the second record",
        {{Op::kWriteAt, 2, EFBIG}},
        {},
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       kR0 + kR1 + QuitAfterDiskFull(),
        true,
        kR0},
       {"quota exhausted at the second record",
        {{Op::kWriteAt, 2, EDQUOT}},
        {},
-       kR0 + kR1 + Report(61) + Repeat(Report(52), 4) + kQuitLine,
+       kR0 + kR1 + QuitAfterDiskFull(),
        true,
        kR0},
       // 52: the host says the file is not open.
@@ -232,7 +230,7 @@ OpenCalls OutputOpens(const Outcome& run) {
   return opens;
 }
 
-TEST(FailureTable, ListingWithoutTheOwnerWriteBitIsOpenedForReadingOnly) {
+TEST(HostFailures, ListingWithoutTheOwnerWriteBitIsOpenedForReadingOnly) {
   // The bit is the read-only attribute, whoever runs the program; the host
   // is not asked for write access it might grant anyway.
   const Outcome run = RunWith({}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); });
@@ -245,7 +243,7 @@ TEST(FailureTable, ListingWithoutTheOwnerWriteBitIsOpenedForReadingOnly) {
   EXPECT_EQ(run.output, kExisting);
 }
 
-TEST(FailureTable, RefusedWriteAccessFallsBackToWriteOnlyThenReadOnly) {
+TEST(HostFailures, RefusedWriteAccessFallsBackToWriteOnlyThenReadOnly) {
   const Outcome run = RunWith({{Op::kOpen, 1, EACCES, false, "OUT.LST"}, {Op::kOpen, 2, EACCES, false, "OUT.LST"}},
                               [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
   const OpenCalls opens = OutputOpens(run);
@@ -255,7 +253,7 @@ TEST(FailureTable, RefusedWriteAccessFallsBackToWriteOnlyThenReadOnly) {
   EXPECT_EQ(run.output, kExisting);
 }
 
-TEST(FailureTable, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
+TEST(HostFailures, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
   // An existing listing in all three modes, a missing one by its creation.
   const Outcome existing =
       RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
@@ -268,6 +266,37 @@ TEST(FailureTable, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
   EXPECT_FALSE(missing.output_exists);
 }
 
+TEST(HostFailures, OnlyARefusedAccessModeFallsBackToTheNext) {
+  // Any other failure is reported as it is, except in the last mode, where
+  // the refusal that led there is what the user hears.
+  struct Case {
+    const char* what;
+    std::vector<int> errors;  // what the first openings of the listing meet
+    std::vector<OpenMode> modes;
+    int reported;
+  };
+  constexpr OpenMode kReadWrite = OpenMode::kReadWrite;
+  constexpr OpenMode kWriteOnly = OpenMode::kWriteOnly;
+  const std::vector<Case> cases = {
+      {"read-write fails", {EIO}, {kReadWrite, kReadWrite}, 57},
+      {"read-write refused, write-only fails", {EPERM, EIO}, {kReadWrite, kWriteOnly, kReadWrite}, 57},
+      {"read-only fails after two refusals",
+       {EACCES, EACCES, EIO},
+       {kReadWrite, kWriteOnly, OpenMode::kRead, kReadWrite},
+       75},
+  };
+  for (const Case& c : cases) {
+    std::vector<Fault> faults;
+    for (std::size_t i = 0; i < c.errors.size(); ++i) {
+      faults.emplace_back(Op::kOpen, static_cast<int>(i) + 1, c.errors[i], false, "OUT.LST");
+    }
+    const Outcome run = RunWith(faults, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+    EXPECT_EQ(OutputOpens(run).modes, c.modes) << c.what;
+    EXPECT_EQ(run.console, Report(c.reported) + kListing + ClosingText()) << c.what;
+    EXPECT_EQ(run.output, Record("OLD ONE") + Record("OLD TWO") + kListing) << c.what;
+  }
+}
+
 struct CuredCase {
   const char* what;
   std::vector<Fault> faults;
@@ -276,7 +305,7 @@ struct CuredCase {
 
 // A failure that is gone at the retry is reported once and the run goes on to
 // a complete listing.
-TEST(FailureTable, FailuresCuredAtTheRetry) {
+TEST(HostFailures, FailuresCuredAtTheRetry) {
   const std::string end = ClosingText();
   const std::vector<CuredCase> cases = {
       {"drive ready at the retry of the look-up",
@@ -304,7 +333,7 @@ TEST(FailureTable, FailuresCuredAtTheRetry) {
   }
 }
 
-TEST(FailureTable, ReadFaultsWhereTheInputIsReadInPieces) {
+TEST(HostFailures, ReadFaultsWhereTheInputIsReadInPieces) {
   // A list far longer than one read of the input, so later reads start inside a line.
   std::string list;
   for (int i = 0; i < 2000; ++i) {
@@ -313,7 +342,7 @@ TEST(FailureTable, ReadFaultsWhereTheInputIsReadInPieces) {
   list += "\r\n";
   const auto setup = [&](MemoryEnv& host) { host.AddFile("IN.BBS", list); };
   const Outcome clean = RunWith({}, setup);
-  ASSERT_EQ(clean.output.size(), 2000u * 78);
+  ASSERT_EQ(clean.output.size(), 2000 * kListRecordLength);
   int reads = 0;
   for (const Call& call : clean.calls) reads += call.op == Op::kReadAt ? 1 : 0;
   ASSERT_GE(reads, 3);
@@ -328,7 +357,7 @@ TEST(FailureTable, ReadFaultsWhereTheInputIsReadInPieces) {
   }
 }
 
-TEST(FailureTable, FourCuredFailuresPassAndTheFifthQuits) {
+TEST(HostFailures, FourCuredFailuresPassAndTheFifthQuits) {
   const std::vector<Fault> four = {
       {Op::kStat, 1, ENOMEDIUM, false, "IN.BBS"},  // 71 at the input's look-up
       {Op::kOpen, 1, EMFILE, false, "OUT.LST"},    // 67 at the output's opening
@@ -354,7 +383,7 @@ TEST(FailureTable, FourCuredFailuresPassAndTheFifthQuits) {
   }
 }
 
-TEST(FailureTable, CloseFailuresAreReportedOnceBecauseTheHandleIsGone) {
+TEST(HostFailures, CloseFailuresAreReportedOnceBecauseTheHandleIsGone) {
   const Outcome run = RunWith({{Op::kClose, 1, EIO, true}});
   // The retried closes have nothing left to do; the output's own close then fails once.
   EXPECT_EQ(run.console, kListing + Report(57) + Report(57) + ClosingText());
@@ -363,7 +392,7 @@ TEST(FailureTable, CloseFailuresAreReportedOnceBecauseTheHandleIsGone) {
   EXPECT_EQ(run.open_handles, 0);
 }
 
-TEST(FailureTable, ConsoleThatCannotBeWrittenStillEndsTheRun) {
+TEST(HostFailures, ConsoleThatCannotBeWrittenStillEndsTheRun) {
   const Outcome run = RunWith({{Op::kWriteConsole, 1, EIO, true}});
   // The reports cannot be shown either; the trap still counts to five.
   EXPECT_EQ(run.console, "");

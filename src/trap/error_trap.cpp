@@ -1,16 +1,18 @@
 // Report lines and the failure limit of the error trap.
-#include "run/error_trap.h"
+#include "trap/error_trap.h"
 
 namespace kevra {
 namespace {
 
+constexpr std::int16_t kFailureLimit = 4;  // the fifth failure quits
+constexpr const char* kQuitMessage = "Too many errors, quitting!";
 constexpr std::size_t kPrintZone = 14;
 
 // A printed number: a blank in place of the sign, the digits, one blank.
 std::string PrintedNumber(int value) { return " " + std::to_string(value) + " "; }
 
-}  // namespace
-
+// The 17-character report line: the number and the line reference 0 in the
+// second 14-column print zone.
 std::string ReportLine(int error_number) {
   std::string line = PrintedNumber(error_number);
   const std::size_t zone_start = (line.size() + kPrintZone - 1) / kPrintZone * kPrintZone;
@@ -18,6 +20,8 @@ std::string ReportLine(int error_number) {
   line += PrintedNumber(0);
   return line;
 }
+
+}  // namespace
 
 void ErrorTrap::PrintQuietly(const std::string& line) noexcept {
   try {

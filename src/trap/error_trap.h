@@ -8,16 +8,13 @@
 
 #include "host/console.h"
 #include "host/run_error.h"
-#include "run/activity.h"
+#include "trap/activity.h"
 
 namespace kevra {
 
-inline constexpr std::int16_t kFailureLimit = 4;  // the fifth failure quits
-inline constexpr const char* kQuitMessage = "Too many errors, quitting!";
-
-// The 17-character report line: the number and the line reference 0 in the
-// second 14-column print zone.
-std::string ReportLine(int error_number);
+// Thrown by the error trap after its quit line; the run sequence closes the
+// files and ends with exit code 1.
+struct RunAborted {};
 
 class ErrorTrap {
  public:
@@ -26,8 +23,6 @@ class ErrorTrap {
   // Counts and reports one failure, and tells the listener; at the limit
   // prints the quit line and throws RunAborted.
   void Report(int error_number, FailureCause cause = FailureCause::kUnstated);
-
-  std::int16_t failures() const { return failures_; }
 
   // The work the next actions belong to, for the listener.
   void Doing(Operation operation, std::int16_t record = 0) { activity_ = Activity{operation, record}; }

@@ -1,5 +1,5 @@
 // Counting entries, records and cut descriptions, and polling for a stop.
-#include "run/run_progress.h"
+#include "convert/run_progress.h"
 
 namespace kevra {
 namespace {
