@@ -7,6 +7,8 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
+// A terminal gets the echo at least this often while lines come, in microseconds.
+constexpr std::int64_t kTerminalEchoInterval = 1000000 / 30;
 
 // PC palette index to ANSI colour number.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -19,13 +21,13 @@ std::string ColourSequence(int foreground, int background) {
 
 // A list line comes from the file list; on a terminal its control codes are
 // shown as "?" so that they cannot drive the terminal.
-std::string Shown(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code < 32 || code == 127 || (code >= 128 && code < 160)) c = '?';
+void AppendShown(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const auto code = static_cast<unsigned char>(out[i]);
+    if (code < 32 || code == 127 || (code >= 128 && code < 160)) out[i] = '?';
   }
-  return shown;
 }
 
 }  // namespace
@@ -43,7 +45,17 @@ void Console::WriteOut(std::string& bytes) {
   }
 }
 
-void Console::Flush() { WriteOut(pending_); }
+void Console::Flush() {
+  WriteOut(pending_);
+  // A clock that cannot be read makes the next echo due at once.
+  if (terminal_ && env_.SteadyTime(&last_flush_) != 0) last_flush_ = INT64_MIN / 2;
+}
+
+bool Console::EchoIsDue() {
+  std::int64_t now = 0;
+  if (env_.SteadyTime(&now) != 0) return true;
+  return now - last_flush_ >= kTerminalEchoInterval;
+}
 
 void Console::SetColour(int foreground, int background) {
   if (!terminal_) return;
@@ -62,12 +74,15 @@ void Console::PrintLine(std::string_view text) {
 }
 
 void Console::EchoLine(std::string_view text) {
+  // The buffer goes out before the line joins it, so a failed write leaves
+  // this line to the retry of the echo.
+  if (pending_.size() >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
   if (terminal_) {
-    PrintLine(Shown(text));
-    return;
+    AppendShown(pending_, text);
+  } else {
+    pending_.append(text);
   }
-  if (pending_.size() >= kEchoBufferLimit) Flush();
-  pending_.append(text).append("\r\n");
+  pending_.append("\r\n");
 }
 
 void Console::Finish() noexcept {

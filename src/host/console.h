@@ -1,7 +1,9 @@
 // The text console: lines ended by CR LF, PC colours as ANSI sequences on a
-// terminal only, and an echo buffer so the listing echo stays cheap.
+// terminal only, and an echo buffer so the listing echo stays cheap; on a
+// terminal the buffer goes out at least every 1/30 s while lines come.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,8 +22,9 @@ class Console {
   void SetColour(int foreground, int background);
   // One message line; the echo buffer is written out first.
   void PrintLine(std::string_view text);
-  // One echo line; buffered when standard output is not a terminal, and with
-  // its control codes shown as "?" when it is one.
+  // One echo line, buffered. On a terminal its control codes are shown as "?",
+  // and the buffer is written out first when 1/30 s has passed since it last
+  // was, so the screen keeps up with the run.
   void EchoLine(std::string_view text);
   // Writes out whatever the echo buffer holds.
   void Flush();
@@ -32,11 +35,14 @@ class Console {
   // Writes all of `bytes` out, taking what went out off its front, so that a
   // failed write leaves the rest to go.
   void WriteOut(std::string& bytes);
+  // On a terminal: whether the echo buffer has waited long enough.
+  bool EchoIsDue();
 
   Env& env_;
   const bool terminal_;
   bool coloured_ = false;
-  std::string pending_;  // echo lines not yet written
+  std::string pending_;          // echo lines not yet written
+  std::int64_t last_flush_ = 0;  // steady time of the last write-out, on a terminal
 };
 
 }  // namespace kevra

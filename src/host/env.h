@@ -71,6 +71,9 @@ class Env {
   virtual int StopSignal() = 0;
   // The wall-clock time, on the scale of FileInfo's times.
   virtual int CurrentTime(std::int64_t* seconds) = 0;
+  // A clock that never goes back, in microseconds from an arbitrary start:
+  // it paces the echo on a terminal.
+  virtual int SteadyTime(std::int64_t* microseconds) = 0;
 };
 
 // The real operating system.

@@ -39,6 +39,7 @@ class EnvWrapper : public Env {
   int WorkingDirectory(std::string* path) override { return target_.WorkingDirectory(path); }
   int StopSignal() override { return target_.StopSignal(); }
   int CurrentTime(std::int64_t* seconds) override { return target_.CurrentTime(seconds); }
+  int SteadyTime(std::int64_t* microseconds) override { return target_.SteadyTime(microseconds); }
 
  private:
   Env& target_;

@@ -162,6 +162,13 @@ class PosixEnv final : public Env {
     *seconds = now.tv_sec;
     return 0;
   }
+
+  int SteadyTime(std::int64_t* microseconds) override {
+    timespec now{};
+    if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return errno;
+    *microseconds = static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    return 0;
+  }
 };
 
 }  // namespace

@@ -40,6 +40,8 @@ class MemoryEnv final : public Env {
   int open_handles() const { return static_cast<int>(handles_.size()); }
   // What CurrentTime answers; 0, the date of every entry not given one, unless set.
   void set_clock(std::int64_t seconds) { clock_ = seconds; }
+  // What SteadyTime answers; it moves only when a test moves it.
+  void set_steady_time(std::int64_t microseconds) { steady_time_ = microseconds; }
   const std::string& console() const { return console_; }
   // Everything written to standard error.
   const std::string& errors() const { return errors_; }
@@ -65,6 +67,10 @@ class MemoryEnv final : public Env {
   int StopSignal() override { return stop_signal_; }
   int CurrentTime(std::int64_t* seconds) override {
     *seconds = clock_;
+    return 0;
+  }
+  int SteadyTime(std::int64_t* microseconds) override {
+    *microseconds = steady_time_;
     return 0;
   }
 
@@ -99,6 +105,7 @@ class MemoryEnv final : public Env {
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
   std::int64_t clock_ = 0;
+  std::int64_t steady_time_ = 0;
   std::string console_;
   std::string errors_;
   int stop_signal_ = 0;
