@@ -5,15 +5,25 @@
 # from a large directory. Inputs are generated into a temporary directory and
 # removed at the end (KEEP=1 keeps them).
 #
+# The ratios to the floor come from paired runs, A B A B ..., the median of
+# the ratio of each pair; they are printed again together at the end.
+#
 #   bench/run_whole.sh [BUILD_DIR]     (default build/bench, built as Release)
-#   RUNS=30 bench/run_whole.sh         (timed runs per command)
-#   ONLY=directory bench/run_whole.sh  (one part: floor, size, memory or directory)
+#   RUNS=30 bench/run_whole.sh         (timed runs per command where nothing is paired)
+#   PAIRS=31 bench/run_whole.sh        (pairs per ratio, 21 at least; default 21)
+#   REAL_LIST=path bench/run_whole.sh  (a real file list, read in place; default the
+#                                       published list beside the checkout, when there)
+#   ONLY=directory bench/run_whole.sh  (one part: floor, terminal, real, size, memory
+#                                       or directory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 runs=${RUNS:-30}
+pairs=${PAIRS:-21}
+[ "$pairs" -ge 21 ] || pairs=21
 only=${ONLY:-}
+real_list=${REAL_LIST:-$(pwd)/../shared/realdata/bfds-files.bbs}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEVRA_BENCH=ON >/dev/null
@@ -21,10 +31,15 @@ cmake --build "$build" --target kevra kevra_floor >/dev/null
 kevra=$(cd "$build" && pwd)/kevra
 floor=$(cd "$build" && pwd)/bench/kevra_floor
 gen="$(pwd)/bench/gen_list.awk"
+# shellcheck source=bench/paired_runs.sh
+. "$(pwd)/bench/paired_runs.sh"
 
 work=$(mktemp -d /tmp/kevra-bench.XXXXXX)
 trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
+# kevra's summary line goes to standard error; the benchmark shows none of it.
+exec 3>&2 2>/dev/null
+ratios=()
 
 layout=(/N1-12 /S14-8 /T23-8 /D32)
 full=32767
@@ -57,13 +72,13 @@ check_run() {  # records listing command...
   local status=0
   "$@" >/dev/null || status=$?
   if [ "$status" -ne 0 ]; then
-    echo "run_whole.sh: $* exited with $status" >&2
+    echo "run_whole.sh: $* exited with $status" >&3
     exit 1
   fi
   local size
   size=$(stat -c %s "$listing")
   if [ "$size" -ne $((records * 78)) ]; then
-    echo "run_whole.sh: $* wrote $size bytes, not $((records * 78))" >&2
+    echo "run_whole.sh: $* wrote $size bytes, not $((records * 78))" >&3
     exit 1
   fi
 }
@@ -77,7 +92,7 @@ times_of() {  # count listing command...
   shift 2
   if command -v hyperfine >/dev/null 2>&1; then
     hyperfine -N --style none --warmup 1 --runs "$count" --prepare "rm -f $listing" \
-      --export-json timing.json "$*" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
+      --export-json timing.json "$*" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&3; exit 1; }
     tr -d ' \n' <timing.json | grep -o '"times":\[[^]]*\]' | tr -d '"times:[]' | tr ',' '\n' |
       awk '{ printf "%d\n", $1 * 1e6 }'
   else
@@ -118,7 +133,7 @@ time_medians() {
   done
 }
 
-echo "timing: $(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo 'a timing loop (no hyperfine)'), median of $runs runs in 5 alternating rounds"
+echo "timing: ratios from $pairs runs of each command paired A B A B; single figures the median of $runs runs in 5 alternating rounds ($(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo a timing loop))"
 awk -v phase=templates -f "$gen" >templates.txt
 
 calibrate line
@@ -126,7 +141,7 @@ calibrate record
 
 if part floor; then
 echo
-echo "Whole run, listing filled to $full records (echo to /dev/null)"
+echo "Whole run, listing filled to $full records (echo to /dev/null), $pairs pairs"
 printf '%-8s %10s %12s %12s %8s\n' mode input kevra_ms floor_ms ratio
 for mode in line record; do
   x=()
@@ -134,11 +149,42 @@ for mode in line record; do
   compose "$mode" "$full" "list-$mode.bbs"
   check_run "$full" out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}"
   check_run "$full" floor.lst "$floor" "list-$mode.bbs" floor.lst "$full"
-  { read -r k; read -r f; } < <(time_medians out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}" \
+  read -r k f r < <(paired_medians "$pairs" out.lst "$kevra" "list-$mode.bbs" out.lst "${layout[@]}" "${x[@]}" \
     -- floor.lst "$floor" "list-$mode.bbs" floor.lst "$full")
-  printf '%-8s %8.2fMB %12s %12s %8.2f\n' "$mode" "$(stat -c %s "list-$mode.bbs" | awk '{ print $1 / 1e6 }')" \
-    "$k" "$f" "$(awk -v k="$k" -v f="$f" 'BEGIN { print k / f }')"
+  printf '%-8s %8.2fMB %12s %12s %8s\n' "$mode" "$(stat -c %s "list-$mode.bbs" | awk '{ print $1 / 1e6 }')" "$k" "$f" "$r"
+  ratios+=("$mode mode, echo to /dev/null: $r")
 done
+fi
+
+# Under a pseudo-terminal both programs echo to a terminal, as when a sysop
+# watches the run; script(1) gives each run one, and its own cost falls on both.
+if part terminal && command -v script >/dev/null 2>&1; then
+echo
+echo "Whole run, line mode, $full records, echo to a pseudo-terminal, $pairs pairs"
+printf '%-8s %10s %12s %12s %8s\n' mode input kevra_ms floor_ms ratio
+compose line "$full" list-line.bbs
+read -r k f r < <(paired_medians "$pairs" out.lst script -q -e -c \
+  "$kevra list-line.bbs out.lst ${layout[*]}" /dev/null \
+  -- floor.lst script -q -e -c "$floor list-line.bbs floor.lst $full" /dev/null)
+printf '%-8s %8.2fMB %12s %12s %8s\n' line "$(stat -c %s list-line.bbs | awk '{ print $1 / 1e6 }')" "$k" "$f" "$r"
+ratios+=("line mode, echo to a pseudo-terminal: $r")
+fi
+
+# A real published list, read where it lies; its records are counted off
+# kevra's own listing so the floor writes as many.
+if part real && [ -f "$real_list" ]; then
+echo
+echo "Whole run on a real file list ($(basename "$real_list")), echo to /dev/null, $pairs pairs"
+printf '%-8s %10s %8s %12s %12s %8s\n' mode input records kevra_ms floor_ms ratio
+real_layout=(/N1-12 /S31-8 /T11-10 /D34)
+rm -f out.lst
+"$kevra" "$real_list" out.lst "${real_layout[@]}" >/dev/null
+real_records=$(($(stat -c %s out.lst) / 78))
+read -r k f r < <(paired_medians "$pairs" out.lst "$kevra" "$real_list" out.lst "${real_layout[@]}" \
+  -- floor.lst "$floor" "$real_list" floor.lst "$real_records")
+printf '%-8s %8.2fMB %8s %12s %12s %8s\n' line "$(stat -c %s "$real_list" | awk '{ print $1 / 1e6 }')" \
+  "$real_records" "$k" "$f" "$r"
+ratios+=("a real list of $real_records records: $r")
 fi
 
 if part size; then
@@ -205,9 +251,15 @@ for variant in FILES:capitals files:capitals files:small; do
   check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles
   found=$(grep -c '^F[0-9]\{7\}\.ZIP         0  ' out.lst || true)
   check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}"
-  { read -r with; read -r without; } < <(time_medians out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
+  read -r with without r < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
     -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
-  printf '%-10s %-10s %10s %10s %12s %12s %8.2f\n' "$spelling" "$names" "$entries" "$found" "$with" "$without" \
-    "$(awk -v a="$with" -v b="$without" 'BEGIN { print a / b }')"
+  printf '%-10s %-10s %10s %10s %12s %12s %8s\n' "$spelling" "$names" "$entries" "$found" "$with" "$without" "$r"
+  ratios+=("/F on $dir_files files ($spelling, names in $names letters) against no /F: $r")
 done
+fi
+
+if [ ${#ratios[@]} -gt 0 ]; then
+  echo
+  echo "Ratios (medians of $pairs paired runs)"
+  for r in "${ratios[@]}"; do echo "  $r"; done
 fi
