@@ -69,9 +69,11 @@ void BM_ReadWholeList(benchmark::State& state) {
   for (auto _ : state) {
     auto input = kevra::InputFile::Open(kevra::PosixEnvInstance(), list.path(), record_length);
     std::size_t lines = 0;
-    std::string line = input->ReadAhead();
+    std::string line;
+    input->ReadAhead(line);
     while (!input->AtEnd()) {
-      line = input->ReadAhead();
+      // Into the same string each time, as the entry loop reads.
+      input->ReadAhead(line);
       ++lines;
     }
     benchmark::DoNotOptimize(lines);

@@ -1,5 +1,6 @@
-// The bulk paths of the line reader, the record reader, the clean-up pass and
-// the piece joining give exactly what the byte-by-byte rules give.
+// The bulk paths of the line reader, the record reader, the clean-up pass, the
+// wrap, the title case and the piece joining give exactly what the
+// character-by-character rules give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
+#include "convert/line_table.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 #include "host/env.h"
@@ -101,9 +104,10 @@ std::vector<ReaderCase> BoundaryCases() {
   cases.push_back(
       {"OverLimit", std::string(kReadBuffer - 100, 'b') + "\r\n" + std::string(kMaxTextLength + 1, 'c') + "\r\nx\r\n"});
   cases.push_back({"OverLimitWithNuls", std::string(kMaxTextLength, 'd') + std::string(3, '\0') + "\r\n"});
-  // Random lists with rare special bytes, so long ordinary runs meet them anywhere.
+  // Random lists with rare special bytes, so long ordinary runs meet them
+  // anywhere, and control bytes that have no meaning in a line beside them.
   std::mt19937 random(7);
-  const std::string rare = std::string("\r\n\0\x1a\t", 5);
+  const std::string rare = std::string("\r\n\0\x1a\t\x19\x1b", 7);
   for (int n = 0; n < 6; ++n) {
     std::string bytes;
     while (bytes.size() < 3 * kReadBuffer) {
@@ -197,7 +201,7 @@ std::string ReferenceClean(std::string_view text) {
 
 TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
   std::mt19937 random(3);
-  // Mostly letters that rarely repeat, so whole 8-character steps pass, with
+  // Mostly letters that rarely repeat, so whole 16-character chunks pass, with
   // every kind of character the rules single out now and then.
   const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//", 21);
   // Now and then a web address mark, so that words holding one meet every rule.
@@ -219,6 +223,162 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
     for (std::size_t enough : {std::size_t{0}, std::size_t{1}, std::size_t{798}, std::size_t{2000}}) {
       ASSERT_EQ(CleanDescription(text, enough), expected.substr(0, enough)) << "case " << n << " enough " << enough;
     }
+  }
+}
+
+// Every kind of repeat at every place of a 16-character chunk, also right
+// after characters that leave the history behind the text (discarded ones, a
+// blank run), and at the start of the cleaned text.
+TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
+  const std::vector<std::string> patterns = {
+      "aa",          "aab",  "aaab",  "AAA",       "11",         "1111", "!!", "!!!",  "  a", "   ",  "a\x01a",
+      "a\x01a\x01a", "a  a", "a  aa", "\x01\x01b", "x\x7f\x7fx", "}}",   "~~", "\"\"", "[[",  "www.", "aa://bb"};
+  const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
+  for (const std::string& pattern : patterns) {
+    for (std::size_t offset = 0; offset < 36; ++offset) {
+      for (const std::string& after :
+           {plain.substr(0, 20), pattern + plain.substr(3, 17), std::string(" ") + pattern}) {
+        const std::string text = plain.substr(0, offset) + pattern + after;
+        ASSERT_EQ(CleanDescription(text), ReferenceClean(text)) << "\"" << text << "\"";
+      }
+    }
+  }
+}
+
+// Decoration at the start counts against the text limit though it is stripped.
+TEST(CleanDescriptionBulkTest, DecorationAtTheStartCountsAgainstTheTextLimit) {
+  std::string decoration;
+  for (int i = 0; i < 16383; ++i) decoration += "- ";  // 32,766 characters, all kept before the strip
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {decoration + "abc", "a"},
+      {decoration + "-abc", ""},
+      {decoration.substr(2) + "abc", "abc"},
+      {decoration + decoration + "abc", ""},
+  };
+  for (const auto& [text, cleaned] : cases) {
+    EXPECT_EQ(CleanDescription(text), cleaned) << text.size();
+    EXPECT_EQ(ReferenceClean(text), cleaned) << text.size();
+  }
+}
+
+// Lines of the wrap, from the cleaned text, one character at a time.
+std::vector<std::string> ReferenceWrap(const std::string& cleaned) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  int share = 0;
+  while (cleaned.size() > start + 1 && lines.size() < 19) {
+    std::size_t end = std::string::npos;  // the last blank within 42 columns
+    int blanks = 0;
+    for (std::size_t p = start; p < cleaned.size() && p - start < 42; ++p) {
+      if (cleaned[p] == ' ') {
+        end = p;
+        ++blanks;
+      }
+    }
+    if (end == std::string::npos) {
+      lines.push_back(cleaned.substr(start, 41));
+      start += 41;
+      continue;
+    }
+    const std::string segment = cleaned.substr(start, end - start);
+    start = end + 1;
+    const int length = static_cast<int>(segment.size());
+    const int gaps = blanks - 1;
+    if (length <= 25 || length == 41) {
+      lines.push_back(segment);
+      continue;
+    }
+    int shortfall = 41 - length;
+    if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
+    std::string line;
+    for (const char c : segment) {
+      line.push_back(c);
+      if (c != ' ' || shortfall == 0) continue;
+      if (share > 0) {
+        const int added = std::min(share, shortfall);
+        line.append(static_cast<std::size_t>(added), ' ');
+        shortfall -= added;
+        if (shortfall > 0 && gaps * share + length < 41) {
+          line.push_back(' ');
+          --shortfall;
+        }
+      } else {
+        line.push_back(' ');
+        --shortfall;
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(WrapDescriptionBulkTest, StoresWhatTheCharacterRulesGive) {
+  std::mt19937 random(5);
+  const std::string header = "GAME.ZIP        123456  03-15-94  ";
+  LineTable lines;
+  for (int n = 0; n < 3000; ++n) {
+    // Words from one to 45 characters, mostly short, some separated by runs
+    // of blanks or noise, so every segment length and gap count comes up.
+    std::string text;
+    const std::size_t length = n % 10 == 0 ? 2000 : random() % 500;
+    while (text.size() < length) {
+      const std::size_t word = random() % 8 == 0 ? 1 + random() % 45 : 1 + random() % 9;
+      for (std::size_t i = 0; i < word; ++i) text.push_back(static_cast<char>('a' + random() % 26));
+      text.append(random() % 10 == 0 ? "  " : random() % 20 == 0 ? "!!! " : " ");
+    }
+    if (n % 3 != 0) text.push_back(' ');
+    const std::vector<std::string> expected = ReferenceWrap(ReferenceClean(text));
+    ASSERT_EQ(WrapDescription(text, header, lines), static_cast<std::int16_t>(expected.size())) << text;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      ASSERT_EQ(lines.slots[k + 1], (k == 0 ? header : std::string(34, ' ')) + expected[k]) << text;
+    }
+  }
+}
+
+// The title case one character at a time.
+void ReferenceTitleCase(std::string& description) {
+  const auto capitals =
+      std::count_if(description.begin(), description.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  if (description.size() / 2 <= description.size() - static_cast<std::size_t>(capitals)) return;
+  for (std::size_t i = 0; i < description.size(); ++i) {
+    char& c = description[i];
+    const bool after_blank = i == 0 || description[i - 1] == ' ';
+    if (after_blank && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (!after_blank && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
+
+TEST(TitleCaseBulkTest, ChangesWhatTheCharacterRulesChange) {
+  std::mt19937 random(9);
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ  abz@[`{09-\x80\xc1\xe1";
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const std::size_t length = n < 100 ? static_cast<std::size_t>(n) : random() % 300;
+    // From all capitals to about half, where the rule turns.
+    const unsigned others = random() % 60;
+    while (text.size() < length) {
+      text.push_back(random() % 100 < others ? alphabet[26 + random() % (alphabet.size() - 26)]
+                                             : alphabet[random() % 26]);
+    }
+    std::string expected = text;
+    ReferenceTitleCase(expected);
+    std::string changed = text;
+    ApplyTitleCase(changed);
+    ASSERT_EQ(changed, expected) << "\"" << text << "\"";
+  }
+}
+
+// The lane mask without the target's instruction gives the same bits.
+TEST(ChunkMaskTest, PortableMaskMatches) {
+  std::mt19937 random(13);
+  for (int n = 0; n < 2000; ++n) {
+    char bytes[kChunkSize];
+    for (char& b : bytes) b = static_cast<char>(random() % 4 == 0 ? 'x' : random());
+    const ChunkTest test = LoadChunk(bytes) == (CharChunk{} + 'x');
+    unsigned expected = 0;
+    for (std::size_t k = 0; k < kChunkSize; ++k) expected |= bytes[k] == 'x' ? 1U << k : 0U;
+    ASSERT_EQ(ChunkMask(test), expected);
+    ASSERT_EQ(PortableChunkMask(test), expected);
   }
 }
 

@@ -1,5 +1,6 @@
-// Clean-up of a description: line noise removed in one pass, sparing web
-// addresses, then the decoration at its start stripped.
+// Clean-up of a description: line noise removed in one pass, sixteen
+// characters at a time where no rule applies, sparing web addresses, and the
+// decoration at its start stripped as it comes.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -56,7 +57,7 @@ class AddressWords {
   // The first address word that ends after `at`. When none is found before
   // the point the search has reached, an empty word there, to ask again at.
   // `at` may not go back from one call to the next.
-  AddressWord After(std::size_t at) {
+  [[gnu::noinline]] AddressWord After(std::size_t at) {
     constexpr std::size_t kNone = std::string_view::npos;
     for (;;) {
       if (searched_ >= text_.size()) return {kNone, kNone};
@@ -82,131 +83,136 @@ class AddressWords {
 
   static bool IsW(char c) { return c == 'w' || c == 'W'; }
 
-  // Where the first "://" or "www." that starts in [from, horizon) starts, or npos.
+  // Where the first "://" or "www." that starts in [from, horizon) starts, or
+  // npos. Each ":" and "." met is a candidate, the first that starts a mark
+  // gives the earliest start: a "www." around a "://" cannot be.
   std::size_t FirstMark(std::size_t from, std::size_t horizon) const {
-    const std::string_view part = text_.substr(from, horizon - from + 3);
-    std::size_t mark = part.find("://");
-    // Only a "www." that starts before the "://" can come first.
-    const std::size_t last_dot = mark == std::string_view::npos ? part.size() : mark + 3;
-    for (std::size_t dot = part.find('.', 3); dot < last_dot; dot = part.find('.', dot + 1)) {
-      if (IsW(part[dot - 3]) && IsW(part[dot - 2]) && IsW(part[dot - 1])) {
-        mark = dot - 3;
-        break;
+    constexpr std::size_t kNone = std::string_view::npos;
+    const char* const text = text_.data();
+    const std::size_t end = std::min(horizon + 3, text_.size());
+    const auto mark_at = [&](std::size_t at) {
+      if (text[at] == ':') return at + 2 < end && text[at + 1] == '/' && text[at + 2] == '/' ? at : kNone;
+      return at >= from + 3 && IsW(text[at - 3]) && IsW(text[at - 2]) && IsW(text[at - 1]) ? at - 3 : kNone;
+    };
+    const CharChunk colon = CharChunk{} + ':';
+    const CharChunk dot = CharChunk{} + '.';
+    std::size_t at = from;
+    for (; at + kChunkSize <= end; at += kChunkSize) {
+      const CharChunk chunk = LoadChunk(text + at);
+      for (unsigned marks = ChunkMask((chunk == colon) | (chunk == dot)); marks != 0; marks &= marks - 1) {
+        const std::size_t mark = mark_at(at + static_cast<std::size_t>(std::countr_zero(marks)));
+        if (mark != kNone) return mark < horizon ? mark : kNone;
       }
     }
-    return mark < horizon - from ? from + mark : std::string_view::npos;
+    for (; at < end; ++at) {
+      if (text[at] != ':' && text[at] != '.') continue;
+      const std::size_t mark = mark_at(at);
+      if (mark != kNone) return mark < horizon ? mark : kNone;
+    }
+    return kNone;
   }
 
   std::string_view text_;
   std::size_t searched_ = 0;  // every address word before this has been found
 };
 
-// Characters of the text read between two checks of whether enough is kept.
-constexpr std::size_t kSlice = 256;
-
-// Whether all eight characters of `word` (in memory order) are appended: none
-// is discarded and none equals the one before it, `last` before the first.
-// Then no rule applies and the last two become the history.
-bool AllAppended(std::uint64_t word, unsigned char last) {
-  static_assert(std::endian::native == std::endian::little);
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  constexpr std::uint64_t kHigh = 0x8080808080808080U;
-  const std::uint64_t below_28 = (word - kOnes * 28) & ~word & kHigh;
-  const std::uint64_t from_125 = (((word & ~kHigh) + kOnes * 3) | word) & kHigh;
-  const std::uint64_t diff = word ^ ((word << 8) | last);
-  const std::uint64_t repeat = (diff - kOnes) & ~diff & kHigh;
-  return (below_28 | from_125 | repeat) == 0;
+constexpr std::array<bool, 256> MakeStripped() {
+  std::array<bool, 256> stripped{};
+  for (unsigned char c : kStripSet) stripped[c] = true;
+  return stripped;
 }
+
+constexpr std::array<bool, 256> kStripped = MakeStripped();
 
 }  // namespace
 
-std::string CleanDescription(std::string_view text, std::size_t enough) {
-  // Sized once for the longest possible result and cut back afterwards, so
-  // the loop stores without growing the string.
-  std::string cleaned(std::min(text.size(), kMaxTextLength), '\0');
-  char* const begin = cleaned.data();
-  char* out = begin;
-  // A text cannot outgrow the text limit; characters beyond it are left out.
-  char* const limit = begin + cleaned.size();
+std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough) {
+  if (enough == 0) return 0;
+  const char* const in = text.data();
+  const std::size_t size = text.size();
 
   // The last two characters dropped or appended; starting with a blank makes
   // leading blanks vanish.
   unsigned char last = ' ';
   unsigned char before_last = '.';
-  // Where the stripped result starts, once a kept character shows it.
-  std::size_t first_kept = std::string::npos;
-  std::size_t stripped_up_to = 0;
-  // The rules for one character outside a web address.
-  const auto clean = [&](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    const CharClass kind = kClasses[c];
-    if (kind == CharClass::kDiscarded) return;
-    if (c == last) {
-      if (c == ' ') return;  // a further blank of a run is discarded, not dropped
-      const bool repeated = kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit);
-      if (!repeated && out != limit) *out++ = ch;
-    } else if (out != limit) {
-      *out++ = ch;
-    }
-    before_last = last;
-    last = c;
-  };
-  // An address loses only control characters and codes from 127 up: its
-  // repeated slashes, "www" and "~" are what make it work.
-  const auto keep_address_character = [&](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c <= 27 || c >= 127) return;
-    if (out != limit) *out++ = ch;
-    before_last = last;
-    last = c;
-  };
-
   AddressWords addresses(text);
   AddressWord address = {0, 0};  // the next one, asked for again at its end
   std::size_t at = 0;
-  while (at < text.size()) {
-    // Slices let a caller who needs only the start of the result stop early.
-    const std::size_t slice_end = std::min(text.size(), at + kSlice);
-    while (at < slice_end) {
-      if (slice_end - at >= 8 && limit - out >= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, text.data() + at, sizeof word);
-        if (AllAppended(word, last)) {
-          std::memcpy(out, &word, sizeof word);
-          out += 8;
-          at += 8;
-          before_last = static_cast<unsigned char>(word >> 48);
-          last = static_cast<unsigned char>(word >> 56);
-          continue;
-        }
-      }
-      const std::size_t stop = std::min(slice_end, at + 8);
-      if (stop <= address.begin) {
-        for (; at < stop; ++at) clean(text[at]);
-        continue;
-      }
-      for (; at < stop; ++at) {
-        if (at >= address.end) address = addresses.After(at);
-        if (at >= address.begin) {
-          keep_address_character(text[at]);
-        } else {
-          clean(text[at]);
-        }
+  std::size_t stripped = 0;
+  // The rules for the character at `at`; whether it is appended.
+  const auto step = [&]() -> bool {
+    const auto c = static_cast<unsigned char>(in[at]);
+    if (at >= address.end) address = addresses.After(at);
+    bool appended = true;
+    if (at >= address.begin) {
+      // An address loses only control characters and codes from 127 up: its
+      // repeated slashes, "www" and "~" are what make it work.
+      if (c <= 27 || c >= 127) return false;
+    } else {
+      const CharClass kind = kClasses[c];
+      if (kind == CharClass::kDiscarded) return false;
+      if (c == last) {
+        if (c == ' ') return false;  // a further blank of a run is discarded, not dropped
+        appended = !(kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit));
       }
     }
-    const auto kept = static_cast<std::size_t>(out - begin);
-    if (first_kept == std::string::npos) {
-      const std::size_t found = std::string_view(begin, kept).find_first_not_of(kStripSet, stripped_up_to);
-      stripped_up_to = kept;
-      first_kept = found;
-    }
-    if (first_kept != std::string::npos && kept - first_kept >= enough) break;
-  }
-  cleaned.resize(static_cast<std::size_t>(out - begin));
+    before_last = last;
+    last = c;
+    return appended;
+  };
 
-  const std::size_t first = cleaned.find_first_not_of(kStripSet);
-  cleaned.erase(0, first == std::string::npos ? cleaned.size() : first);
-  if (cleaned.size() > enough) cleaned.resize(enough);
+  // The decoration at the start is stripped as it comes, so it is never
+  // stored; it still counts against the text limit, which the result before
+  // the strip may not pass.
+  std::size_t stored = 0;
+  std::size_t most = std::min(enough, kMaxTextLength);
+  const CharChunk letters = CharChunk{} + 26;
+  const CharChunk digits = CharChunk{} + 10;
+  const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
+  while (at < size && stored < most) {
+    // Once something is kept, sixteen characters go over at once up to the
+    // first one that a rule may apply to: a discarded one, the third of a run
+    // of letters, or any other repeat except of a digit. That one, like every
+    // character before something is kept, takes the full rules. The chunk
+    // compares each character with the text before it, so the history must
+    // end with the text's own last character, and the first of the sixteen
+    // must not repeat it.
+    if (stored > 0 && size - at >= kChunkSize && at >= 2 && static_cast<unsigned char>(in[at - 1]) == last &&
+        static_cast<unsigned char>(in[at]) != last) {
+      const CharChunk chunk = LoadChunk(in + at);
+      const ChunkTest repeat = chunk == LoadChunk(in + at - 1);
+      const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
+      const ChunkTest digit = chunk - '0' < digits;
+      const ChunkTest third = chunk == LoadChunk(in + at - 2);
+      StoreChunk(out + stored, chunk);
+      const unsigned marks =
+          ChunkMask((chunk < 28) | (chunk >= 125) | (repeat & ((letter & third) | ~(letter | digit))));
+      const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
+      if (run > 0) {
+        before_last = run > 1 ? static_cast<unsigned char>(in[at + run - 2]) : last;
+        last = static_cast<unsigned char>(in[at + run - 1]);
+        stored += run;
+        at += run;
+      }
+      if (run == kChunkSize || stored >= most) continue;
+    }
+    const char ch = in[at];
+    const bool appended = step();
+    ++at;
+    if (!appended) continue;
+    if (stored == 0 && kStripped[static_cast<unsigned char>(ch)]) {
+      most = std::min(most, kMaxTextLength - ++stripped);
+    } else {
+      out[stored++] = ch;
+    }
+  }
+  return std::min(stored, most);
+}
+
+std::string CleanDescription(std::string_view text, std::size_t enough) {
+  const std::size_t most = std::min({enough, text.size(), kMaxTextLength});
+  std::string cleaned(most + kCleanSlack, '\0');
+  cleaned.resize(CleanDescriptionInto(text, cleaned.data(), most));
   return cleaned;
 }
 

@@ -80,21 +80,51 @@ std::string Header(std::string_view name, std::string_view aligned_size, std::st
 }
 
 void ApplyTitleCase(std::string& description) {
-  std::size_t non_capitals = 0;
-  for (const char c : description) {
-    if (c < 'A' || c > 'Z') ++non_capitals;
+  const std::size_t size = description.size();
+  char* const text = description.data();
+  const CharChunk capital_a = CharChunk{} + 'A';
+  const CharChunk small_a = CharChunk{} + 'a';
+  const CharChunk letters = CharChunk{} + 26;
+  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+
+  // Left as it is unless capitals make up more than half: counting stops as
+  // soon as the other characters reach half.
+  const std::size_t enough_others = size / 2;
+  std::size_t others = 0;
+  std::size_t at = 0;
+  for (; at + kChunkSize <= size && others < enough_others; at += kChunkSize) {
+    const int capitals = CountBits(ChunkMask(LoadChunk(text + at) - capital_a < letters));
+    others += kChunkSize - static_cast<std::size_t>(capitals);
   }
-  if (description.size() / 2 <= non_capitals) return;
-  char before = ' ';  // the first character is capitalised like one after a blank
-  for (char& c : description) {
-    const bool capital = before == ' ';
-    before = c;
-    if (capital && c >= 'a' && c <= 'z') {
+  for (; at < size && others < enough_others; ++at) {
+    if (!capital(text[at])) ++others;
+  }
+  if (enough_others <= others) return;
+
+  // The first character is capitalised like one after a blank, every other
+  // letter put in small letters; one that follows a blank is capitalised.
+  const auto change = [&](std::size_t k, bool after_blank) {
+    char& c = text[k];
+    if (after_blank && c >= 'a' && c <= 'z') {
       c = static_cast<char>(c - 'a' + 'A');
-    } else if (!capital && c >= 'A' && c <= 'Z') {
+    } else if (!after_blank && capital(c)) {
       c = static_cast<char>(c - 'A' + 'a');
     }
+  };
+  if (size == 0) return;
+  change(0, true);
+  // Whether a character is a blank does not change with its case, so each
+  // chunk reads the characters before it from the text already changed.
+  const CharChunk blank = CharChunk{} + ' ';
+  const CharChunk case_bit = CharChunk{} + ('a' - 'A');
+  for (at = 1; at + kChunkSize <= size; at += kChunkSize) {
+    const CharChunk chunk = LoadChunk(text + at);
+    const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
+    const ChunkTest to_capital = after_blank & (chunk - small_a < letters);
+    const ChunkTest to_small = ~after_blank & (chunk - capital_a < letters);
+    StoreChunk(text + at, chunk ^ (case_bit & (to_capital | to_small)));
   }
+  for (; at < size; ++at) change(at, text[at - 1] == ' ');
 }
 
 ListRecordBytes ListRecord(std::string_view line) {

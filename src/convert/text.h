@@ -1,13 +1,20 @@
 // Text primitives of the listing: 8-bit strings of at most kMaxTextLength
 // characters, columns counted from 1, blanks-only trimming and A-Z-only case
-// changes.
+// changes, and the 16-character chunks the passes over whole descriptions work in.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "host/text_limit.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kevra {
 
@@ -29,5 +36,56 @@ std::string Join(std::string_view a, std::string_view b);
 // words are glued together. Error 5, with `text` unchanged, for a start below
 // 1 or a result longer than kMaxTextLength.
 void AppendPiece(std::string& text, std::string_view line, int start);
+
+// Sixteen characters handled at once (a GCC and Clang vector type, which
+// becomes SSE2 or NEON code where the target has it). Comparing two chunks
+// gives a ChunkTest: all bits set in each lane where the comparison holds.
+inline constexpr std::size_t kChunkSize = 16;
+using CharChunk = unsigned char __attribute__((vector_size(kChunkSize)));
+using ChunkTest = signed char __attribute__((vector_size(kChunkSize)));
+
+inline CharChunk LoadChunk(const char* from) {
+  CharChunk chunk;
+  std::memcpy(&chunk, from, sizeof chunk);
+  return chunk;
+}
+
+inline void StoreChunk(char* to, CharChunk chunk) { std::memcpy(to, &chunk, sizeof chunk); }
+
+// One bit per lane of a test, the first character's lane lowest, without the
+// target's own instruction for it.
+inline unsigned PortableChunkMask(ChunkTest test) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &test, sizeof halves);
+  // The multiplication gathers the top bit of each of the eight bytes into the top byte.
+  const auto gather = [](std::uint64_t half) {
+    // The first character's byte must be the lowest.
+    if constexpr (std::endian::native == std::endian::big) half = __builtin_bswap64(half);
+    constexpr std::uint64_t kTopBits = 0x8080808080808080U;
+    constexpr std::uint64_t kGather = 0x0002040810204081U;
+    return static_cast<unsigned>(((half & kTopBits) * kGather) >> 56);
+  };
+  return gather(halves[0]) | (gather(halves[1]) << 8);
+}
+
+// How many bits are set, without the target's own instruction for it, which
+// a build for any x86-64 lacks.
+inline int CountBits(std::uint64_t bits) {
+  bits -= (bits >> 1) & 0x5555555555555555U;
+  bits = (bits & 0x3333333333333333U) + ((bits >> 2) & 0x3333333333333333U);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FU;
+  return static_cast<int>((bits * 0x0101010101010101U) >> 56);
+}
+
+// One bit per lane of a test, the first character's lane lowest.
+inline unsigned ChunkMask(ChunkTest test) {
+#if defined(__SSE2__)
+  __m128i lanes;
+  std::memcpy(&lanes, &test, sizeof lanes);
+  return static_cast<unsigned>(_mm_movemask_epi8(lanes));
+#else
+  return PortableChunkMask(test);
+#endif
+}
 
 }  // namespace kevra

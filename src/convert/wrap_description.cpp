@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <new>
 
 #include "convert/justify_line.h"
+#include "convert/text.h"
 #include "host/run_error.h"
 
 namespace kevra {
@@ -16,6 +19,13 @@ namespace {
 constexpr std::size_t kHeaderWidth = 34;
 // A blank this many columns from the line start may still close the line.
 constexpr std::size_t kBreakWindow = kWrapWidth + 1;
+// Each stored line takes at most kBreakWindow characters, so the text beyond
+// that many for every slot can never be shown.
+constexpr std::size_t kShownLength = kMaxListLines * kBreakWindow;
+// The blank search reads three chunks from a line start, justification a
+// block past a segment's end; past the cleaned text both read zeros.
+constexpr std::size_t kReadPastEnd = std::max(3 * kChunkSize, kJustifyBlock);
+static_assert(3 * kChunkSize >= kBreakWindow);
 
 // The wrap never stops an entry: an action that fails is simply left out.
 template <typename Action>
@@ -27,58 +37,66 @@ void AttemptQuietly(Action&& action) {
   }
 }
 
-// Puts the prefix and the wrapped line into the slot in one assignment, so a
-// failed store leaves the slot as it was.
-void StoreLine(std::string& slot, std::string_view prefix, const WrappedLine& line) {
-  std::array<char, kHeaderWidth + kWrapWidth> buffer{};
-  const auto end = std::copy(prefix.begin(), prefix.end(), buffer.begin());
-  const std::string_view wrapped = line.View();
-  std::copy(wrapped.begin(), wrapped.end(), end);
-  slot.assign(buffer.data(), prefix.size() + wrapped.size());
+// Bit k set for a blank at `from + k`, for the first kBreakWindow characters.
+std::uint64_t BlanksInWindow(const char* from) {
+  const CharChunk blank = CharChunk{} + ' ';
+  std::uint64_t blanks = 0;
+  for (std::size_t k = 0; k < 3; ++k) {
+    blanks |= std::uint64_t{ChunkMask(LoadChunk(from + k * kChunkSize) == blank)} << (k * kChunkSize);
+  }
+  return blanks & ((std::uint64_t{1} << kBreakWindow) - 1);
 }
 
 }  // namespace
 
 std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
-  std::string cleaned;
-  // Each stored line takes at most kBreakWindow characters, so the text
-  // beyond that many for every slot can never be shown; two more tell
-  // whether any was left over.
-  AttemptQuietly([&] { cleaned = CleanDescription(text, kMaxListLines * kBreakWindow + 2); });
+  // Each stored line takes at most kBreakWindow characters, so the text beyond
+  // that many for every slot can never be shown; two more tell whether any
+  // was left over.
+  constexpr std::size_t kCleanedLength = kShownLength + 2;
+  std::array<char, kCleanedLength + std::max(kCleanSlack, kReadPastEnd)> cleaned;
+  const std::size_t length = CleanDescriptionInto(text, cleaned.data(), kCleanedLength);
+  std::memset(cleaned.data() + length, 0, kReadPastEnd);
 
   static constexpr std::string_view kIndent = "                                  ";
   static_assert(kIndent.size() == kHeaderWidth);
   const std::string_view first_prefix = header.substr(0, kHeaderWidth);
 
-  const std::string_view clean_view = cleaned;
-  const std::size_t length = clean_view.size();
+  // A list line is built here, then put into its slot in one assignment, so a
+  // failed store leaves the slot as it was.
+  std::array<char, kHeaderWidth + kJustifiedRoom> built;
+  char* const line = built.data();
   int share = 0;
   std::int16_t line_number = 0;
   std::size_t start = 0;  // zero-based line start
   // Lines past the last stored slot would never be shown, so breaking stops there.
   while (length > start + 1 && line_number < kMaxListLines) {
-    // Every blank inside the window is accepted; the last one ends the line.
-    const std::string_view window = clean_view.substr(start, kBreakWindow);
-    const std::size_t line_end = start + window.rfind(' ');
-    const auto blanks = static_cast<int>(std::count(window.begin(), window.end(), ' '));
+    ++line_number;
+    const std::string_view prefix = line_number == 1 ? first_prefix : kIndent;
+    if (prefix.size() == kHeaderWidth) {
+      std::memcpy(line, prefix.data(), kHeaderWidth);
+    } else {
+      std::copy(prefix.begin(), prefix.end(), line);
+    }
+    char* const wrapped = line + prefix.size();
+    const char* const from = cleaned.data() + start;
 
-    WrappedLine line;
-    std::size_t next_start = 0;
+    // Every blank inside the window is accepted; the last one ends the line.
+    const std::uint64_t blanks = BlanksInWindow(from);
+    std::size_t wrapped_length = 0;
     if (blanks == 0) {
       // A word longer than the line is cut at full width and goes on in the next line.
-      const std::string_view piece = clean_view.substr(start, kWrapWidth);
-      std::copy(piece.begin(), piece.end(), line.chars.begin());
-      line.length = piece.size();
-      next_start = start + kWrapWidth;
+      CopyJustifyBlock(wrapped, from);
+      wrapped_length = std::min(kWrapWidth, length - start);
+      start += kWrapWidth;
     } else {
-      line = JustifyLine(clean_view.substr(start, line_end - start), blanks - 1, share);
-      next_start = line_end + 1;
+      const auto line_end = static_cast<std::size_t>(std::bit_width(blanks) - 1);
+      const std::uint64_t gaps = blanks & ~(std::uint64_t{1} << line_end);
+      wrapped_length = JustifyLine(from, line_end, gaps, share, wrapped);
+      start += line_end + 1;
     }
-
-    ++line_number;
     std::string& slot = lines.slots[static_cast<std::size_t>(line_number)];
-    AttemptQuietly([&] { StoreLine(slot, line_number == 1 ? first_prefix : kIndent, line); });
-    start = next_start;
+    AttemptQuietly([&] { slot.assign(line, prefix.size() + wrapped_length); });
   }
   lines.description_cut = length > start + 1;
   return line_number;

@@ -18,6 +18,13 @@ namespace kevra {
 // as far as they need.
 std::string CleanDescription(std::string_view text, std::size_t enough = std::string::npos);
 
+// Room the clean-up may write to beyond the characters it keeps: it stores
+// sixteen characters at a time.
+inline constexpr std::size_t kCleanSlack = 16;
+// The same into `out`, which holds the smallest of `enough`, the text's length
+// and the text limit, plus kCleanSlack; the result's length is returned.
+std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough);
+
 // Stores the list lines of one entry in slots 1 to the returned count (0 to 19):
 // the header's first 34 characters then the first wrapped line, 34 blanks then
 // each further one. `text` carries the caller's closing blank. Failures inside

@@ -2,6 +2,7 @@
 #include "host/input_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "host/dos_path.h"
@@ -16,6 +17,38 @@ constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
 constexpr int kEndOfText = 26;  // Ctrl-Z
+// Every byte with a meaning of its own in a line is below this.
+constexpr std::uint64_t kBelowSpecial = 27;
+
+// The first NUL, LF, CR or Ctrl-Z in [from, stop), or `stop`: one pass that
+// finds a line's end and the bytes it drops. Eight bytes at a time are passed
+// over while none of them is below 27, as all four are.
+const char* FirstSpecial(const char* from, const char* stop) {
+  const auto special = [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c == 0 || c == kCarriageReturn || c == kEndOfText || c == kLineFeed;
+  };
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  const char* p = from;
+  while (stop - p >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, sizeof word);
+    // The first byte below 27 is marked; marks may be false only after it in
+    // a little-endian word, only before it in a big-endian one.
+    const std::uint64_t below = (word - kOnes * kBelowSpecial) & ~word & kHighBits;
+    if (below == 0) {
+      p += 8;
+      continue;
+    }
+    // The first byte in memory is the lowest on a little-endian machine.
+    p += (std::endian::native == std::endian::little ? std::countr_zero(below) : std::countl_zero(below)) / 8;
+    if (special(*p)) return p;
+    ++p;
+  }
+  while (p != stop && !special(*p)) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -68,29 +101,6 @@ int InputFile::Refill(std::int64_t offset) {
   return static_cast<unsigned char>(buffer_[0]);
 }
 
-std::size_t InputFile::OrdinaryRun(std::int64_t offset) const {
-  const char* const begin = buffer_.data() + (offset - buffer_start_);
-  const char* const end = buffer_.data() + buffer_size_;
-  const auto special = [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c == 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfText;
-  };
-  const char* p = begin;
-  for (;;) {
-    // Every byte with a meaning is below 32, so eight bytes at a time are
-    // passed over while none of them is.
-    constexpr std::uint64_t kBlanks = 0x2020202020202020U;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-    for (std::uint64_t word = 0; end - p >= 8; p += 8) {
-      std::memcpy(&word, p, sizeof word);
-      if (((word - kBlanks) & ~word & kHighBits) != 0) break;
-    }
-    const char* const stop = end - p >= 8 ? p + 8 : end;
-    while (p != stop && !special(*p)) ++p;
-    if (p != stop || p == end) return static_cast<std::size_t>(p - begin);
-  }
-}
-
 void InputFile::ReadAhead(std::string& line) {
   if (record_length_ > 0) {
     ReadRecord();
@@ -120,16 +130,24 @@ void InputFile::ReadLine() {
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
   std::string& line = scratch_;
   line.clear();
-  for (;; c = ByteAt(at)) {
-    if (c < 0 || c == kEndOfText) break;  // the Ctrl-Z itself is never consumed
-    // Bytes with no meaning of their own are taken from the buffer in one go.
-    const std::size_t run = OrdinaryRun(at);
-    if (run > 0) {
-      if (line.size() + run > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-      line.append(buffer_.data() + (at - buffer_start_), run);
-      at += static_cast<std::int64_t>(run);
+  for (;;) {
+    // The buffer holds `at`, or ends there. The bytes up to the next one with
+    // a meaning of its own are taken from the buffer in one go.
+    const char* const begin = buffer_.data() + (at - buffer_start_);
+    const char* const end = buffer_.data() + buffer_size_;
+    const char* const stop = FirstSpecial(begin, end);
+    const auto run = static_cast<std::size_t>(stop - begin);
+    if (line.size() + run > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+    line.append(begin, run);
+    at += static_cast<std::int64_t>(run);
+    if (stop == end) {
+      // The line goes on in the next buffer, if there is one.
+      c = ByteAt(at);
+      if (c < 0 || c == kEndOfText) break;
       continue;
     }
+    c = static_cast<unsigned char>(*stop);
+    if (c == kEndOfText) break;  // the Ctrl-Z itself is never consumed
     ++at;
     if (c == 0) continue;
     // CR, LF and CR LF each end a line, so DOS, old Mac and Unix lists all read.

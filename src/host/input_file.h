@@ -49,9 +49,6 @@ class InputFile {
   }
   // Fills the buffer from `offset`, then as ByteAt.
   int Refill(std::int64_t offset);
-  // How many bytes from `offset`, which the buffer holds, up to the first
-  // NUL, LF, CR or Ctrl-Z or the buffer's end.
-  std::size_t OrdinaryRun(std::int64_t offset) const;
   // Both read into scratch_.
   void ReadLine();
   void ReadRecord();
