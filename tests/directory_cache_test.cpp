@@ -13,13 +13,8 @@
 #include "support/fault_env.h"
 #include "support/memory_env.h"
 
-namespace kevra {
+namespace kevra::testing {
 namespace {
-
-using testing::Fault;
-using testing::FaultEnv;
-using testing::MemoryEnv;
-using testing::Op;
 
 std::vector<std::string> Matches(const DirectoryListing& listing, const std::string& pattern) {
   std::vector<std::string> matches;
@@ -178,4 +173,4 @@ TEST_F(DirectoryCacheTest, WithoutAClockNothingIsKept) {
 }
 
 }  // namespace
-}  // namespace kevra
+}  // namespace kevra::testing

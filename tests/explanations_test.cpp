@@ -204,12 +204,10 @@ TEST(RefusalExplanations, ExistingFileThatIsNotAListing) {
             "the listing ALL.LST already exists: add /O to append this run's records to it, or name a new listing");
 }
 
-const std::string kList = kGameList +
-                          "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
-                          "                               for sysops\r\n";
+const std::string kList = kGameList + kToolList;
 const std::string kR0 = kGameRecords.substr(0, kListRecordLength);
 const std::string kR1 = kGameRecords.substr(kListRecordLength);
-const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny tool for sysops");
+const std::string& kR2 = kToolRecord;
 
 TEST(NarrationThroughTheHost, WordsFollowTheConsoleLinesTheyExplain) {
   // The second record's write fails once: its echo is still in the echo

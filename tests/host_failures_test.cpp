@@ -19,13 +19,11 @@ namespace kevra::testing {
 namespace {
 
 const std::string kTail = "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32 /O";
-const std::string kList = kGameList +
-                          "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
-                          "                               for sysops\r\n";
+const std::string kList = kGameList + kToolList;
 // The three list records kList gives; each is echoed as the same bytes.
 const std::string kR0 = kGameRecords.substr(0, kListRecordLength);
 const std::string kR1 = kGameRecords.substr(kListRecordLength);
-const std::string kR2 = Record("UTIL.ZIP           512  12-31-99  a tiny tool for sysops");
+const std::string& kR2 = kToolRecord;
 const std::string kListing = kR0 + kR1 + kR2;
 // An output that already holds two whole records and a partial one.
 const std::string kExisting = Record("OLD ONE") + Record("OLD TWO") + "partial";

@@ -22,6 +22,13 @@ inline const std::string kGameList =
 inline const std::string kGameRecords =
     "GAME.ZIP        123456  03-15-94  Great New Game For All (shareware) By The \r\n"
     "                                  Author                                    \r\n";
+// A second entry to follow it, whose small letters stay as they are, and its
+// one list record.
+inline const std::string kToolList =
+    "UTIL.ZIP          512 12-31-99 a tiny tool\r\n"
+    "                               for sysops\r\n";
+inline const std::string kToolRecord =
+    "UTIL.ZIP           512  12-31-99  a tiny tool for sysops                    \r\n";
 
 // A first line: name in columns 1-13, size right-aligned in 14-21, date in
 // 23-30, description from 32; no line end.
