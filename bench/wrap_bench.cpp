@@ -1,10 +1,13 @@
-// Benchmarks of the description wrap and of its clean-up pass alone, on
-// short, typical and near-limit descriptions; throughput is description text.
+// Benchmarks of the description wrap, of its clean-up pass alone and of the
+// title case, on short, typical and near-limit descriptions and on the ones
+// that take the other paths: decoration, web addresses, justification of
+// every line, capitals. Throughput is description text.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
 
+#include "convert/entry_fields.h"
 #include "convert/line_table.h"
 #include "convert/wrap_description.h"
 
@@ -22,6 +25,31 @@ const std::string kTypical =
     "batch conversion of whole directories. ";
 
 const std::string kShort = "Great new game for all ";
+
+// A typical description behind a row of decoration, which the leading strip
+// takes character by character.
+const std::string kDecorated =
+    "-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=-=>> " + kTypical;
+
+// Web addresses, whose words keep every repeat, among ordinary words.
+const std::string kAddresses =
+    "Get the newest version from http://www.example.com/~files//kevra or "
+    "ftp://ftp.example.org/pub/bbs/utils/ and see WWW.EXAMPLE.NET for the "
+    "manual!!! Mirrors... at https://mirror.example.com/bbs//kevra/ too. ";
+
+// Short words only: every line is widened, over many gaps.
+const std::string kManyGaps =
+    "A new way to do it all: one run of it, and all the old and odd bits of "
+    "the list go in the bin, so the new one is as neat as a pin and as easy "
+    "to read for all of us who sit at the board day in and day out as it is. ";
+
+// Mostly capitals, as the title case changes it.
+const std::string kCapitals =
+    "THE PREMISE BEHIND THIS PROGRAM IS SIMPLE, EVERYONE HAS A FAVOURITE "
+    "ARCHIVING PROGRAM! THIS ONE UNPACKS THEM ALL: ZIP, ARJ, LZH AND ARC, "
+    "AND IT REPACKS INTO WHICHEVER YOU LIKE BEST. FAST & SMALL; WORKS FROM "
+    "THE COMMAND LINE OR A MENU. SHAREWARE $15, REGISTERED VERSION ADDS "
+    "BATCH CONVERSION OF WHOLE DIRECTORIES.";
 
 // Words of varying length with some line noise, repeated up to `length`
 // characters and closed by a blank.
@@ -57,6 +85,17 @@ void BM_WrapDescription(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The wrap stops after the 19 lines a listing keeps, so a long description is
+// timed per call: its length says nothing of the work done.
+void BM_WrapDescriptionPerCall(benchmark::State& state, const std::string& text) {
+  kevra::LineTable lines;
+  for (auto _ : state) {
+    std::int16_t count = kevra::WrapDescription(text, kHeader, lines);
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(lines);
+  }
+}
+
 void BM_CleanDescription(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     std::string cleaned = kevra::CleanDescription(text);
@@ -76,11 +115,29 @@ void BM_CleanScaling(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The title case on a copy of the description, as it is changed in place.
+void BM_TitleCase(benchmark::State& state, const std::string& text) {
+  std::string description;
+  for (auto _ : state) {
+    description = text;
+    kevra::ApplyTitleCase(description);
+    benchmark::DoNotOptimize(description);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 BENCHMARK_CAPTURE(BM_WrapDescription, short, kShort);
 BENCHMARK_CAPTURE(BM_WrapDescription, typical, kTypical);
-BENCHMARK_CAPTURE(BM_WrapDescription, long_32000, Long32k());
+BENCHMARK_CAPTURE(BM_WrapDescription, decorated, kDecorated);
+BENCHMARK_CAPTURE(BM_WrapDescription, addresses, kAddresses);
+BENCHMARK_CAPTURE(BM_WrapDescription, many_gaps, kManyGaps);
+BENCHMARK_CAPTURE(BM_WrapDescriptionPerCall, long_32000, Long32k());
 BENCHMARK_CAPTURE(BM_CleanDescription, typical, kTypical);
+BENCHMARK_CAPTURE(BM_CleanDescription, decorated, kDecorated);
+BENCHMARK_CAPTURE(BM_CleanDescription, addresses, kAddresses);
 BENCHMARK_CAPTURE(BM_CleanDescription, long_32000, Long32k());
 BENCHMARK(BM_CleanScaling)->RangeMultiplier(4)->Range(512, 32767)->Complexity(benchmark::oN);
+BENCHMARK_CAPTURE(BM_TitleCase, capitals, kCapitals);
+BENCHMARK_CAPTURE(BM_TitleCase, typical, kTypical);
 
 }  // namespace

@@ -84,28 +84,35 @@ class AddressWords {
   static bool IsW(char c) { return c == 'w' || c == 'W'; }
 
   // Where the first "://" or "www." that starts in [from, horizon) starts, or
-  // npos. Each ":" and "." met is a candidate, the first that starts a mark
-  // gives the earliest start: a "www." around a "://" cannot be.
+  // npos. Each ":" before a "/" and "." after a "w" is a candidate, and the
+  // first that starts a mark gives the earliest start: a "www." around a
+  // "://" cannot be.
   std::size_t FirstMark(std::size_t from, std::size_t horizon) const {
     constexpr std::size_t kNone = std::string_view::npos;
     const char* const text = text_.data();
     const std::size_t end = std::min(horizon + 3, text_.size());
     const auto mark_at = [&](std::size_t at) {
       if (text[at] == ':') return at + 2 < end && text[at + 1] == '/' && text[at + 2] == '/' ? at : kNone;
+      if (text[at] != '.') return kNone;
       return at >= from + 3 && IsW(text[at - 3]) && IsW(text[at - 2]) && IsW(text[at - 1]) ? at - 3 : kNone;
     };
-    const CharChunk colon = CharChunk{} + ':';
-    const CharChunk dot = CharChunk{} + '.';
     std::size_t at = from;
-    for (; at + kChunkSize <= end; at += kChunkSize) {
+    // Chunks read one character on either side, so the text's first and last
+    // characters are looked at one by one.
+    for (; at < end && at == 0; ++at) {
+      if (mark_at(at) != kNone) return at < horizon ? at : kNone;
+    }
+    const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
+    for (; at + kChunkSize + 1 <= end; at += kChunkSize) {
       const CharChunk chunk = LoadChunk(text + at);
-      for (unsigned marks = ChunkMask((chunk == colon) | (chunk == dot)); marks != 0; marks &= marks - 1) {
+      const ChunkTest candidates = ((chunk == ':') & (LoadChunk(text + at + 1) == '/')) |
+                                   ((chunk == '.') & ((LoadChunk(text + at - 1) | small_letter_bit) == 'w'));
+      for (unsigned marks = ChunkMask(candidates); marks != 0; marks &= marks - 1) {
         const std::size_t mark = mark_at(at + static_cast<std::size_t>(std::countr_zero(marks)));
         if (mark != kNone) return mark < horizon ? mark : kNone;
       }
     }
     for (; at < end; ++at) {
-      if (text[at] != ':' && text[at] != '.') continue;
       const std::size_t mark = mark_at(at);
       if (mark != kNone) return mark < horizon ? mark : kNone;
     }

@@ -111,19 +111,23 @@ void ApplyTitleCase(std::string& description) {
       c = static_cast<char>(c - 'A' + 'a');
     }
   };
-  if (size == 0) return;
-  change(0, true);
-  // Whether a character is a blank does not change with its case, so each
-  // chunk reads the characters before it from the text already changed.
+  change(0, true);  // an empty text is left above
+  // Whether a character is a blank does not change with its case, so a chunk
+  // may read the character before it changed or not. Each chunk is stored
+  // only once the next one is read, which keeps the reads off bytes that are
+  // just being written.
   const CharChunk blank = CharChunk{} + ' ';
   const CharChunk case_bit = CharChunk{} + ('a' - 'A');
+  CharChunk changed{};
   for (at = 1; at + kChunkSize <= size; at += kChunkSize) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
+    if (at > 1) StoreChunk(text + at - kChunkSize, changed);
     const ChunkTest to_capital = after_blank & (chunk - small_a < letters);
     const ChunkTest to_small = ~after_blank & (chunk - capital_a < letters);
-    StoreChunk(text + at, chunk ^ (case_bit & (to_capital | to_small)));
+    changed = chunk ^ (case_bit & (to_capital | to_small));
   }
+  if (at > 1) StoreChunk(text + at - kChunkSize, changed);
   for (; at < size; ++at) change(at, text[at - 1] == ' ');
 }
 
