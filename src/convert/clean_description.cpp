@@ -146,26 +146,27 @@ std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t e
   AddressWord address = {0, 0};  // the next one, asked for again at its end
   std::size_t at = 0;
   std::size_t stripped = 0;
-  // The rules for the character at `at`; whether it is appended.
+  // The rules for the character at `at`; whether it is appended. In a web
+  // address only a repeat and codes 125 and 126 fare otherwise, as it loses
+  // only control characters and codes from 127 up: its repeated slashes,
+  // "www" and "~" are what make it work. So only for those is it looked for.
   const auto step = [&]() -> bool {
     const auto c = static_cast<unsigned char>(in[at]);
-    if (at >= address.end) address = addresses.After(at);
-    bool appended = true;
-    if (at >= address.begin) {
-      // An address loses only control characters and codes from 127 up: its
-      // repeated slashes, "www" and "~" are what make it work.
-      if (c <= 27 || c >= 127) return false;
-    } else {
+    const bool kept_in_address = (c == last && c != ' ') || c == '}' || c == '~';
+    if (kept_in_address && at >= address.end) address = addresses.After(at);
+    if (!kept_in_address || at < address.begin) {
       const CharClass kind = kClasses[c];
       if (kind == CharClass::kDiscarded) return false;
       if (c == last) {
         if (c == ' ') return false;  // a further blank of a run is discarded, not dropped
-        appended = !(kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit));
+        const bool dropped = kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit);
+        before_last = last;
+        return !dropped;
       }
     }
     before_last = last;
     last = c;
-    return appended;
+    return true;
   };
 
   // The decoration at the start is stripped as it comes, so it is never
