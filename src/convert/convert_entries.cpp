@@ -31,6 +31,7 @@ class EntryLoop {
         trap_(context.trap),
         input_(context.input),
         columns_(context.columns),
+        records_(context.records),
         record_counter_(context.record_start) {}
 
   void Run() {
@@ -39,15 +40,15 @@ class EntryLoop {
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
       if (context_.progress.StopRequested()) return;
-      const std::string header = BuildHeader();
-      const std::string description = GatherDescription();
-      const std::int16_t line_count = WrapIntoLines(description, header);
+      const HeaderBytes header = BuildHeader();
+      GatherDescription();
+      const std::int16_t line_count = WrapIntoRecords(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
         if (context_.progress.StopRequested()) return;
-        WriteListLine(context_.lines.slots[static_cast<std::size_t>(k)]);
+        WriteListRecord(k);
       }
-      context_.progress.EntryDone(header, line_count, context_.lines.description_cut);
+      context_.progress.EntryDone(AsText(header), line_count, records_.description_cut);
       trap_.Doing(Operation::kConvertingEntries);
     }
   }
@@ -73,47 +74,56 @@ class EntryLoop {
   }
 
   // The header from the fields of the entry's first line, a short size or
-  // date completed from the "/F" directory.
-  std::string BuildHeader() {
-    const std::string name =
+  // date completed from the "/F" directory. The fields are fixed columns or
+  // parts of the current line, so no field takes storage of its own.
+  HeaderBytes BuildHeader() {
+    const NameColumn name =
         trap_.Act([&] { return NameField(current_line_, columns_.name_start, columns_.name_length); });
-    SizeAndDate fields;
-    fields.size = trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
-    fields.date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    fields =
-        trap_.Act([&] { return FillFromDirectory(context_.directory_search, name, fields, context_.directory_path); });
-    const std::string size = trap_.Act([&] { return AlignedSize(fields.size); });
-    return trap_.Act([&] { return Header(name, size, fields.date); });
+    std::string_view size =
+        trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
+    DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
+    // What the directory gives is kept here while the header is built.
+    SizeAndDate found;
+    if (trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); })) {
+      found = trap_.Act([&] {
+        return FillFromDirectory(context_.directory_search, AsText(name),
+                                 SizeAndDate{std::string(size), std::string(AsText(date))}, context_.directory_path);
+      });
+      size = found.size;
+      date = trap_.Act([&] { return DateField(found.date, 1, kDateWidth); });
+    }
+    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
+    return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
 
   // The description of the first line and the piece of every continuation
-  // line behind it, title-cased; the current line is then the next entry's
+  // line behind it, title-cased and closed by a blank, in the storage the
+  // last entry's description used; the current line is then the next entry's
   // first, when one is left.
-  std::string GatherDescription() {
-    std::string description = trap_.Act([&] { return Trim(CutToEnd(current_line_, columns_.description_column - 1)); });
+  void GatherDescription() {
+    trap_.Act([&] { description_.assign(TrimView(CutToEndView(current_line_, columns_.description_column - 1))); });
     line_unused_ = ReadNextLine();
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
-      trap_.Act([&] { AppendPiece(description, current_line_, columns_.description_column); });
+      trap_.Act([&] { AppendPiece(description_, current_line_, columns_.description_column); });
       line_unused_ = ReadNextLine();
     }
-    trap_.Act([&] { ApplyTitleCase(description); });
-    return description;
+    trap_.Act([&] { ApplyTitleCase(description_); });
+    trap_.Act([&] { AddClosingBlank(description_); });
   }
 
-  // Stores the entry's list lines in the line table; how many there are.
-  std::int16_t WrapIntoLines(const std::string& description, const std::string& header) {
-    return trap_.Act([&] { return WrapDescription(Join(description, " "), header, context_.lines); });
+  // Builds the entry's list records; how many there are.
+  std::int16_t WrapIntoRecords(const HeaderBytes& header) {
+    return trap_.Act([&] { return WrapDescription(description_, AsText(header), records_); });
   }
 
-  // Echoes one list line and writes it as the next record.
-  void WriteListLine(const std::string& line) {
+  // Echoes one list record's line and writes the record as the next one.
+  void WriteListRecord(std::int16_t number) {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
-    const ListRecordBytes record = trap_.Act([&] { return ListRecord(line); });
-    const std::string_view bytes(record.data(), record.size());
+    const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { context_.console.EchoLine(bytes.substr(0, kListLineWidth)); });
+    trap_.Act([&] { context_.console.EchoLine(record.substr(0, kListLineWidth)); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { context_.output.WriteRecord(record_counter_, bytes); });
+    trap_.Act([&] { context_.output.WriteRecord(record_counter_, record); });
     context_.progress.RecordWritten(record_counter_);
   }
 
@@ -121,7 +131,9 @@ class EntryLoop {
   ErrorTrap& trap_;
   InputFile& input_;
   const ColumnLayout& columns_;
+  ListRecords& records_;
   std::string current_line_;
+  std::string description_;   // the current entry's
   bool line_unused_ = false;  // the current line still waits to be converted
   std::int16_t record_counter_;
 };

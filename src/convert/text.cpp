@@ -2,31 +2,39 @@
 #include "convert/text.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "host/run_error.h"
 
 namespace kevra {
 
-std::string Cut(std::string_view text, int start, int count) {
+std::string_view CutView(std::string_view text, int start, int count) {
   if (start < 1 || count < 0) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return {};
-  return std::string(text.substr(from, static_cast<std::size_t>(count)));
+  return text.substr(from, static_cast<std::size_t>(count));
 }
 
-std::string CutToEnd(std::string_view text, int start) {
+std::string Cut(std::string_view text, int start, int count) { return std::string(CutView(text, start, count)); }
+
+std::string_view CutToEndView(std::string_view text, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return {};
-  return std::string(text.substr(from));
+  return text.substr(from);
 }
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+std::string CutToEnd(std::string_view text, int start) { return std::string(CutToEndView(text, start)); }
+
+std::string_view TrimView(std::string_view text) {
+  std::size_t first = 0;
+  std::size_t end = text.size();
+  while (first != end && text[first] == ' ') ++first;
+  while (end != first && text[end - 1] == ' ') --end;
+  return text.substr(first, end - first);
 }
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string TrimRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -50,23 +58,23 @@ std::string Join(std::string_view a, std::string_view b) {
   return result;
 }
 
+void AddClosingBlank(std::string& text) {
+  if (text.size() + 1 > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  text.push_back(' ');
+}
+
 void AppendPiece(std::string& text, std::string_view line, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
-  std::string_view piece = line.substr(std::min(from, line.size()));
-  const std::size_t first = piece.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    piece = {};
-  } else {
-    piece = piece.substr(first, piece.find_last_not_of(' ') - first + 1);
-  }
+  const std::string_view piece = from < line.size() ? TrimView(line.substr(from)) : std::string_view{};
   const bool joining_blank = !text.empty() && text.back() != ' ';
-  const std::size_t length = text.size() + (joining_blank ? 1 : 0) + piece.size() + 1;
+  const std::size_t old_length = text.size();
+  const std::size_t length = old_length + (joining_blank ? 1 : 0) + piece.size() + 1;
   if (length > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-  // Only the reserve can fail (out of memory), and it leaves the text as it was.
-  text.reserve(length);
-  if (joining_blank) text.push_back(' ');
-  text.append(piece).push_back(' ');
+  // The text grows by blanks, over which the piece is then copied: only the
+  // growth can fail (out of memory), and it leaves the text as it was.
+  text.resize(length, ' ');
+  if (!piece.empty()) std::memcpy(text.data() + old_length + (joining_blank ? 1 : 0), piece.data(), piece.size());
 }
 
 }  // namespace kevra
