@@ -2,6 +2,7 @@
 #include "convert/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "host/run_error.h"
@@ -27,10 +28,19 @@ std::string_view CutToEndView(std::string_view text, int start) {
 std::string CutToEnd(std::string_view text, int start) { return std::string(CutToEndView(text, start)); }
 
 std::string_view TrimView(std::string_view text) {
+  // A padded record ends in a long run of blanks: it is passed over eight at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020U;
+  const char* const data = text.data();
   std::size_t first = 0;
   std::size_t end = text.size();
-  while (first != end && text[first] == ' ') ++first;
-  while (end != first && text[end - 1] == ' ') --end;
+  while (first != end && data[first] == ' ') ++first;
+  while (end - first >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, data + end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
+  while (end != first && data[end - 1] == ' ') --end;
   return text.substr(first, end - first);
 }
 
