@@ -3,12 +3,15 @@
 // trap.
 #include "convert/convert_entries.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/text_limit.h"
 
 namespace kevra {
 namespace {
@@ -101,19 +104,28 @@ class EntryLoop {
   // last entry's description used; the current line is then the next entry's
   // first, when one is left.
   void GatherDescription() {
-    trap_.Act([&] { description_.assign(TrimView(CutToEndView(current_line_, columns_.description_column - 1))); });
+    description_length_ = trap_.Act([&] {
+      // A line holds no more than the text limit, which the storage has room for.
+      const std::string_view first = TrimView(CutToEndView(current_line_, columns_.description_column - 1));
+      std::memcpy(description_.data(), first.data(), first.size());
+      return first.size();
+    });
     line_unused_ = ReadNextLine();
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
-      trap_.Act([&] { AppendPiece(description_, current_line_, columns_.description_column); });
+      description_length_ = trap_.Act([&] {
+        return AppendPiece(description_.data(), description_length_, current_line_, columns_.description_column);
+      });
       line_unused_ = ReadNextLine();
     }
-    trap_.Act([&] { ApplyTitleCase(description_); });
-    trap_.Act([&] { AddClosingBlank(description_); });
+    trap_.Act([&] { ApplyTitleCase(description_.data(), description_length_); });
+    description_length_ = trap_.Act([&] { return AddClosingBlank(description_.data(), description_length_); });
   }
 
   // Builds the entry's list records; how many there are.
   std::int16_t WrapIntoRecords(const HeaderBytes& header) {
-    return trap_.Act([&] { return WrapDescription(description_, AsText(header), records_); });
+    return trap_.Act([&] {
+      return WrapDescription(std::string_view(description_.data(), description_length_), AsText(header), records_);
+    });
   }
 
   // Echoes one list record's line and writes the record as the next one.
@@ -133,7 +145,9 @@ class EntryLoop {
   const ColumnLayout& columns_;
   ListRecords& records_;
   std::string current_line_;
-  std::string description_;   // the current entry's
+  // The current entry's description, in storage that every entry reuses.
+  std::array<char, kMaxTextLength> description_;
+  std::size_t description_length_ = 0;
   bool line_unused_ = false;  // the current line still waits to be converted
   std::int16_t record_counter_;
 };

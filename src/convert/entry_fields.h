@@ -39,6 +39,7 @@ HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const
 // Lower-cases a description that is mostly capitals and capitalises the
 // first character and every one after a blank; others are left as they are.
 void ApplyTitleCase(std::string& description);
+void ApplyTitleCase(char* text, std::size_t size);
 
 inline constexpr std::size_t kListLineWidth = 76;
 // The length of a list record: the line padded with blanks, CR and LF.

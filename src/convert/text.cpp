@@ -68,23 +68,34 @@ std::string Join(std::string_view a, std::string_view b) {
   return result;
 }
 
-void AddClosingBlank(std::string& text) {
-  if (text.size() + 1 > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-  text.push_back(' ');
+std::size_t AddClosingBlank(char* text, std::size_t length) {
+  if (length + 1 > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  text[length] = ' ';
+  return length + 1;
 }
 
-void AppendPiece(std::string& text, std::string_view line, int start) {
+std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   const std::string_view piece = from < line.size() ? TrimView(line.substr(from)) : std::string_view{};
-  const bool joining_blank = !text.empty() && text.back() != ' ';
-  const std::size_t old_length = text.size();
-  const std::size_t length = old_length + (joining_blank ? 1 : 0) + piece.size() + 1;
-  if (length > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-  // The text grows by blanks, over which the piece is then copied: only the
-  // growth can fail (out of memory), and it leaves the text as it was.
-  text.resize(length, ' ');
-  if (!piece.empty()) std::memcpy(text.data() + old_length + (joining_blank ? 1 : 0), piece.data(), piece.size());
+  const bool joining_blank = length > 0 && text[length - 1] != ' ';
+  if (length + (joining_blank ? 1 : 0) + piece.size() + 1 > kMaxTextLength) {
+    throw RunError(err::kIllegalFunctionCall);
+  }
+  if (joining_blank) text[length++] = ' ';
+  std::memcpy(text + length, piece.data(), piece.size());
+  length += piece.size();
+  text[length] = ' ';
+  return length + 1;
+}
+
+void AppendPiece(std::string& text, std::string_view line, int start) {
+  // Every piece adds at least its blank.
+  if (text.size() >= kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  std::string grown(text);
+  grown.resize(kMaxTextLength);
+  grown.resize(AppendPiece(grown.data(), text.size(), line, start));
+  text.swap(grown);
 }
 
 }  // namespace kevra

@@ -34,15 +34,19 @@ std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
 // a + b; error 5 when the result would be longer than kMaxTextLength.
 std::string Join(std::string_view a, std::string_view b);
-// Appends the blank that closes a gathered description, in place; error 5,
-// with `text` unchanged, when the text would grow beyond kMaxTextLength.
-void AddClosingBlank(std::string& text);
 // Appends the rest of `line` from column `start`, trimmed, and one blank to
 // `text` in place, so a growing text is not copied for each piece; a blank
 // goes first when `text` holds something and does not end with one, so no two
 // words are glued together. Error 5, with `text` unchanged, for a start below
 // 1 or a result longer than kMaxTextLength.
 void AppendPiece(std::string& text, std::string_view line, int start);
+// The same on the `length` characters at `text`, storage with room for
+// kMaxTextLength of them; returns the new length.
+std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, int start);
+// Appends the blank that closes a gathered description to the `length`
+// characters at `text` (room for kMaxTextLength); returns the new length.
+// Error 5, with the text unchanged, when it would grow beyond kMaxTextLength.
+std::size_t AddClosingBlank(char* text, std::size_t length);
 
 // Sixteen characters handled at once (a GCC and Clang vector type, which
 // becomes SSE2 or NEON code where the target has it). Comparing two chunks
