@@ -64,7 +64,7 @@ class EntryLoop {
       line_unused_ = ReadNextLine();
       return;
     }
-    trap_.Act([&] { input_.ReadAhead(current_line_); });
+    current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
     line_unused_ = true;
   }
 
@@ -72,7 +72,7 @@ class EntryLoop {
   // nothing, when none is left.
   bool ReadNextLine() {
     if (trap_.Act([&] { return input_.AtEnd(); })) return false;
-    trap_.Act([&] { input_.ReadAhead(current_line_); });
+    current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
     return true;
   }
 
@@ -144,7 +144,9 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   ListRecords& records_;
-  std::string current_line_;
+  // The line being converted, as the reader holds it: it is used up before
+  // the next line is read.
+  std::string_view current_line_;
   // The current entry's description, in storage that every entry reuses.
   std::array<char, kMaxTextLength> description_;
   std::size_t description_length_ = 0;

@@ -121,19 +121,30 @@ int InputFile::Refill(std::int64_t offset) {
   return static_cast<unsigned char>(buffer_[0]);
 }
 
-void InputFile::ReadAhead(std::string& line) {
-  if (TakeFromBuffer(line)) return;
+std::string_view InputFile::ReadAheadView() {
+  std::string_view line;
+  if (TakeFromBuffer(line)) return line;
   if (record_length_ > 0) {
     ReadRecord();
   } else {
     ReadLine();
   }
-  // The text read changes places with the caller's old one, whose storage
-  // the next read fills again.
-  line.swap(scratch_);
+  return scratch_;
 }
 
-bool InputFile::TakeFromBuffer(std::string& line) {
+void InputFile::ReadAhead(std::string& line) {
+  const std::int64_t start = offset_;
+  const std::string_view read = ReadAheadView();
+  try {
+    line.assign(read);
+  } catch (...) {
+    // A line that cannot be stored is not consumed, so a retry reads it again.
+    offset_ = start;
+    throw;
+  }
+}
+
+bool InputFile::TakeFromBuffer(std::string_view& line) {
   if (offset_ < buffer_start_ || offset_ - buffer_start_ >= static_cast<std::int64_t>(buffer_size_)) return false;
   const auto from = static_cast<std::size_t>(offset_ - buffer_start_);
   const char* const begin = buffer_.data() + from;
@@ -141,7 +152,7 @@ bool InputFile::TakeFromBuffer(std::string& line) {
   if (record_length_ > 0) {
     const auto length = static_cast<std::size_t>(record_length_);
     if (length > buffer_size_ - from) return false;
-    line.assign(begin, length);
+    line = std::string_view(begin, length);
     offset_ += record_length_;
     return true;
   }
@@ -153,8 +164,7 @@ bool InputFile::TakeFromBuffer(std::string& line) {
   if (length > kMaxTextLength) return false;
   const int c = static_cast<unsigned char>(*stop);
   if (c == kEndOfText && length == 0) return false;
-  // Only the assignment can fail (out of memory), and it leaves the line as it was.
-  line.assign(begin, length);
+  line = std::string_view(begin, length);
   std::int64_t next = offset_ + static_cast<std::int64_t>(length);
   if (c != kEndOfText) ++next;  // the Ctrl-Z itself is never consumed
   if (c == kCarriageReturn && stop[1] == kLineFeed) ++next;

@@ -31,6 +31,10 @@ class InputFile {
   std::string ReadAhead();
   // The same into `line`, reusing its storage; a failed read leaves it as it was.
   void ReadAhead(std::string& line);
+  // The same without a copy: a view of the read buffer when the line lies
+  // wholly in it, of the reader's own storage otherwise. It stays valid until
+  // the next read or end test, which may refill the buffer.
+  std::string_view ReadAheadView();
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
   bool AtEnd() {
@@ -56,10 +60,10 @@ class InputFile {
   }
   // Fills the buffer from `offset`, then as ByteAt.
   int Refill(std::int64_t offset);
-  // The usual case of ReadAhead: a line or record that lies wholly in the
-  // buffer, with the byte behind a line's end, goes straight into `line`;
+  // The usual case of a read: a line or record that lies wholly in the
+  // buffer, with the byte behind a line's end, is taken as a view of it;
   // false, changing nothing, for any other.
-  bool TakeFromBuffer(std::string& line);
+  bool TakeFromBuffer(std::string_view& line);
   // Both read into scratch_, so that a read the buffer's end cuts can fail
   // half-way without touching the caller's line.
   void ReadLine();
