@@ -30,18 +30,17 @@ std::string CutToEnd(std::string_view text, int start) { return std::string(CutT
 std::string_view TrimView(std::string_view text) {
   // A padded record ends in a long run of blanks: it is passed over eight at a time.
   constexpr std::uint64_t kEightBlanks = 0x2020202020202020U;
-  const char* const data = text.data();
-  std::size_t first = 0;
-  std::size_t end = text.size();
-  while (first != end && data[first] == ' ') ++first;
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first != end && *first == ' ') ++first;
   while (end - first >= 8) {
     std::uint64_t word = 0;
-    std::memcpy(&word, data + end - 8, sizeof word);
+    std::memcpy(&word, end - 8, sizeof word);
     if (word != kEightBlanks) break;
     end -= 8;
   }
-  while (end != first && data[end - 1] == ' ') --end;
-  return text.substr(first, end - first);
+  while (end != first && end[-1] == ' ') --end;
+  return {first, static_cast<std::size_t>(end - first)};
 }
 
 std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
@@ -77,7 +76,8 @@ std::size_t AddClosingBlank(char* text, std::size_t length) {
 std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
-  const std::string_view piece = from < line.size() ? TrimView(line.substr(from)) : std::string_view{};
+  const std::string_view piece =
+      from < line.size() ? TrimView({line.data() + from, line.size() - from}) : std::string_view{};
   const bool joining_blank = length > 0 && text[length - 1] != ' ';
   if (length + (joining_blank ? 1 : 0) + piece.size() + 1 > kMaxTextLength) {
     throw RunError(err::kIllegalFunctionCall);

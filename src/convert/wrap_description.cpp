@@ -26,6 +26,11 @@ constexpr std::size_t kShownLength = kMaxListLines * kBreakWindow;
 // block past a segment's end; past the cleaned text both read zeros.
 constexpr std::size_t kReadPastEnd = std::max(3 * kChunkSize, kJustifyBlock);
 static_assert(3 * kChunkSize >= kBreakWindow);
+// Blanks that pad a line behind a whole prefix; the block ends within the room
+// behind the record even for the longest line.
+constexpr std::size_t kPadBlock = 48;
+static_assert(kHeaderWidth + 1 + kPadBlock >= kListLineWidth);
+static_assert(kHeaderWidth + kWrapWidth + kPadBlock <= kListRecordLength + ListRecords::kBlockRoom);
 
 // The wrap never stops an entry: a store into the line table that fails is
 // simply left out.
@@ -97,7 +102,13 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
       start += line_end + 1;
     }
     const std::size_t line_length = prefix.size() + wrapped_length;
-    std::memset(record + line_length, ' ', kListLineWidth - line_length);
+    // A line behind a whole prefix is padded by one block of known length,
+    // which the room behind the record takes.
+    if (line_length + kPadBlock >= kListLineWidth) {
+      std::memset(record + line_length, ' ', kPadBlock);
+    } else {
+      std::memset(record + line_length, ' ', kListLineWidth - line_length);
+    }
     record[kListLineWidth] = '\r';
     record[kListLineWidth + 1] = '\n';
     records.line_lengths[static_cast<std::size_t>(line_number - 1)] = static_cast<std::uint8_t>(line_length);
