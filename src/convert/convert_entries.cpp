@@ -3,8 +3,8 @@
 // trap.
 #include "convert/convert_entries.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "convert/entry_fields.h"
@@ -107,7 +107,7 @@ class EntryLoop {
     description_length_ = trap_.Act([&] {
       // A line holds no more than the text limit, which the storage has room for.
       const std::string_view first = TrimView(CutToEndView(current_line_, columns_.description_column - 1));
-      std::memcpy(description_.data(), first.data(), first.size());
+      std::copy(first.begin(), first.end(), description_.begin());
       return first.size();
     });
     line_unused_ = ReadNextLine();

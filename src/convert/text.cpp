@@ -83,7 +83,7 @@ std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, i
     throw RunError(err::kIllegalFunctionCall);
   }
   if (joining_blank) text[length++] = ' ';
-  std::memcpy(text + length, piece.data(), piece.size());
+  std::copy(piece.begin(), piece.end(), text + length);
   length += piece.size();
   text[length] = ' ';
   return length + 1;
