@@ -52,9 +52,17 @@ class DirectoryHost final : public kevra::Env {
   int ReadAt(int, std::int64_t, char*, std::size_t, std::size_t*) override { return 1; }
   int WriteAt(int, std::int64_t, const char*, std::size_t, std::size_t*) override { return 1; }
   int Length(int, std::int64_t*) override { return 1; }
+  int StatHandle(int, kevra::FileInfo*) override { return 1; }
+  int LockExclusive(int) override { return 1; }
+  int Truncate(int, std::int64_t) override { return 1; }
   int Close(int) override { return 1; }
+  int RemoveFile(const std::string&) override { return 1; }
   int WriteConsole(const char*, std::size_t, std::size_t*) override { return 1; }
   bool ConsoleIsTerminal() override { return false; }
+  int WriteError(const char*, std::size_t, std::size_t*) override { return 1; }
+  int WorkingDirectory(std::string*) override { return 1; }
+  int StopSignal() override { return 0; }
+  int SteadyTime(std::int64_t*) override { return 1; }
 
  private:
   std::unordered_map<std::string, kevra::FileInfo> entries_;
@@ -68,10 +76,9 @@ void BM_FillFromKeptListing(benchmark::State& state) {
   for (int i = 1; i <= kFiles; i += 7) name_fields.push_back(DirectoryHost::Name(i) + " ");
   std::size_t next = 0;
   for (auto _ : state) {
-    std::string size;
-    std::string date = "        ";
-    kevra::FillFromDirectory(search, name_fields[next], size, date, "FILES\\");
-    benchmark::DoNotOptimize(size);
+    kevra::SizeAndDate given{.size = "", .date = "        "};
+    kevra::SizeAndDate found = kevra::FillFromDirectory(search, name_fields[next], given, "FILES\\");
+    benchmark::DoNotOptimize(found);
     next = next + 1 == name_fields.size() ? 0 : next + 1;
   }
 }

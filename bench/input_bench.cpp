@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "host/env.h"
 #include "host/input_file.h"
@@ -69,11 +70,11 @@ void BM_ReadWholeList(benchmark::State& state) {
   for (auto _ : state) {
     auto input = kevra::InputFile::Open(kevra::PosixEnvInstance(), list.path(), record_length);
     std::size_t lines = 0;
-    std::string line;
-    input->ReadAhead(line);
+    std::string_view line = input->ReadAheadView();
     while (!input->AtEnd()) {
-      // Into the same string each time, as the entry loop reads.
-      input->ReadAhead(line);
+      // As a view of the reader's buffer, as the entry loop reads.
+      line = input->ReadAheadView();
+      benchmark::DoNotOptimize(line);
       ++lines;
     }
     benchmark::DoNotOptimize(lines);

@@ -1,15 +1,25 @@
-// Benchmarks of the description wrap, of its clean-up pass alone and of the
-// title case, on short, typical and near-limit descriptions and on the ones
-// that take the other paths: decoration, web addresses, justification of
-// every line, capitals. Throughput is description text.
+// Benchmarks of the description wrap (into the entry's list records, as a run
+// builds them, and into the line table), of its clean-up pass, of the
+// justification alone and of the title case, on short, typical and near-limit
+// descriptions and on the ones that take the other paths (decoration, web
+// addresses, justification of every line, capitals), and of gathering a
+// description and building a header; throughput is description text.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "convert/entry_fields.h"
+#include "convert/justify_line.h"
 #include "convert/line_table.h"
+#include "convert/list_records.h"
+#include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/text_limit.h"
 
 namespace {
 
@@ -75,7 +85,21 @@ const std::string& Long32k() {
   return text;
 }
 
-void BM_WrapDescription(benchmark::State& state, const std::string& text) {
+// Into the list records, as the entry loop wraps. The 32,000-character text
+// stops at the 19 lines a listing keeps, so its figure is a time per call;
+// the others are also given as throughput.
+void BM_WrapDescription(benchmark::State& state, const std::string& text, bool per_byte) {
+  kevra::ListRecords records;
+  for (auto _ : state) {
+    std::int16_t count = kevra::WrapDescription(text, kHeader, records);
+    benchmark::DoNotOptimize(count);
+    benchmark::DoNotOptimize(records);
+  }
+  if (per_byte) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Into the line table's strings, the form the tests read.
+void BM_WrapIntoLineTable(benchmark::State& state, const std::string& text) {
   kevra::LineTable lines;
   for (auto _ : state) {
     std::int16_t count = kevra::WrapDescription(text, kHeader, lines);
@@ -85,14 +109,85 @@ void BM_WrapDescription(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// The wrap stops after the 19 lines a listing keeps, so a long description is
-// timed per call: its length says nothing of the work done.
-void BM_WrapDescriptionPerCall(benchmark::State& state, const std::string& text) {
-  kevra::LineTable lines;
+// The clean-up as the wrap calls it: into a buffer of its own, stopping at
+// the characters 19 lines can use (so again a time per call for the long text).
+void BM_CleanForWrap(benchmark::State& state, const std::string& text, bool per_byte) {
+  constexpr std::size_t kEnough = 19 * 42 + 2;
+  std::array<char, kEnough + kevra::kCleanSlack> cleaned;
   for (auto _ : state) {
-    std::int16_t count = kevra::WrapDescription(text, kHeader, lines);
-    benchmark::DoNotOptimize(count);
-    benchmark::DoNotOptimize(lines);
+    std::size_t length = kevra::CleanDescriptionInto(text, cleaned.data(), kEnough);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(cleaned);
+  }
+  if (per_byte) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Justification alone: the segments the typical description breaks into,
+// each with its blanks, justified one after another as a wrap does.
+void BM_JustifyLines(benchmark::State& state) {
+  struct Segment {
+    std::string text;  // followed by room for the justification's block reads
+    std::size_t length;
+    std::uint64_t blanks;
+  };
+  std::vector<Segment> segments;
+  const std::string cleaned = kevra::CleanDescription(kTypical);
+  for (std::size_t start = 0; start + 1 < cleaned.size();) {
+    const std::string_view rest = std::string_view(cleaned).substr(start, kevra::kWrapWidth + 1);
+    const std::size_t end = rest.find_last_of(' ');
+    Segment segment{std::string(rest.substr(0, end)) + std::string(kevra::kJustifyBlock, '\0'), end, 0};
+    for (std::size_t k = 0; k < end; ++k) {
+      if (rest[k] == ' ') segment.blanks |= std::uint64_t{1} << k;
+    }
+    segments.push_back(segment);
+    start += end + 1;
+  }
+  std::array<char, kevra::kJustifiedRoom> line;
+  for (auto _ : state) {
+    int share = 0;
+    for (const Segment& segment : segments) {
+      std::size_t length = kevra::JustifyLine(segment.text.data(), segment.length, segment.blanks, share, line.data());
+      benchmark::DoNotOptimize(length);
+      benchmark::DoNotOptimize(line);
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * segments.size()));
+}
+
+// Gathering a typical entry's description as the entry loop does: the first
+// line's text, eight continuation pieces appended in place, the title case
+// and the closing blank.
+void BM_GatherDescription(benchmark::State& state) {
+  const std::string first = "GAME.ZIP      123,456 03-15-94 The premise behind this program is simple";
+  std::vector<std::string> continuations;
+  for (const char* piece : {"everyone has a favourite archiving program!!! This", "one unpacks them all... ZIP, ARJ,",
+                            "LZH and ARC, and it repacks into whichever",
+                            "you like best.  Fast & small; works from the", "command line or a menu.",
+                            "Shareware $15 ==> registered version adds", "batch conversion", "of whole directories."}) {
+    continuations.push_back(std::string(31, ' ') + piece);
+  }
+  std::array<char, kevra::kMaxTextLength> description;
+  for (auto _ : state) {
+    const std::string_view text = kevra::TrimView(kevra::CutToEndView(first, 31));
+    std::copy(text.begin(), text.end(), description.begin());
+    std::size_t length = text.size();
+    for (const std::string& line : continuations) length = kevra::AppendPiece(description.data(), length, line, 32);
+    kevra::ApplyTitleCase(description.data(), length);
+    length = kevra::AddClosingBlank(description.data(), length);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(description);
+  }
+}
+
+// An entry's header from the fields of its first line.
+void BM_BuildHeader(benchmark::State& state) {
+  const std::string line = "GAME.ZIP      123,456 03-15-94 The premise behind this program is simple";
+  for (auto _ : state) {
+    const kevra::NameColumn name = kevra::NameField(line, 1, 12);
+    const kevra::SizeColumn size = kevra::AlignedSize(kevra::SizeField(line, 14, 8));
+    const kevra::DateColumn date = kevra::DateField(line, 23, 8);
+    kevra::HeaderBytes header = kevra::Header(name, size, date);
+    benchmark::DoNotOptimize(header);
   }
 }
 
@@ -126,12 +221,18 @@ void BM_TitleCase(benchmark::State& state, const std::string& text) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-BENCHMARK_CAPTURE(BM_WrapDescription, short, kShort);
-BENCHMARK_CAPTURE(BM_WrapDescription, typical, kTypical);
-BENCHMARK_CAPTURE(BM_WrapDescription, decorated, kDecorated);
-BENCHMARK_CAPTURE(BM_WrapDescription, addresses, kAddresses);
-BENCHMARK_CAPTURE(BM_WrapDescription, many_gaps, kManyGaps);
-BENCHMARK_CAPTURE(BM_WrapDescriptionPerCall, long_32000, Long32k());
+BENCHMARK_CAPTURE(BM_WrapDescription, short, kShort, true);
+BENCHMARK_CAPTURE(BM_WrapDescription, typical, kTypical, true);
+BENCHMARK_CAPTURE(BM_WrapDescription, decorated, kDecorated, true);
+BENCHMARK_CAPTURE(BM_WrapDescription, addresses, kAddresses, true);
+BENCHMARK_CAPTURE(BM_WrapDescription, many_gaps, kManyGaps, true);
+BENCHMARK_CAPTURE(BM_WrapDescription, long_32000, Long32k(), false);
+BENCHMARK_CAPTURE(BM_WrapIntoLineTable, typical, kTypical);
+BENCHMARK_CAPTURE(BM_CleanForWrap, typical, kTypical, true);
+BENCHMARK_CAPTURE(BM_CleanForWrap, long_32000, Long32k(), false);
+BENCHMARK(BM_JustifyLines);
+BENCHMARK(BM_GatherDescription);
+BENCHMARK(BM_BuildHeader);
 BENCHMARK_CAPTURE(BM_CleanDescription, typical, kTypical);
 BENCHMARK_CAPTURE(BM_CleanDescription, decorated, kDecorated);
 BENCHMARK_CAPTURE(BM_CleanDescription, addresses, kAddresses);

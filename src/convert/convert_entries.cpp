@@ -3,12 +3,15 @@
 // trap.
 #include "convert/convert_entries.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/text_limit.h"
 
 namespace kevra {
 namespace {
@@ -31,6 +34,7 @@ class EntryLoop {
         trap_(context.trap),
         input_(context.input),
         columns_(context.columns),
+        records_(context.records),
         record_counter_(context.record_start) {}
 
   void Run() {
@@ -39,15 +43,15 @@ class EntryLoop {
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
       if (context_.progress.StopRequested()) return;
-      const std::string header = BuildHeader();
-      const std::string description = GatherDescription();
-      const std::int16_t line_count = WrapIntoLines(description, header);
+      const HeaderBytes header = BuildHeader();
+      GatherDescription();
+      const std::int16_t line_count = WrapIntoRecords(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
         if (context_.progress.StopRequested()) return;
-        WriteListLine(context_.lines.slots[static_cast<std::size_t>(k)]);
+        WriteListRecord(k);
       }
-      context_.progress.EntryDone(header, line_count, context_.lines.description_cut);
+      context_.progress.EntryDone(AsText(header), line_count, records_.description_cut);
       trap_.Doing(Operation::kConvertingEntries);
     }
   }
@@ -60,7 +64,7 @@ class EntryLoop {
       line_unused_ = ReadNextLine();
       return;
     }
-    trap_.Act([&] { input_.ReadAhead(current_line_); });
+    current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
     line_unused_ = true;
   }
 
@@ -68,52 +72,70 @@ class EntryLoop {
   // nothing, when none is left.
   bool ReadNextLine() {
     if (trap_.Act([&] { return input_.AtEnd(); })) return false;
-    trap_.Act([&] { input_.ReadAhead(current_line_); });
+    current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
     return true;
   }
 
   // The header from the fields of the entry's first line, a short size or
-  // date completed from the "/F" directory.
-  std::string BuildHeader() {
-    const std::string name =
+  // date completed from the "/F" directory. The fields are fixed columns or
+  // parts of the current line, so no field takes storage of its own.
+  HeaderBytes BuildHeader() {
+    const NameColumn name =
         trap_.Act([&] { return NameField(current_line_, columns_.name_start, columns_.name_length); });
-    SizeAndDate fields;
-    fields.size = trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
-    fields.date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    fields =
-        trap_.Act([&] { return FillFromDirectory(context_.directory_search, name, fields, context_.directory_path); });
-    const std::string size = trap_.Act([&] { return AlignedSize(fields.size); });
-    return trap_.Act([&] { return Header(name, size, fields.date); });
+    std::string_view size =
+        trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
+    DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
+    // What the directory gives is kept here while the header is built.
+    SizeAndDate found;
+    if (trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); })) {
+      found = trap_.Act([&] {
+        return FillFromDirectory(context_.directory_search, AsText(name),
+                                 SizeAndDate{std::string(size), std::string(AsText(date))}, context_.directory_path);
+      });
+      size = found.size;
+      date = trap_.Act([&] { return DateField(found.date, 1, kDateWidth); });
+    }
+    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
+    return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
 
   // The description of the first line and the piece of every continuation
-  // line behind it, title-cased; the current line is then the next entry's
+  // line behind it, title-cased and closed by a blank, in the storage the
+  // last entry's description used; the current line is then the next entry's
   // first, when one is left.
-  std::string GatherDescription() {
-    std::string description = trap_.Act([&] { return Trim(CutToEnd(current_line_, columns_.description_column - 1)); });
+  void GatherDescription() {
+    description_length_ = trap_.Act([&] {
+      // A line holds no more than the text limit, which the storage has room for.
+      const std::string_view first = TrimView(CutToEndView(current_line_, columns_.description_column - 1));
+      std::copy(first.begin(), first.end(), description_.begin());
+      return first.size();
+    });
     line_unused_ = ReadNextLine();
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
-      trap_.Act([&] { AppendPiece(description, current_line_, columns_.description_column); });
+      description_length_ = trap_.Act([&] {
+        return AppendPiece(description_.data(), description_length_, current_line_, columns_.description_column);
+      });
       line_unused_ = ReadNextLine();
     }
-    trap_.Act([&] { ApplyTitleCase(description); });
-    return description;
+    trap_.Act([&] { ApplyTitleCase(description_.data(), description_length_); });
+    description_length_ = trap_.Act([&] { return AddClosingBlank(description_.data(), description_length_); });
   }
 
-  // Stores the entry's list lines in the line table; how many there are.
-  std::int16_t WrapIntoLines(const std::string& description, const std::string& header) {
-    return trap_.Act([&] { return WrapDescription(Join(description, " "), header, context_.lines); });
+  // Builds the entry's list records; how many there are.
+  std::int16_t WrapIntoRecords(const HeaderBytes& header) {
+    return trap_.Act([&] {
+      return WrapDescription(std::string_view(description_.data(), description_length_), AsText(header), records_);
+    });
   }
 
-  // Echoes one list line and writes it as the next record.
-  void WriteListLine(const std::string& line) {
+  // Echoes one list record's line and writes the record as the next one.
+  void WriteListRecord(std::int16_t number) {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
-    const ListRecordBytes record = trap_.Act([&] { return ListRecord(line); });
-    const std::string_view bytes(record.data(), record.size());
+    const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { context_.console.EchoLine(bytes.substr(0, kListLineWidth)); });
+    trap_.Act([&] { context_.console.EchoLine(record.substr(0, kListLineWidth)); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { context_.output.WriteRecord(record_counter_, bytes); });
+    trap_.Act([&] { context_.output.WriteRecord(record_counter_, record); });
     context_.progress.RecordWritten(record_counter_);
   }
 
@@ -121,7 +143,13 @@ class EntryLoop {
   ErrorTrap& trap_;
   InputFile& input_;
   const ColumnLayout& columns_;
-  std::string current_line_;
+  ListRecords& records_;
+  // The line being converted, as the reader holds it: it is used up before
+  // the next line is read.
+  std::string_view current_line_;
+  // The current entry's description, in storage that every entry reuses.
+  std::array<char, kMaxTextLength> description_;
+  std::size_t description_length_ = 0;
   bool line_unused_ = false;  // the current line still waits to be converted
   std::int16_t record_counter_;
 };

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "convert/column_layout.h"
-#include "convert/line_table.h"
+#include "convert/list_records.h"
 #include "convert/run_progress.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
@@ -23,7 +23,7 @@ struct ConversionContext {
   RecordFile& output;
   Console& console;
   ErrorTrap& trap;
-  LineTable& lines;
+  ListRecords& records;       // the current entry's, built by the wrap
   std::int16_t record_start;  // whole records the output already holds
   DirectorySearch& directory_search;
   RunProgress& progress;  // counts for the summary; asks whether to stop

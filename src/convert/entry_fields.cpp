@@ -1,4 +1,4 @@
-// Header fields, title case and the list record layout.
+// Header fields in fixed columns, and the title case.
 #include "convert/entry_fields.h"
 
 #include <algorithm>
@@ -9,25 +9,30 @@
 namespace kevra {
 namespace {
 
-std::string PadOrCut(std::string text, std::size_t width) {
-  text.resize(width, ' ');
-  return text;
+// The text padded with blanks or cut to the column's width.
+template <std::size_t N>
+std::array<char, N> PadOrCut(std::string_view text) {
+  std::array<char, N> column;
+  column.fill(' ');
+  std::copy_n(text.begin(), std::min(text.size(), N), column.begin());
+  return column;
 }
 
-constexpr std::size_t kSizeWidth = 8;
 // Byte counts up to this many digits are scaled; T always fits them in 8 columns.
 constexpr std::size_t kMaxScaledDigits = 18;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The byte count of a size that is digits only, leading blanks aside, and
 // too long for the size column once its leading zeros go; none otherwise.
 std::optional<std::uint64_t> LongByteCount(std::string_view size) {
-  const std::size_t first_digit = size.find_first_not_of(' ');
-  if (first_digit == std::string_view::npos) return std::nullopt;
-  const std::string_view digits = size.substr(first_digit);
-  if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  const std::size_t first_significant = digits.find_first_not_of('0');
-  if (first_significant == std::string_view::npos) return std::nullopt;
-  const std::string_view significant = digits.substr(first_significant);
+  std::size_t at = 0;
+  while (at < size.size() && size[at] == ' ') ++at;
+  if (at == size.size()) return std::nullopt;
+  if (!std::all_of(size.begin() + static_cast<std::ptrdiff_t>(at), size.end(), IsDigit)) return std::nullopt;
+  while (at < size.size() && size[at] == '0') ++at;
+  if (at == size.size()) return std::nullopt;
+  const std::string_view significant = size.substr(at);
   if (significant.size() <= kSizeWidth || significant.size() > kMaxScaledDigits) return std::nullopt;
   std::uint64_t bytes = 0;
   for (const char c : significant) bytes = bytes * 10 + static_cast<std::uint64_t>(c - '0');
@@ -52,36 +57,60 @@ std::string ScaledSize(std::uint64_t bytes) {
 
 }  // namespace
 
-std::string NameField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return UpperCase(PadOrCut(Cut(line, start, length), 13));
+NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length) {
+  NameColumn name = PadOrCut<kNameWidth>(CutView(line, start, length));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
 }
 
-std::string SizeField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return Trim(Cut(line, start, length));
+std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length) {
+  return TrimView(CutView(line, start, length));
 }
 
-std::string DateField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return PadOrCut(Cut(line, start, length), 8);
+DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
+  return PadOrCut<kDateWidth>(CutView(line, start, length));
 }
 
-std::string AlignedSize(std::string_view size_field) {
-  std::string size(size_field);
-  std::erase(size, ',');
-  if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) size = ScaledSize(*bytes);
-  size.insert(0, kSizeWidth, ' ');
-  return size.substr(size.size() - kSizeWidth);
+SizeColumn AlignedSize(std::string_view size_field) {
+  // A size of usual length loses its commas in place; a longer one, which
+  // only an odd list gives, in a string of its own.
+  std::array<char, 32> short_copy;
+  std::string long_copy;
+  std::string_view size;
+  if (size_field.size() <= short_copy.size()) {
+    const auto end = std::remove_copy(size_field.begin(), size_field.end(), short_copy.begin(), ',');
+    size = std::string_view(short_copy.data(), static_cast<std::size_t>(end - short_copy.begin()));
+  } else {
+    long_copy.assign(size_field);
+    std::erase(long_copy, ',');
+    size = long_copy;
+  }
+  std::string scaled;
+  if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) {
+    scaled = ScaledSize(*bytes);
+    size = scaled;
+  }
+  SizeColumn aligned;
+  aligned.fill(' ');
+  const std::size_t kept = std::min(size.size(), kSizeWidth);
+  std::copy_n(size.end() - static_cast<std::ptrdiff_t>(kept), kept, aligned.end() - static_cast<std::ptrdiff_t>(kept));
+  return aligned;
 }
 
-std::string Header(std::string_view name, std::string_view aligned_size, std::string_view date) {
-  std::string header;
-  header.reserve(34);
-  header.append(name).append(" ").append(aligned_size).append("  ").append(date).append("  ");
+HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date) {
+  HeaderBytes header;
+  header.fill(' ');
+  std::copy(name.begin(), name.end(), header.begin());
+  std::copy(aligned_size.begin(), aligned_size.end(), header.begin() + kNameWidth + 1);
+  std::copy(date.begin(), date.end(), header.begin() + kNameWidth + 1 + kSizeWidth + 2);
   return header;
 }
 
-void ApplyTitleCase(std::string& description) {
-  const std::size_t size = description.size();
-  char* const text = description.data();
+void ApplyTitleCase(std::string& description) { ApplyTitleCase(description.data(), description.size()); }
+
+void ApplyTitleCase(char* const text, const std::size_t size) {
   const CharChunk capital_a = CharChunk{} + 'A';
   const CharChunk small_a = CharChunk{} + 'a';
   const CharChunk letters = CharChunk{} + 26;
@@ -129,16 +158,6 @@ void ApplyTitleCase(std::string& description) {
   }
   if (at > 1) StoreChunk(text + at - kChunkSize, changed);
   for (; at < size; ++at) change(at, text[at - 1] == ' ');
-}
-
-ListRecordBytes ListRecord(std::string_view line) {
-  ListRecordBytes record;
-  const std::string_view text = line.substr(0, kListLineWidth);
-  std::copy(text.begin(), text.end(), record.begin());
-  std::fill(record.begin() + static_cast<std::ptrdiff_t>(text.size()), record.begin() + kListLineWidth, ' ');
-  record[kListLineWidth] = '\r';
-  record[kListLineWidth + 1] = '\n';
-  return record;
 }
 
 }  // namespace kevra

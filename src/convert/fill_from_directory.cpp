@@ -12,7 +12,10 @@ namespace kevra {
 namespace {
 
 // Fewer than 3 characters once trailing blanks go; leading blanks count.
-bool IsShort(std::string_view field) { return TrimRight(field).size() < 3; }
+bool IsShort(std::string_view field) {
+  const std::size_t last = field.find_last_not_of(' ');
+  return last == std::string_view::npos || last < 2;
+}
 
 // A blank or "-", then the digits of the absolute value.
 std::string SignedDecimal(std::int32_t value) {
@@ -28,9 +31,13 @@ std::string TwoDigits(std::int16_t n) {
 
 }  // namespace
 
+bool TakesFromDirectory(std::string_view size, std::string_view date, std::string_view directory_path) {
+  return !directory_path.empty() && (IsShort(size) || IsShort(date));
+}
+
 SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
                               std::string_view directory_path) {
-  if (!(IsShort(given.size) || IsShort(given.date)) || directory_path.empty()) return given;
+  if (!TakesFromDirectory(given.size, given.date, directory_path)) return given;
 
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.

@@ -16,6 +16,11 @@ struct SizeAndDate {
   bool operator==(const SizeAndDate&) const = default;
 };
 
+// Whether an entry with this size and date looks them up in the directory:
+// one of them is short (under 3 characters once trailing blanks are removed)
+// and `directory_path` is not empty.
+bool TakesFromDirectory(std::string_view size, std::string_view date, std::string_view directory_path);
+
 // The size and date of the entry named `name_field`: when the given size or
 // date is short (under 3 characters once trailing blanks are removed) and
 // `directory_path` is not empty, the name is looked up in that directory with

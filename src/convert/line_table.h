@@ -1,15 +1,16 @@
-// The table of list lines one entry produces: 26 slots, of which the wrap
-// fills 1 to at most 19.
+// The table of list lines one entry produces, as strings: 26 slots, of which
+// the wrap fills 1 to at most 19 from the entry's list records.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "convert/list_records.h"
+
 namespace kevra {
 
 inline constexpr int kLineTableSlots = 26;
-inline constexpr std::int16_t kMaxListLines = 19;
 
 struct LineTable {
   std::array<std::string, kLineTableSlots> slots;

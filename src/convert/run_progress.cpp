@@ -1,12 +1,9 @@
 // Counting entries, records and cut descriptions, and polling for a stop.
 #include "convert/run_progress.h"
 
+#include "convert/entry_fields.h"
+
 namespace kevra {
-namespace {
-
-constexpr std::size_t kNameWidth = 13;  // the name's part of a header
-
-}  // namespace
 
 bool RunProgress::StopRequested() {
   if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();

@@ -2,31 +2,48 @@
 #include "convert/text.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "host/run_error.h"
 
 namespace kevra {
 
-std::string Cut(std::string_view text, int start, int count) {
+std::string_view CutView(std::string_view text, int start, int count) {
   if (start < 1 || count < 0) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return {};
-  return std::string(text.substr(from, static_cast<std::size_t>(count)));
+  return text.substr(from, static_cast<std::size_t>(count));
 }
 
-std::string CutToEnd(std::string_view text, int start) {
+std::string Cut(std::string_view text, int start, int count) { return std::string(CutView(text, start, count)); }
+
+std::string_view CutToEndView(std::string_view text, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return {};
-  return std::string(text.substr(from));
+  return text.substr(from);
 }
 
-std::string Trim(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
+std::string CutToEnd(std::string_view text, int start) { return std::string(CutToEndView(text, start)); }
+
+std::string_view TrimView(std::string_view text) {
+  // A padded record ends in a long run of blanks: it is passed over eight at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020U;
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first != end && *first == ' ') ++first;
+  while (end - first >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
+  while (end != first && end[-1] == ' ') --end;
+  return {first, static_cast<std::size_t>(end - first)};
 }
+
+std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string TrimRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -50,23 +67,35 @@ std::string Join(std::string_view a, std::string_view b) {
   return result;
 }
 
-void AppendPiece(std::string& text, std::string_view line, int start) {
+std::size_t AddClosingBlank(char* text, std::size_t length) {
+  if (length + 1 > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  text[length] = ' ';
+  return length + 1;
+}
+
+std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
-  std::string_view piece = line.substr(std::min(from, line.size()));
-  const std::size_t first = piece.find_first_not_of(' ');
-  if (first == std::string_view::npos) {
-    piece = {};
-  } else {
-    piece = piece.substr(first, piece.find_last_not_of(' ') - first + 1);
+  const std::string_view piece =
+      from < line.size() ? TrimView({line.data() + from, line.size() - from}) : std::string_view{};
+  const bool joining_blank = length > 0 && text[length - 1] != ' ';
+  if (length + (joining_blank ? 1 : 0) + piece.size() + 1 > kMaxTextLength) {
+    throw RunError(err::kIllegalFunctionCall);
   }
-  const bool joining_blank = !text.empty() && text.back() != ' ';
-  const std::size_t length = text.size() + (joining_blank ? 1 : 0) + piece.size() + 1;
-  if (length > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-  // Only the reserve can fail (out of memory), and it leaves the text as it was.
-  text.reserve(length);
-  if (joining_blank) text.push_back(' ');
-  text.append(piece).push_back(' ');
+  if (joining_blank) text[length++] = ' ';
+  std::copy(piece.begin(), piece.end(), text + length);
+  length += piece.size();
+  text[length] = ' ';
+  return length + 1;
+}
+
+void AppendPiece(std::string& text, std::string_view line, int start) {
+  // Every piece adds at least its blank.
+  if (text.size() >= kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+  std::string grown(text);
+  grown.resize(kMaxTextLength);
+  grown.resize(AppendPiece(grown.data(), text.size(), line, start));
+  text.swap(grown);
 }
 
 }  // namespace kevra

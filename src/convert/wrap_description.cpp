@@ -1,5 +1,5 @@
-// Line breaking of a cleaned description into justified list lines stored in
-// the line table.
+// Line breaking of a cleaned description into justified list lines, built in
+// the entry's list records.
 #include "convert/wrap_description.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "convert/entry_fields.h"
 #include "convert/justify_line.h"
 #include "convert/text.h"
 #include "host/run_error.h"
@@ -16,7 +17,6 @@ namespace kevra {
 
 namespace {
 
-constexpr std::size_t kHeaderWidth = 34;
 // A blank this many columns from the line start may still close the line.
 constexpr std::size_t kBreakWindow = kWrapWidth + 1;
 // Each stored line takes at most kBreakWindow characters, so the text beyond
@@ -26,8 +26,14 @@ constexpr std::size_t kShownLength = kMaxListLines * kBreakWindow;
 // block past a segment's end; past the cleaned text both read zeros.
 constexpr std::size_t kReadPastEnd = std::max(3 * kChunkSize, kJustifyBlock);
 static_assert(3 * kChunkSize >= kBreakWindow);
+// Blanks that pad a line behind a whole prefix; the block ends within the room
+// behind the record even for the longest line.
+constexpr std::size_t kPadBlock = 48;
+static_assert(kHeaderWidth + 1 + kPadBlock >= kListLineWidth);
+static_assert(kHeaderWidth + kWrapWidth + kPadBlock <= kListRecordLength + ListRecords::kBlockRoom);
 
-// The wrap never stops an entry: an action that fails is simply left out.
+// The wrap never stops an entry: a store into the line table that fails is
+// simply left out.
 template <typename Action>
 void AttemptQuietly(Action&& action) {
   try {
@@ -49,9 +55,9 @@ std::uint64_t BlanksInWindow(const char* from) {
 
 }  // namespace
 
-std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
+std::int16_t WrapDescription(std::string_view text, std::string_view header, ListRecords& records) {
   // Each stored line takes at most kBreakWindow characters, so the text beyond
-  // that many for every slot can never be shown; two more tell whether any
+  // that many for every record can never be shown; two more tell whether any
   // was left over.
   constexpr std::size_t kCleanedLength = kShownLength + 2;
   std::array<char, kCleanedLength + std::max(kCleanSlack, kReadPastEnd)> cleaned;
@@ -62,23 +68,23 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lin
   static_assert(kIndent.size() == kHeaderWidth);
   const std::string_view first_prefix = header.substr(0, kHeaderWidth);
 
-  // A list line is built here, then put into its slot in one assignment, so a
-  // failed store leaves the slot as it was.
-  std::array<char, kHeaderWidth + kJustifiedRoom> built;
-  char* const line = built.data();
   int share = 0;
   std::int16_t line_number = 0;
   std::size_t start = 0;  // zero-based line start
-  // Lines past the last stored slot would never be shown, so breaking stops there.
+  // Lines past the last record would never be shown, so breaking stops there.
   while (length > start + 1 && line_number < kMaxListLines) {
     ++line_number;
     const std::string_view prefix = line_number == 1 ? first_prefix : kIndent;
+    // The line is built in its record; the blocks justification writes past
+    // its end fall into the next record, which is built over them, or into
+    // the room behind the last.
+    char* const record = records.bytes.data() + ListRecords::RecordOffset(line_number);
     if (prefix.size() == kHeaderWidth) {
-      std::memcpy(line, prefix.data(), kHeaderWidth);
+      std::memcpy(record, prefix.data(), kHeaderWidth);
     } else {
-      std::copy(prefix.begin(), prefix.end(), line);
+      std::copy(prefix.begin(), prefix.end(), record);
     }
-    char* const wrapped = line + prefix.size();
+    char* const wrapped = record + prefix.size();
     const char* const from = cleaned.data() + start;
 
     // Every blank inside the window is accepted; the last one ends the line.
@@ -95,11 +101,32 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lin
       wrapped_length = JustifyLine(from, line_end, gaps, share, wrapped);
       start += line_end + 1;
     }
-    std::string& slot = lines.slots[static_cast<std::size_t>(line_number)];
-    AttemptQuietly([&] { slot.assign(line, prefix.size() + wrapped_length); });
+    const std::size_t line_length = prefix.size() + wrapped_length;
+    // A line behind a whole prefix is padded by one block of known length,
+    // which the room behind the record takes.
+    if (line_length + kPadBlock >= kListLineWidth) {
+      std::memset(record + line_length, ' ', kPadBlock);
+    } else {
+      std::memset(record + line_length, ' ', kListLineWidth - line_length);
+    }
+    record[kListLineWidth] = '\r';
+    record[kListLineWidth + 1] = '\n';
+    records.line_lengths[static_cast<std::size_t>(line_number - 1)] = static_cast<std::uint8_t>(line_length);
   }
-  lines.description_cut = length > start + 1;
+  records.description_cut = length > start + 1;
   return line_number;
+}
+
+std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
+  ListRecords records;
+  const std::int16_t count = WrapDescription(text, header, records);
+  for (std::int16_t k = 1; k <= count; ++k) {
+    std::string& slot = lines.slots[static_cast<std::size_t>(k)];
+    // A failed store leaves the slot as it was.
+    AttemptQuietly([&] { slot.assign(records.Line(k)); });
+  }
+  lines.description_cut = records.description_cut;
+  return count;
 }
 
 }  // namespace kevra

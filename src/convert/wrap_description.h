@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/line_table.h"
+#include "convert/list_records.h"
 
 namespace kevra {
 
@@ -25,11 +26,16 @@ inline constexpr std::size_t kCleanSlack = 16;
 // and the text limit, plus kCleanSlack; the result's length is returned.
 std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough);
 
-// Stores the list lines of one entry in slots 1 to the returned count (0 to 19):
+// Builds the list records of one entry, 1 to the returned count (0 to 19):
 // the header's first 34 characters then the first wrapped line, 34 blanks then
-// each further one. `text` carries the caller's closing blank. Failures inside
-// are passed over silently. Sets lines.description_cut when text is left
-// over after the last slot.
+// each further one, each line padded with blanks and ended by CR LF. `text`
+// carries the caller's closing blank. Sets records.description_cut when text
+// is left over after the last record.
+std::int16_t WrapDescription(std::string_view text, std::string_view header, ListRecords& records);
+
+// The same, storing each list line without its padding in slots 1 to the
+// returned count of the line table; a store that fails is passed over
+// silently and leaves its slot as it was.
 std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines);
 
 }  // namespace kevra

@@ -82,7 +82,8 @@ void Console::EchoLine(std::string_view text) {
   } else {
     pending_.append(text);
   }
-  pending_.append("\r\n");
+  pending_.push_back('\r');
+  pending_.push_back('\n');
 }
 
 void Console::Finish() noexcept {

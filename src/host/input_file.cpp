@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
 #include "host/run_error.h"
@@ -16,21 +20,36 @@ namespace {
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 constexpr int kCarriageReturn = 13;
 constexpr int kLineFeed = 10;
-constexpr int kEndOfText = 26;  // Ctrl-Z
+constexpr int kEndOfText = InputFile::kEndOfText;
 // Every byte with a meaning of its own in a line is below this.
 constexpr std::uint64_t kBelowSpecial = 27;
 
+bool IsSpecial(char ch) {
+  const auto c = static_cast<unsigned char>(ch);
+  return c == 0 || c == kCarriageReturn || c == kEndOfText || c == kLineFeed;
+}
+
 // The first NUL, LF, CR or Ctrl-Z in [from, stop), or `stop`: one pass that
-// finds a line's end and the bytes it drops. Eight bytes at a time are passed
-// over while none of them is below 27, as all four are.
+// finds a line's end and the bytes it drops. Sixteen bytes (eight without
+// SSE2) at a time are passed over while none of them is below 27, as all four are.
 const char* FirstSpecial(const char* from, const char* stop) {
-  const auto special = [](char ch) {
-    const auto c = static_cast<unsigned char>(ch);
-    return c == 0 || c == kCarriageReturn || c == kEndOfText || c == kLineFeed;
-  };
+  const char* p = from;
+#if defined(__SSE2__)
+  const __m128i highest_below = _mm_set1_epi8(static_cast<char>(kBelowSpecial - 1));
+  while (stop - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // A byte is below 27 when the smaller of it and 26 is the byte itself.
+    auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_below), bytes)));
+    while (below != 0) {
+      const char* const candidate = p + std::countr_zero(below);
+      if (IsSpecial(*candidate)) return candidate;
+      below &= below - 1;
+    }
+    p += 16;
+  }
+#else
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighBits = 0x8080808080808080U;
-  const char* p = from;
   while (stop - p >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
@@ -43,10 +62,11 @@ const char* FirstSpecial(const char* from, const char* stop) {
     }
     // The first byte in memory is the lowest on a little-endian machine.
     p += (std::endian::native == std::endian::little ? std::countr_zero(below) : std::countl_zero(below)) / 8;
-    if (special(*p)) return p;
+    if (IsSpecial(*p)) return p;
     ++p;
   }
-  while (p != stop && !special(*p)) ++p;
+#endif
+  while (p != stop && !IsSpecial(*p)) ++p;
   return p;
 }
 
@@ -101,27 +121,61 @@ int InputFile::Refill(std::int64_t offset) {
   return static_cast<unsigned char>(buffer_[0]);
 }
 
-void InputFile::ReadAhead(std::string& line) {
+std::string_view InputFile::ReadAheadView() {
+  std::string_view line;
+  if (TakeFromBuffer(line)) return line;
   if (record_length_ > 0) {
     ReadRecord();
   } else {
     ReadLine();
   }
-  // The text read changes places with the caller's old one, whose storage
-  // the next read fills again.
-  line.swap(scratch_);
+  return scratch_;
+}
+
+void InputFile::ReadAhead(std::string& line) {
+  const std::int64_t start = offset_;
+  const std::string_view read = ReadAheadView();
+  try {
+    line.assign(read);
+  } catch (...) {
+    // A line that cannot be stored is not consumed, so a retry reads it again.
+    offset_ = start;
+    throw;
+  }
+}
+
+bool InputFile::TakeFromBuffer(std::string_view& line) {
+  if (offset_ < buffer_start_ || offset_ - buffer_start_ >= static_cast<std::int64_t>(buffer_size_)) return false;
+  const auto from = static_cast<std::size_t>(offset_ - buffer_start_);
+  const char* const begin = buffer_.data() + from;
+  const char* const end = buffer_.data() + buffer_size_;
+  if (record_length_ > 0) {
+    const auto length = static_cast<std::size_t>(record_length_);
+    if (length > buffer_size_ - from) return false;
+    line = std::string_view(begin, length);
+    offset_ += record_length_;
+    return true;
+  }
+  const char* const stop = FirstSpecial(begin, end);
+  // The byte behind a CR must be in the buffer as well, to tell CR LF from
+  // a lone CR; a NUL is dropped, which the general reader does.
+  if (end - stop < 2 || *stop == '\0') return false;
+  const auto length = static_cast<std::size_t>(stop - begin);
+  if (length > kMaxTextLength) return false;
+  const int c = static_cast<unsigned char>(*stop);
+  if (c == kEndOfText && length == 0) return false;
+  line = std::string_view(begin, length);
+  std::int64_t next = offset_ + static_cast<std::int64_t>(length);
+  if (c != kEndOfText) ++next;  // the Ctrl-Z itself is never consumed
+  if (c == kCarriageReturn && stop[1] == kLineFeed) ++next;
+  offset_ = next;
+  return true;
 }
 
 std::string InputFile::ReadAhead() {
   std::string line;
   ReadAhead(line);
   return line;
-}
-
-bool InputFile::AtEnd() {
-  const int next = ByteAt(offset_);
-  if (record_length_ > 0) return next < 0;
-  return next < 0 || next == kEndOfText;
 }
 
 void InputFile::ReadLine() {

@@ -14,6 +14,9 @@ namespace kevra {
 
 class InputFile {
  public:
+  // Ctrl-Z: a list read as lines ends at the first one.
+  static constexpr int kEndOfText = 26;
+
   // Opens `name` for reading; record_length above 0 selects record mode.
   // Throws RunError (64 bad name, 68 no drive, 76 no directory, 53 missing, ...).
   static std::unique_ptr<InputFile> Open(Env& env, std::string_view name, int record_length);
@@ -28,9 +31,17 @@ class InputFile {
   std::string ReadAhead();
   // The same into `line`, reusing its storage; a failed read leaves it as it was.
   void ReadAhead(std::string& line);
+  // The same without a copy: a view of the read buffer when the line lies
+  // wholly in it, of the reader's own storage otherwise. It stays valid until
+  // the next read or end test, which may refill the buffer.
+  std::string_view ReadAheadView();
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
-  bool AtEnd();
+  bool AtEnd() {
+    const int next = ByteAt(offset_);
+    if (record_length_ > 0) return next < 0;
+    return next < 0 || next == kEndOfText;
+  }
   void Close();
   // Whether the input is read as fixed-length records rather than lines.
   bool ReadsRecords() const { return record_length_ > 0; }
@@ -49,7 +60,12 @@ class InputFile {
   }
   // Fills the buffer from `offset`, then as ByteAt.
   int Refill(std::int64_t offset);
-  // Both read into scratch_.
+  // The usual case of a read: a line or record that lies wholly in the
+  // buffer, with the byte behind a line's end, is taken as a view of it;
+  // false, changing nothing, for any other.
+  bool TakeFromBuffer(std::string_view& line);
+  // Both read into scratch_, so that a read the buffer's end cuts can fail
+  // half-way without touching the caller's line.
   void ReadLine();
   void ReadRecord();
 

@@ -7,7 +7,7 @@
 
 #include "convert/convert_entries.h"
 #include "convert/entry_fields.h"
-#include "convert/line_table.h"
+#include "convert/list_records.h"
 #include "convert/run_progress.h"
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
@@ -38,7 +38,7 @@ class Run {
       : env_(env), console_(console), trap_(trap), narrator_(narrator), progress_(progress) {}
 
   int Sequence(std::string_view raw_tail) {
-    auto lines = trap_.Act([] { return std::make_unique<LineTable>(); });
+    auto records = trap_.Act([] { return std::make_unique<ListRecords>(); });
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
@@ -98,7 +98,7 @@ class Run {
                               .output = *output_,
                               .console = console_,
                               .trap = trap_,
-                              .lines = *lines,
+                              .records = *records,
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_};
