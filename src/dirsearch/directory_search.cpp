@@ -9,6 +9,7 @@
 
 #include "host/dos_path.h"
 #include "host/dos_time.h"
+#include "host/error_numbers.h"
 #include "host/wildcard.h"
 
 namespace kevra {
@@ -23,8 +24,6 @@ constexpr std::uint8_t kWriteProtected = 0;
 constexpr std::uint8_t kDriveNotReady = 2;
 constexpr std::uint8_t kUnknownMedia = 7;
 constexpr std::uint8_t kGeneralFailure = 12;
-
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 std::uint8_t DeviceCodeFor(int error) {
   switch (error) {
@@ -206,14 +205,14 @@ bool DirectorySearch::FoundInCapitals(Search& search) {
       search.unchecked = true;
       return true;
     }
-    if (error != 0 && !IsMissing(error)) RecordDeviceFailure(error);
+    if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
   }
   search.names.clear();
   return false;
 }
 
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
-  if (IsMissing(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
+  if (IsMissingEntry(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
   const int result = Walk(search, find_error::kFileNotFound);
   // Find next continues the search whose match the record holds.
   if (result == 0) search_ = std::move(search);
@@ -225,11 +224,11 @@ int DirectorySearch::ReadCandidates(Search& search, const FileInfo* directory_in
   const int error = directories_.List(search.directory, directory_info, &listing);
   // Other failures count as device failures, and the search goes on with
   // whatever names were read.
-  if (error != 0 && !IsMissing(error)) RecordDeviceFailure(error);
+  if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
   // Only the names come from the listing: each candidate's entry is read
   // afresh, so a search sees the files as they are at that moment.
   search.names.clear();
-  if (!IsMissing(error)) listing->AppendMatches(search.pattern, &search.names);
+  if (!IsMissingEntry(error)) listing->AppendMatches(search.pattern, &search.names);
   search.unchecked = false;
   return error;
 }
@@ -240,7 +239,7 @@ int DirectorySearch::Walk(Search& search, int none_left) {
     FileInfo info;
     const int error = env_.Stat(JoinHostPath(search.directory, name), &info);
     if (error != 0) {
-      if (!IsMissing(error)) RecordDeviceFailure(error);
+      if (!IsMissingEntry(error)) RecordDeviceFailure(error);
       continue;
     }
     const std::uint8_t bits = AttributesOf(name, info);

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 
+#include "host/error_numbers.h"
 #include "host/run_error.h"
 #include "host/wildcard.h"
 
@@ -26,8 +27,6 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return parts;
 }
 
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
-
 // Host spelling of `component` in host directory `directory`: the exact
 // spelling when it exists, otherwise the first case-insensitive match in byte
 // order. Returns 0, ENOENT when nothing matches, or the host error met.
@@ -43,7 +42,7 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
     *host_name = std::string(component);
     return 0;
   }
-  if (!IsMissing(error)) return error;
+  if (!IsMissingEntry(error)) return error;
   std::vector<std::string> names;
   error = env.ListDirectory(directory.empty() ? std::string(".") : directory, &names);
   if (error != 0) return error;
@@ -125,7 +124,7 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
     std::string host_name;
     const int error = FindComponent(env, result.directory, part, &host_name);
     if (error != 0) {
-      if (!IsMissing(error)) return error;
+      if (!IsMissingEntry(error)) return error;
       result.status = ResolvedName::Status::kDirectoryMissing;
       return 0;
     }
@@ -135,7 +134,7 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
     // The path must name a directory: a file in its place is a missing directory.
     FileInfo info;
     const int error = env.Stat(result.directory, &info);
-    if (error != 0 && !IsMissing(error)) return error;
+    if (error != 0 && !IsMissingEntry(error)) return error;
     if (error != 0 || info.type != FileInfo::Type::kDirectory) {
       result.status = ResolvedName::Status::kDirectoryMissing;
       return 0;
@@ -152,7 +151,7 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
   if (error == 0) {
     result.leaf = host_name;
     result.status = ResolvedName::Status::kFound;
-  } else if (!IsMissing(error)) {
+  } else if (!IsMissingEntry(error)) {
     return error;
   }
   return 0;

@@ -15,7 +15,7 @@ bool IsNormalFile(Env& env, const std::string& directory, const std::string& nam
   if (name.empty() || name.front() == '.') return false;
   FileInfo info;
   const int error = env.Stat(JoinHostPath(directory, name), &info);
-  if (error == ENOENT || error == ENOTDIR) return false;
+  if (IsMissingEntry(error)) return false;
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   return info.type == FileInfo::Type::kRegular;
 }
@@ -35,7 +35,7 @@ bool FindNormalFile(Env& env, std::string_view name) {
   if (!HasWildcard(resolved.leaf)) return false;
   std::vector<std::string> names;
   const int error = env.ListDirectory(resolved.directory.empty() ? std::string(".") : resolved.directory, &names);
-  if (error == ENOENT || error == ENOTDIR) return false;
+  if (IsMissingEntry(error)) return false;
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   for (const std::string& candidate : names) {
     if (WildcardMatch(resolved.leaf, candidate) && IsNormalFile(env, resolved.directory, candidate)) {

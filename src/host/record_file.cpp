@@ -21,7 +21,6 @@ namespace {
 constexpr int kOpeningRounds = 8;
 
 bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
-bool IsMissing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 // A link that loops names no file either.
 [[noreturn]] void ThrowOpeningError(int error) {
@@ -150,7 +149,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
     } else {
       FileInfo info;
       const int error = env.Stat(path, &info);
-      if (IsMissing(error)) {
+      if (IsMissingEntry(error)) {
         // A name that creation finds taken but that names no file is a
         // symbolic link to nowhere; it is never followed out of the directory.
         if (taken_at_creation) throw RunError(err::kPathFileAccessError);
@@ -162,7 +161,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
       const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
-      if (IsMissing(open_error)) {
+      if (IsMissingEntry(open_error)) {
         exists = false;
         taken_at_creation = false;
         continue;
@@ -181,7 +180,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       if (!create) TakeLock(env, handle, pending);
       FileInfo named;
       const int error = env.Stat(path, &named);
-      if (error != 0 && !IsMissing(error)) ThrowOpeningError(error);
+      if (error != 0 && !IsMissingEntry(error)) ThrowOpeningError(error);
       if (error != 0 || !StillTheSame(opened, named)) {
         // The file was moved or removed before the lock was taken: the run
         // opens what the name names now.
