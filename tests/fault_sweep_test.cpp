@@ -16,6 +16,7 @@
 #include "convert/entry_fields.h"
 #include "run/run_sequence.h"
 #include "support/expected_output.h"
+#include "support/fake_run.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"
@@ -118,16 +119,9 @@ enum class Failure {
   kDiskFullNoCut,   // the same, and cutting the file back fails too
 };
 
-struct Observed {
-  int exit_code = -1;
+struct Observed : FakeRun {
   bool runaway = false;
-  std::string console;
-  bool output_exists = false;
-  std::string errors;  // standard error
-  std::string output;
   std::map<std::string, std::string> files;
-  int open_handles = 0;
-  std::vector<Call> calls;
 };
 
 // `capacity` (when not negative) limits the disk; `extra` faults are injected
@@ -146,13 +140,8 @@ Observed Run(const MemoryEnv& prototype, int fail_at, int error, bool lasting, i
   } catch (const RunawayRun&) {
     seen.runaway = true;
   }
-  seen.console = env.console();
-  seen.output_exists = host.Exists("out.lst");
-  seen.errors = env.errors();
-  seen.output = host.Read("out.lst");
+  ObserveRun(host, env, "out.lst", &seen);
   seen.files = host.Files();
-  seen.open_handles = host.open_handles();
-  seen.calls = env.calls();
   return seen;
 }
 
@@ -251,7 +240,7 @@ class Sweep {
         tail_(existing ? kExistingTail : std::string()) {
     clean_ = Run(host_, 0, 0, false, 0);
     limit_ = 4 * static_cast<int>(clean_.calls.size()) + 100;
-    clean_records_ = clean_.output.substr(whole_.size());
+    clean_records_ = clean_.listing.substr(whole_.size());
     for (const Call& call : clean_.calls) {
       if (call.op == Op::kOpen && call.path == "out.lst" && call.error == 0) output_handles_.insert(call.handle);
     }
@@ -304,13 +293,13 @@ class Sweep {
     if (run.open_handles != 0) Fail(where + "a file is left open");
 
     // Whatever happens, the earlier records stay and nothing else is touched.
-    if (!IsPrefix(whole_, run.output)) return Fail(where + "an existing record was changed");
+    if (!IsPrefix(whole_, run.listing)) return Fail(where + "an existing record was changed");
     std::map<std::string, std::string> others = run.files;
     std::map<std::string, std::string> clean_others = host_.Files();
     others.erase("out.lst");
     clean_others.erase("out.lst");
     if (others != clean_others) Fail(where + "a file other than the output changed");
-    const std::string written = run.output.substr(whole_.size());
+    const std::string written = run.listing.substr(whole_.size());
     const bool wrote_nothing = written == tail_;
 
     const ConsoleParts console = Parse(run.console);
@@ -408,20 +397,20 @@ class Sweep {
   template <class RunWith>
   void CheckNothingLeftBehind(const std::string& where, const Observed& run, const Call& target, bool lasting,
                               const RunWith& run_with, std::vector<Fault> faults) {
-    if (existing_ || run.exit_code != 1 || run.output.size() >= kListRecordLength) return;
+    if (existing_ || run.exit_code != 1 || run.listing.size() >= kListRecordLength) return;
     // A lock that fails for good says another run holds the new file: it is theirs.
     const bool removal_disabled = lasting && (target.op == Op::kStat || target.op == Op::kStatHandle ||
                                               target.op == Op::kRemoveFile || target.op == Op::kLockExclusive);
-    if (run.output_exists && !removal_disabled) Fail(where + "an empty listing is left behind");
-    if (!run.output_exists && run.calls.size() > 0) {
+    if (run.listing_exists && !removal_disabled) Fail(where + "an empty listing is left behind");
+    if (!run.listing_exists && run.calls.size() > 0) {
       bool removed = false;
       for (const Call& call : run.calls) removed = removed || (call.op == Op::kRemoveFile && call.error == 0);
       if (!removed) return;  // never created
       ++runs_;
       faults.emplace_back(Op::kRemoveFile, 1, EIO, true);
       const Observed kept = run_with(faults);
-      if (!kept.output_exists) Fail(where + "the listing is removed although its removal fails");
-      if (kept.output.size() >= kListRecordLength || !IsPrefix(kept.output, clean_records_)) {
+      if (!kept.listing_exists) Fail(where + "the listing is removed although its removal fails");
+      if (kept.listing.size() >= kListRecordLength || !IsPrefix(kept.listing, clean_records_)) {
         Fail(where + "a listing whose removal failed holds more than a part of the first record");
       }
       if (kept.console != run.console) Fail(where + "a failed removal changed the console");

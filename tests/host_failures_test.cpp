@@ -11,6 +11,7 @@
 #include "convert/entry_fields.h"
 #include "run/run_sequence.h"
 #include "support/expected_output.h"
+#include "support/fake_run.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"
@@ -28,34 +29,21 @@ const std::string kListing = kR0 + kR1 + kR2;
 // An output that already holds two whole records and a partial one.
 const std::string kExisting = Record("OLD ONE") + Record("OLD TWO") + "partial";
 
-struct Outcome {
-  int exit_code = -1;
-  std::string console;
-  bool output_exists = false;
-  std::string output;
-  int open_handles = -1;
-  std::vector<Call> calls;
-};
-
-Outcome RunWith(const std::vector<Fault>& faults, const std::function<void(MemoryEnv&)>& setup = {}) {
+FakeRun RunWith(const std::vector<Fault>& faults, const std::function<void(MemoryEnv&)>& setup = {}) {
   MemoryEnv host;
   host.AddFile("IN.BBS", kList);
   if (setup) setup(host);
   FaultEnv env(host);
   for (const Fault& fault : faults) env.Inject(fault);
-  Outcome outcome;
+  FakeRun outcome;
   outcome.exit_code = RunSequence(env, kTail);
-  outcome.console = env.console();
-  outcome.output_exists = host.Exists("OUT.LST");
-  outcome.output = host.Read("OUT.LST");
-  outcome.open_handles = host.open_handles();
-  outcome.calls = env.calls();
+  ObserveRun(host, env, "OUT.LST", &outcome);
   return outcome;
 }
 
 TEST(HostFailures, CleanRunGivesTheThreeRecords) {
-  const Outcome run = RunWith({});
-  EXPECT_EQ(run.output, kListing);
+  const FakeRun run = RunWith({});
+  EXPECT_EQ(run.listing, kListing);
   EXPECT_EQ(run.console, kListing + ClosingText());
   EXPECT_EQ(run.exit_code, 0);
 }
@@ -65,8 +53,8 @@ struct LastingCase {
   std::vector<Fault> faults;
   std::function<void(MemoryEnv&)> setup;
   std::string console;
-  bool output_exists;
-  std::string output;
+  bool listing_exists;
+  std::string listing;
 };
 
 // A failure whose cause stays: five reports, the quit line, exit code 1, and
@@ -204,11 +192,11 @@ TEST(HostFailures, LastingFailuresAreReportedFiveTimesThenQuit) {
       {"output's directory vanished", {{Op::kOpen, 1, ENOENT, true, "OUT.LST"}}, {}, QuitAfterFive(76), false, ""},
   };
   for (const LastingCase& c : cases) {
-    const Outcome run = RunWith(c.faults, c.setup);
+    const FakeRun run = RunWith(c.faults, c.setup);
     EXPECT_EQ(run.console, c.console) << c.what;
     EXPECT_EQ(run.exit_code, 1) << c.what;
-    EXPECT_EQ(run.output_exists, c.output_exists) << c.what;
-    EXPECT_EQ(run.output, c.output) << c.what;
+    EXPECT_EQ(run.listing_exists, c.listing_exists) << c.what;
+    EXPECT_EQ(run.listing, c.listing) << c.what;
     EXPECT_EQ(run.open_handles, 0) << c.what;
   }
 }
@@ -218,7 +206,7 @@ struct OpenCalls {
   std::vector<int> errors;
 };
 
-OpenCalls OutputOpens(const Outcome& run) {
+OpenCalls OutputOpens(const FakeRun& run) {
   OpenCalls opens;
   for (const Call& call : run.calls) {
     if (call.op != Op::kOpen || call.path != "OUT.LST") continue;
@@ -231,37 +219,37 @@ OpenCalls OutputOpens(const Outcome& run) {
 TEST(HostFailures, ListingWithoutTheOwnerWriteBitIsOpenedForReadingOnly) {
   // The bit is the read-only attribute, whoever runs the program; the host
   // is not asked for write access it might grant anyway.
-  const Outcome run = RunWith({}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); });
+  const FakeRun run = RunWith({}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting, 0, false); });
   EXPECT_EQ(OutputOpens(run).modes, std::vector<OpenMode>{OpenMode::kRead});
   // The first write is refused before it reaches the host, every time.
   int writes = 0;
   for (const Call& call : run.calls) writes += call.op == Op::kWriteAt ? 1 : 0;
   EXPECT_EQ(writes, 0);
   EXPECT_EQ(run.console, kR0 + QuitAfterFive(75));
-  EXPECT_EQ(run.output, kExisting);
+  EXPECT_EQ(run.listing, kExisting);
 }
 
 TEST(HostFailures, RefusedWriteAccessFallsBackToWriteOnlyThenReadOnly) {
-  const Outcome run = RunWith({{Op::kOpen, 1, EACCES, false, "OUT.LST"}, {Op::kOpen, 2, EACCES, false, "OUT.LST"}},
+  const FakeRun run = RunWith({{Op::kOpen, 1, EACCES, false, "OUT.LST"}, {Op::kOpen, 2, EACCES, false, "OUT.LST"}},
                               [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
   const OpenCalls opens = OutputOpens(run);
   EXPECT_EQ(opens.modes, (std::vector<OpenMode>{OpenMode::kReadWrite, OpenMode::kWriteOnly, OpenMode::kRead}));
   EXPECT_EQ(opens.errors, (std::vector<int>{EACCES, EACCES, 0}));
   EXPECT_EQ(run.console, kR0 + QuitAfterFive(75));
-  EXPECT_EQ(run.output, kExisting);
+  EXPECT_EQ(run.listing, kExisting);
 }
 
 TEST(HostFailures, RefusedOutputIsTriedInEveryModeAtEveryAttempt) {
   // An existing listing in all three modes, a missing one by its creation.
-  const Outcome existing =
+  const FakeRun existing =
       RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}}, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
   EXPECT_EQ(OutputOpens(existing).modes.size(), 15u);
   EXPECT_EQ(existing.console, QuitAfterFive(75));
-  EXPECT_EQ(existing.output, kExisting);
-  const Outcome missing = RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}});
+  EXPECT_EQ(existing.listing, kExisting);
+  const FakeRun missing = RunWith({{Op::kOpen, 1, EACCES, true, "OUT.LST"}});
   EXPECT_EQ(OutputOpens(missing).modes, std::vector<OpenMode>(5, OpenMode::kCreateNew));
   EXPECT_EQ(missing.console, QuitAfterFive(75));
-  EXPECT_FALSE(missing.output_exists);
+  EXPECT_FALSE(missing.listing_exists);
 }
 
 TEST(HostFailures, OnlyARefusedAccessModeFallsBackToTheNext) {
@@ -288,10 +276,10 @@ TEST(HostFailures, OnlyARefusedAccessModeFallsBackToTheNext) {
     for (std::size_t i = 0; i < c.errors.size(); ++i) {
       faults.emplace_back(Op::kOpen, static_cast<int>(i) + 1, c.errors[i], false, "OUT.LST");
     }
-    const Outcome run = RunWith(faults, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+    const FakeRun run = RunWith(faults, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
     EXPECT_EQ(OutputOpens(run).modes, c.modes) << c.what;
     EXPECT_EQ(run.console, Report(c.reported) + kListing + ClosingText()) << c.what;
-    EXPECT_EQ(run.output, Record("OLD ONE") + Record("OLD TWO") + kListing) << c.what;
+    EXPECT_EQ(run.listing, Record("OLD ONE") + Record("OLD TWO") + kListing) << c.what;
   }
 }
 
@@ -323,10 +311,10 @@ TEST(HostFailures, FailuresCuredAtTheRetry) {
       {"console write fails once", {{Op::kWriteConsole, 1, EIO, false}}, kListing + Report(57) + end},
   };
   for (const CuredCase& c : cases) {
-    const Outcome run = RunWith(c.faults);
+    const FakeRun run = RunWith(c.faults);
     EXPECT_EQ(run.console, c.console) << c.what;
     EXPECT_EQ(run.exit_code, 0) << c.what;
-    EXPECT_EQ(run.output, kListing) << c.what;
+    EXPECT_EQ(run.listing, kListing) << c.what;
     EXPECT_EQ(run.open_handles, 0) << c.what;
   }
 }
@@ -339,14 +327,14 @@ TEST(HostFailures, ReadFaultsWhereTheInputIsReadInPieces) {
   }
   list += "\r\n";
   const auto setup = [&](MemoryEnv& host) { host.AddFile("IN.BBS", list); };
-  const Outcome clean = RunWith({}, setup);
-  ASSERT_EQ(clean.output.size(), 2000 * kListRecordLength);
+  const FakeRun clean = RunWith({}, setup);
+  ASSERT_EQ(clean.listing.size(), 2000 * kListRecordLength);
   int reads = 0;
   for (const Call& call : clean.calls) reads += call.op == Op::kReadAt ? 1 : 0;
   ASSERT_GE(reads, 3);
   for (int nth = 1; nth <= reads; ++nth) {
-    const Outcome run = RunWith({{Op::kReadAt, nth, EIO}}, setup);
-    EXPECT_EQ(run.output, clean.output) << "read " << nth;
+    const FakeRun run = RunWith({{Op::kReadAt, nth, EIO}}, setup);
+    EXPECT_EQ(run.listing, clean.listing) << "read " << nth;
     EXPECT_EQ(run.exit_code, 0) << "read " << nth;
     EXPECT_EQ(run.console.find(Report(57)), run.console.rfind(Report(57))) << "read " << nth;
     std::string without = run.console;
@@ -364,38 +352,38 @@ TEST(HostFailures, FourCuredFailuresPassAndTheFifthQuits) {
   };
   const std::string before = Report(71) + Report(67) + Report(57) + kR0 + kR1 + Report(25) + kR2;
   {
-    const Outcome run = RunWith(four, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+    const FakeRun run = RunWith(four, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
     EXPECT_EQ(run.console, before + ClosingText());
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, Record("OLD ONE") + Record("OLD TWO") + kListing);
+    EXPECT_EQ(run.listing, Record("OLD ONE") + Record("OLD TWO") + kListing);
   }
   {
     std::vector<Fault> five = four;
     // The fourth write call is the third record's: the fifth failure of the run.
     five.push_back({Op::kWriteAt, 4, EAGAIN, false});
-    const Outcome run = RunWith(five, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
+    const FakeRun run = RunWith(five, [](MemoryEnv& host) { host.AddFile("OUT.LST", kExisting); });
     EXPECT_EQ(run.console, before + Report(70) + kQuitLine);
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.output, Record("OLD ONE") + Record("OLD TWO") + kR0 + kR1);
+    EXPECT_EQ(run.listing, Record("OLD ONE") + Record("OLD TWO") + kR0 + kR1);
     EXPECT_EQ(run.open_handles, 0);
   }
 }
 
 TEST(HostFailures, CloseFailuresAreReportedOnceBecauseTheHandleIsGone) {
-  const Outcome run = RunWith({{Op::kClose, 1, EIO, true}});
+  const FakeRun run = RunWith({{Op::kClose, 1, EIO, true}});
   // The retried closes have nothing left to do; the output's own close then fails once.
   EXPECT_EQ(run.console, kListing + Report(57) + Report(57) + ClosingText());
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.output, kListing);
+  EXPECT_EQ(run.listing, kListing);
   EXPECT_EQ(run.open_handles, 0);
 }
 
 TEST(HostFailures, ConsoleThatCannotBeWrittenStillEndsTheRun) {
-  const Outcome run = RunWith({{Op::kWriteConsole, 1, EIO, true}});
+  const FakeRun run = RunWith({{Op::kWriteConsole, 1, EIO, true}});
   // The reports cannot be shown either; the trap still counts to five.
   EXPECT_EQ(run.console, "");
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, kListing);
+  EXPECT_EQ(run.listing, kListing);
   EXPECT_EQ(run.open_handles, 0);
 }
 

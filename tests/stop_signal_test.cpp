@@ -8,6 +8,7 @@
 
 #include "run/run_sequence.h"
 #include "support/expected_output.h"
+#include "support/fake_run.h"
 #include "support/fault_env.h"
 #include "support/list_lines.h"
 #include "support/memory_env.h"
@@ -37,30 +38,15 @@ MemoryEnv BuildHost(bool listing_exists) {
   return host;
 }
 
-struct Stopped {
-  int exit_code = -1;
-  std::string console;
-  std::string errors;
-  bool listing_exists = false;
-  std::string listing;
-  int open_handles = -1;
-  std::vector<Call> calls;
-};
-
 // stop_after < 0: no stop signal comes.
-Stopped RunStopped(const MemoryEnv& prototype, int stop_after, bool terminal) {
+FakeRun RunStopped(const MemoryEnv& prototype, int stop_after, bool terminal) {
   MemoryEnv host = prototype;
   FaultEnv env(host);
   env.set_terminal(terminal);
   if (stop_after >= 0) env.StopAfter(stop_after, SIGINT);
-  Stopped seen;
+  FakeRun seen;
   seen.exit_code = RunSequence(env, kTail);
-  seen.console = env.console();
-  seen.errors = env.errors();
-  seen.listing_exists = host.Exists("out.lst");
-  seen.listing = host.Read("out.lst");
-  seen.open_handles = host.open_handles();
-  seen.calls = env.calls();
+  ObserveRun(host, env, "out.lst", &seen);
   return seen;
 }
 
@@ -74,7 +60,7 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
 
 void SweepStops(bool listing_exists, bool terminal) {
   const MemoryEnv host = BuildHost(listing_exists);
-  const Stopped clean = RunStopped(host, -1, terminal);
+  const FakeRun clean = RunStopped(host, -1, terminal);
   ASSERT_EQ(clean.exit_code, 0);
   const std::string before = listing_exists ? kExisting : "";
   ASSERT_TRUE(StartsWith(clean.listing, before));
@@ -84,7 +70,7 @@ void SweepStops(bool listing_exists, bool terminal) {
   int stopped_runs = 0;
   for (int k = 0; k <= static_cast<int>(clean.calls.size()); ++k) {
     const std::string where = "stop after operation " + std::to_string(k) + (terminal ? " on a terminal" : "") + ": ";
-    const Stopped run = RunStopped(host, k, terminal);
+    const FakeRun run = RunStopped(host, k, terminal);
     EXPECT_EQ(run.open_handles, 0) << where;
     if (run.exit_code == 0) {
       // The stop came after the last point that looks for one: a clean run.
@@ -123,7 +109,7 @@ void SweepStops(bool listing_exists, bool terminal) {
     } else {
       EXPECT_EQ(run.errors, "") << where;
       EXPECT_EQ(written, "") << where;
-      // Stopped before the loop: a listing that was not there is at most created empty.
+      // FakeRun before the loop: a listing that was not there is at most created empty.
       if (!listing_exists) {
         EXPECT_TRUE(!run.listing_exists || run.listing.empty()) << where;
       }
@@ -137,7 +123,7 @@ TEST(StopSignal, AtEveryOperationOfARunThatAppends) { SweepStops(true, false); }
 TEST(StopSignal, AtEveryOperationOfARunOnATerminal) { SweepStops(false, true); }
 
 TEST(StopSignal, BeforeTheListingIsOpenedLeavesNoListing) {
-  const Stopped run = RunStopped(BuildHost(false), 0, false);
+  const FakeRun run = RunStopped(BuildHost(false), 0, false);
   EXPECT_EQ(run.exit_code, 128 + SIGINT);
   EXPECT_FALSE(run.listing_exists);
   EXPECT_EQ(run.console, "");
@@ -147,10 +133,10 @@ TEST(StopSignal, BeforeTheListingIsOpenedLeavesNoListing) {
 TEST(StopSignal, SummaryNamesTheSignalAndThePartOfAnEntry) {
   // Stop after the first record of the first entry, which runs over two.
   const MemoryEnv host = BuildHost(false);
-  const Stopped clean = RunStopped(host, -1, false);
+  const FakeRun clean = RunStopped(host, -1, false);
   int first_write = 0;
   while (clean.calls[static_cast<std::size_t>(first_write)].op != Op::kWriteAt) ++first_write;
-  const Stopped run = RunStopped(host, first_write + 1, false);
+  const FakeRun run = RunStopped(host, first_write + 1, false);
   EXPECT_EQ(run.exit_code, 128 + SIGINT);
   EXPECT_EQ(run.listing, clean.listing.substr(0, kRecord));
   EXPECT_EQ(run.errors,
