@@ -22,9 +22,10 @@ add_custom_target(kevra_compressed_docs ALL
 
 # The copyright file in Debian's machine-readable format, built from LICENSE
 # so that the two cannot differ: the notice's holder and year become the
-# Copyright field, the permission text after it the License field. When
-# another library is linked into the program, its copyright and licence are
-# added here as a paragraph of their own, since the binary carries its code.
+# Copyright field, the permission text after it the License field. When a
+# library beyond the compiler's C and C++ runtime is linked into the program,
+# its copyright and licence are added here as a paragraph of their own, since
+# the binary then carries its code.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE kevra_license)
 if(NOT kevra_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(Permission is hereby granted.*)$")
