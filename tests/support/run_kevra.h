@@ -17,6 +17,12 @@ RunResult RunKevra(const std::string& directory, const std::vector<std::string>&
 
 struct KevraLimits {
   long long file_size = -1;  // RLIMIT_FSIZE in bytes; negative: as inherited
+  // The run meets every file's permissions, as root too: the capabilities
+  // that override them are dropped before kevra starts.
+  bool without_permission_override = false;
+  // SIGINT is ignored when kevra starts, as a non-interactive shell starts a
+  // command in the background.
+  bool sigint_ignored = false;
 };
 
 // A kevra process started and not yet waited for; its console goes to a pipe
