@@ -327,6 +327,10 @@ TEST(ExplanationsEndToEnd, AnExistingOutputWithoutAppendIsReadToGiveTheRightAdvi
        {"all.lst", "in.bbs"},
        "in.bbs already exists and is not a listing of 78-byte records: KEVRA would refuse to append to it, even with "
        "/O, so name a new file for the listing"},
+      {"a wild card that finds a listing, which /O could not open",
+       {"in.bbs", "all.l?t"},
+       "all.l?t matches a file that exists, but a wild card (* or ?) cannot name the listing; write the listing's "
+       "name in full"},
       {"a listing that cannot be read",
        {"in.bbs", "all.lst"},
        "all.lst already exists and could not be read to tell whether it is a listing: if it is one, add /O to append "

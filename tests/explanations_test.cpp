@@ -239,6 +239,9 @@ TEST(RefusalExplanations, ExistingOutputByWhatItIsAndWhetherAppendWasAsked) {
             "even with /O, so name a new file for the listing");
   EXPECT_EQ(ExplainOutputExists("all.lst", ExistingOutput::kListing, false),
             "the listing all.lst already exists: add /O to append this run's records to it, or name a new listing");
+  EXPECT_EQ(ExplainOutputExists("*.lst", ExistingOutput::kListing, false),
+            "*.lst matches a file that exists, but a wild card (* or ?) cannot name the listing; write the listing's "
+            "name in full");
   EXPECT_EQ(ExplainOutputExists("all.lst", ExistingOutput::kUnreadable, false),
             "all.lst already exists and could not be read to tell whether it is a listing: if it is one, add /O to "
             "append this run's records to it; otherwise name a new file for the listing");

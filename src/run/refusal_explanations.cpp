@@ -52,6 +52,12 @@ std::vector<std::string> ExplainInputNotFound(std::string_view name, const Missi
 
 std::string ExplainOutputExists(std::string_view name, ExistingOutput existing, bool append_asked) {
   const std::string file(name);
+  // Such a name finds a file, but no listing can be opened by it, with /O or without.
+  if (file.find_first_of("*?") != std::string::npos) {
+    return file +
+           " matches a file that exists, but a wild card (* or ?) cannot name the listing; write the "
+           "listing's name in full";
+  }
   switch (existing) {
     case ExistingOutput::kListing: break;
     case ExistingOutput::kNotAListing:

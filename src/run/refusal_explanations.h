@@ -22,7 +22,8 @@ enum class ExistingOutput {
   kUnreadable,   // a file that could not be read to tell
 };
 
-// The line behind "The indicated output file already exist, pick another!";
+// The line behind "The indicated output file already exist, pick another!"
+// for the output `name`, which may hold a wild card that found the file;
 // `append_asked` when /O was given, so that the opening itself found the
 // file not to be a listing.
 std::string ExplainOutputExists(std::string_view name, ExistingOutput existing, bool append_asked);
