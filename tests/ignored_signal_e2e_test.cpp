@@ -1,6 +1,5 @@
-// End-to-end: a SIGINT that was ignored when kevra started stays ignored, as
-// for a run that a script starts in the background, while one that was not
-// ignored stops the run.
+// End-to-end: a SIGINT ignored when kevra started (a run a script put in the
+// background) stays ignored; one not ignored stops the run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
