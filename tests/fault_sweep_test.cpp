@@ -444,7 +444,7 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   const int clean_records = static_cast<int>(sweep.clean_records().size() / kListRecordLength);
   ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
-                              std::to_string(clean_records) + " records written into OUT.LST from record " +
+                              std::to_string(clean_records) + " records written into out.lst from record " +
                               (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kListRecordLength);
   // The run completes sizes and dates from the directory, listed once, locks

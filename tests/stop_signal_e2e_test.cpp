@@ -202,7 +202,7 @@ TEST(StopSignalEndToEnd, MidRunOnATerminalLeavesWholeRecordsAndATidyTerminal) {
         std::to_string(records / 2) + " entries converted" + (records % 2 == 0 ? "" : " and one in part");
     EXPECT_EQ(run.errors, "kevra: stopped by " + std::string(c.signal_name) + ": " + entries + ", " +
                               std::to_string(records) +
-                              " records written into OUT.LST from record 1, 0 descriptions cut at 19 lines\n")
+                              " records written into out.lst from record 1, 0 descriptions cut at 19 lines\n")
         << c.what;
   }
 }

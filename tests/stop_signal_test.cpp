@@ -140,7 +140,7 @@ TEST(StopSignal, SummaryNamesTheSignalAndThePartOfAnEntry) {
   EXPECT_EQ(run.exit_code, 128 + SIGINT);
   EXPECT_EQ(run.listing, clean.listing.substr(0, kRecord));
   EXPECT_EQ(run.errors,
-            "kevra: stopped by SIGINT: 0 entries converted and one in part, 1 record written into OUT.LST from record "
+            "kevra: stopped by SIGINT: 0 entries converted and one in part, 1 record written into out.lst from record "
             "1, 0 descriptions cut at 19 lines\n");
 }
 

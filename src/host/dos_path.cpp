@@ -102,6 +102,38 @@ std::string_view LastComponent(std::string_view name) {
   return name.substr(at);
 }
 
+std::string SpelledOnDisk(std::string_view typed, std::string_view host_path) {
+  std::vector<std::string_view> on_disk;
+  std::size_t at = 0;
+  while (at < host_path.size()) {
+    std::size_t end = host_path.find('/', at);
+    if (end == std::string_view::npos) end = host_path.size();
+    if (end > at) on_disk.push_back(host_path.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string_view rest = typed;
+  std::string spelled;
+  if (HasDrive(rest)) {
+    spelled.append(rest.substr(0, 2));
+    rest.remove_prefix(2);
+  }
+  const std::vector<std::string_view> parts = SplitComponents(rest);
+  if (parts.size() != on_disk.size()) return std::string(typed);
+  std::size_t next = 0;
+  at = 0;
+  while (at < rest.size()) {
+    if (IsSeparator(rest[at])) {
+      spelled.push_back(rest[at++]);
+      continue;
+    }
+    const std::string_view part = parts[next];
+    spelled.append(HasWildcard(part) ? part : on_disk[next]);
+    ++next;
+    at += part.size();
+  }
+  return spelled;
+}
+
 int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf) {
   ResolvedName& result = *resolved;
   result = ResolvedName{};

@@ -27,6 +27,8 @@ inline bool SameFile(const FileInfo& a, const FileInfo& b) {
 
 enum class OpenMode {
   kRead,       // existing file, read only
+  kPeek,       // existing file, read only, and the opening never waits (for a
+               // FIFO's writer, say)
   kReadWrite,  // existing file, read and write
   kWriteOnly,  // existing file, write only
   kCreateNew,  // read and write, made new: fails with EEXIST when the name is

@@ -40,6 +40,7 @@ FailureCause FailureCauseFor(int error) {
     case ETXTBSY:
     case EAGAIN: return FailureCause::kHeldElsewhere;
     case EROFS: return FailureCause::kReadOnlyDisk;
+    case EFBIG: return FailureCause::kFileSizeLimit;
     case EISDIR: return FailureCause::kIsDirectory;
     default: return FailureCause::kUnstated;
   }

@@ -81,6 +81,7 @@ class PosixEnv final : public Env {
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead: flags |= O_RDONLY; break;
+      case OpenMode::kPeek: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
       case OpenMode::kReadWrite: flags |= O_RDWR; break;
       case OpenMode::kWriteOnly: flags |= O_WRONLY; break;
       case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;

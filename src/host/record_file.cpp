@@ -157,7 +157,9 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         continue;
       }
       if (error != 0) ThrowOpeningError(error);
-      if (info.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+      if (info.type == FileInfo::Type::kDirectory) {
+        throw RunError(err::kPathFileAccessError, FailureCause::kIsDirectory);
+      }
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
       const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
@@ -173,7 +175,9 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
     if (create) TakeLock(env, handle, pending);
     FileInfo opened;
     if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
-    if (opened.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+    if (opened.type == FileInfo::Type::kDirectory) {
+      throw RunError(err::kPathFileAccessError, FailureCause::kIsDirectory);
+    }
     // Devices and FIFOs are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
     if (regular) {
@@ -218,7 +222,7 @@ RecordFile::~RecordFile() {
 }
 
 std::int16_t RecordFile::WholeRecords() {
-  if (!open_) throw RunError(err::kBadFileNumber);
+  if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
   std::int64_t length = 0;
   const int error = env_.Length(handle_, &length);
   if (error != 0) ThrowHostError(HostOp::kOther, error);
@@ -226,7 +230,7 @@ std::int16_t RecordFile::WholeRecords() {
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
-  if (!open_) throw RunError(err::kBadFileNumber);
+  if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
   if (number < 1) throw RunError(err::kBadRecordNumber);
   if (read_only_) throw RunError(err::kPathFileAccessError);
   const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_length_;
@@ -242,7 +246,8 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
       // over the bytes. The handle stays with the file until the run ends.
       env_.Truncate(handle_, offset);
       open_ = false;
-      throw RunError(err::kDiskFull);
+      closed_by_ = error == EFBIG ? FailureCause::kFileSizeLimit : FailureCause::kUnstated;
+      throw RunError(err::kDiskFull, closed_by_);
     }
     if (error != 0) ThrowHostError(HostOp::kWrite, error);
     done += written;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/env.h"
+#include "host/run_error.h"
 
 namespace kevra {
 
@@ -53,9 +54,12 @@ class RecordFile {
   // (from 1). 63 for a number below 1; 75 for a file opened for reading only;
   // 61 when the disk or the file-size limit takes less than the whole record:
   // the file is cut back to the record's start, so that it holds whole
-  // records only, and is closed to the run, so later writes give 52.
+  // records only, and is closed to the run, so later writes give 52. Both
+  // carry the file-size limit as their cause when it was the limit.
   void WriteRecord(std::int16_t number, std::string_view record);
   void Close();
+  // The host path of the file, which tells how its name is spelled on disk.
+  const std::string& path() const { return path_; }
   // For a run that the error trap ends: a file this opening created that
   // holds no whole record is removed, then the file is closed. Never fails.
   void CloseAfterQuit() noexcept;
@@ -65,8 +69,9 @@ class RecordFile {
 
   Env& env_;
   const int handle_;
-  bool handle_held_ = true;  // the host handle, and with it the lock, is kept
-  bool open_ = true;         // the run may use the file
+  bool handle_held_ = true;                           // the host handle, and with it the lock, is kept
+  bool open_ = true;                                  // the run may use the file
+  FailureCause closed_by_ = FailureCause::kUnstated;  // why the run may no longer use it
   const std::string path_;
   const int record_length_;
   const bool read_only_;

@@ -11,6 +11,7 @@ enum class FailureCause : std::uint8_t {
   kUnstated,
   kHeldElsewhere,  // busy, or locked by another run or program
   kReadOnlyDisk,   // the file system is mounted read-only
+  kFileSizeLimit,  // the file reached the size limit of the process (ulimit -f)
   kIsDirectory,    // the name is a directory's
   kSameAsInput,    // the listing named is the input list itself
 };

@@ -100,8 +100,10 @@ Options ParseCommandTail(std::string_view raw_tail) {
   const std::size_t second_blank = rest.find(' ');
   const std::size_t output_length = second_blank == std::string_view::npos ? 0 : second_blank + 1;
   options.output_name = std::string(rest.substr(0, output_length));
+  options.typed_input_name = typed.substr(0, first_blank + 1);
   options.typed_output_name = typed.substr(first_blank + 1, output_length);
   options.option_text = std::string(rest.substr(output_length));
+  options.typed_option_text = typed.substr(first_blank + 1 + output_length);
 
   const std::string_view text = options.option_text;
   options.directory_path = DirectoryPathOf(text);

@@ -51,22 +51,26 @@ class Run {
     }
     const std::string_view input_name = FileNameOf(options.input_name);
     trap_.Doing(Operation::kLookingUpInput);
-    if (!trap_.Act([&] { return FindNormalFile(env_, input_name); })) {
+    const LookedUp input = trap_.Act([&] { return LookUpName(env_, input_name); });
+    if (!input.normal_file) {
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kInputNotFound); });
       narrator_.InputNotFound();
       return Closing(kExitRefused);
     }
+    narrator_.InputFound(input.host_path);
     trap_.Doing(Operation::kOpeningInput);
     input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
 
     const std::string_view output_name = FileNameOf(options.output_name);
     trap_.Doing(Operation::kLookingUpListing);
-    const bool output_exists = trap_.Act([&] { return FindNormalFile(env_, output_name); });
+    const LookedUp output = trap_.Act([&] { return LookUpName(env_, output_name); });
+    const bool output_exists = output.normal_file;
+    narrator_.ListingFound(output.host_path);
     if (trap_.Act([&] { return output_exists && !options.overwrite_allowed; })) {
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      narrator_.OutputExists(ExistingOutput::kListing);
+      narrator_.OutputExists();
       return Closing(kExitRefused);
     }
     // A stop that came during the checks leaves the listing uncreated.
@@ -81,11 +85,15 @@ class Run {
       // (the file list itself, named twice by mistake): nothing is written.
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      narrator_.OutputExists(opening.refusal == RecordFile::Refusal::kNotAListing ? ExistingOutput::kNotAListing
-                                                                                  : ExistingOutput::kListing);
+      if (opening.refusal == RecordFile::Refusal::kNotAListing) {
+        narrator_.OutputNotAListing();
+      } else {
+        narrator_.OutputExists();
+      }
       return Closing(kExitRefused);
     }
     output_ = std::move(opening.file);
+    narrator_.ListingFound(output_->path());
     trap_.Doing(Operation::kMeasuringListing);
     const std::int16_t record_start = trap_.Act([&] { return output_->WholeRecords(); });
 

@@ -2,7 +2,9 @@
 #include "support/run_kevra.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,6 +67,14 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
     ::dup2(error_fds[1], STDERR_FILENO);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
     ::signal(SIGXFSZ, SIG_DFL);
+    ::signal(SIGINT, limits.sigint_ignored ? SIG_IGN : SIG_DFL);
+    if (limits.without_permission_override && ::geteuid() == 0) {
+      // Dropped from the bounding set, they are not given back at the exec.
+      if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+          ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0) {
+        ::_exit(125);
+      }
+    }
     if (limits.file_size >= 0) {
       const rlimit limit{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);

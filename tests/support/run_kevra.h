@@ -22,6 +22,12 @@ struct KevraLimits {
   // Bytes the console pipe holds, rounded up to a page by the system; 0: the
   // system's default, which is larger than one write of the echo.
   int console_capacity = 0;
+  // The run meets every file's permissions, as root too: the capabilities
+  // that override them are dropped before kevra starts.
+  bool without_permission_override = false;
+  // SIGINT is ignored when kevra starts, as a non-interactive shell starts a
+  // command in the background.
+  bool sigint_ignored = false;
 };
 
 // A console that is no terminal gets the echo in writes of this many list
