@@ -17,8 +17,13 @@ RunResult RunKevra(const std::string& directory, const std::vector<std::string>&
   return KevraProcess(directory, arguments).Finish();
 }
 
+RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments,
+                   const StreamSetup& streams) {
+  return KevraProcess(directory, arguments, {}, {}, streams).Finish();
+}
+
 KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::string>& arguments,
-                           const KevraLimits& limits, const std::string& console_path) {
+                           const KevraLimits& limits, const std::string& console_path, const StreamSetup& streams) {
   // Everything the child needs is made before the fork: a child of a process
   // with threads may not allocate.
   std::string program = KEVRA_BINARY;
@@ -34,7 +39,8 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
   if (console_path.empty()) {
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   } else {
-    console_file = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int kept = streams.append_console ? O_APPEND : O_TRUNC;
+    console_file = ::open(console_path.c_str(), O_WRONLY | O_CREAT | kept | O_CLOEXEC, 0644);
     if (console_file < 0) throw std::runtime_error("cannot create " + console_path);
   }
   const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -44,6 +50,9 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
     ::dup2(console_path.empty() ? pipe_fds[1] : console_file, STDOUT_FILENO);
     ::dup2(error_fds[1], STDERR_FILENO);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    if (streams.close_input) ::close(STDIN_FILENO);
+    if (streams.close_output) ::close(STDOUT_FILENO);
+    if (streams.close_error) ::close(STDERR_FILENO);
     ::signal(SIGXFSZ, SIG_DFL);
     if (limits.file_size >= 0) {
       const rlimit limit{static_cast<rlim_t>(limits.file_size), static_cast<rlim_t>(limits.file_size)};

@@ -1,0 +1,45 @@
+// End-to-end runs with the standard streams where a careless shell line puts
+// them: closed, or standard output appended to the listing itself. The
+// listing's records stay byte for byte either way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/expected_output.h"
+#include "support/list_lines.h"
+#include "support/run_kevra.h"
+#include "support/temp_dir.h"
+
+namespace kevra::testing {
+namespace {
+
+// Names in capitals are shown as typed, whichever form the words use.
+const std::vector<std::string> kAppend = Arguments("IN.BBS", "OUT.LST", {"/O"});
+const std::string kNewRecords = kGameRecords + kToolRecord;
+
+TEST(StandardStreamsEndToEnd, ClosedDescriptorsNeverTakeTheListing) {
+  for (int closed = 1; closed < 8; ++closed) {
+    const StreamSetup streams{
+        .close_input = (closed & 1) != 0, .close_output = (closed & 2) != 0, .close_error = (closed & 4) != 0};
+    const std::string what = std::string("closed:") + (streams.close_input ? " input" : "") +
+                             (streams.close_output ? " output" : "") + (streams.close_error ? " error" : "");
+    TempDir dir;
+    dir.Write("IN.BBS", kGameList + kToolList);
+    dir.Write("OUT.LST", kEarlierListing);
+    const RunResult run = RunKevra(dir.path(), kAppend, streams);
+    EXPECT_EQ(run.exit_code, 0) << what;
+    EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing + kNewRecords) << what;
+    EXPECT_EQ(dir.Read("IN.BBS"), kGameList + kToolList) << what;
+    EXPECT_EQ(run.console, streams.close_output ? "" : kNewRecords + ClosingText()) << what;
+    EXPECT_EQ(run.errors,
+              streams.close_error
+                  ? ""
+                  : "kevra: 2 entries converted, 3 records written into OUT.LST from record 3, 0 descriptions cut at "
+                    "19 lines\n")
+        << what;
+  }
+}
+
+}  // namespace
+}  // namespace kevra::testing
