@@ -41,5 +41,42 @@ TEST(StandardStreamsEndToEnd, ClosedDescriptorsNeverTakeTheListing) {
   }
 }
 
+TEST(StandardStreamsEndToEnd, StandardOutputAppendedToTheListingIsRefused) {
+  const std::string refused =
+      "kevra: error 70 (permission denied): the listing OUT.LST is standard output itself, which would put the "
+      "console text among its records; send standard output elsewhere\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  };
+  const std::vector<Case> cases = {
+      {"with /O", kAppend},
+      {"without /O, where the listing would be said to exist", Arguments("IN.BBS", "OUT.LST")},
+      {"with an input list that is not there", Arguments("MISSING.BBS", "OUT.LST", {"/O"})},
+      {"named in other letters", Arguments("IN.BBS", "out.lst", {"/O"})},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.Write("IN.BBS", kGameList + kToolList);
+    dir.Write("OUT.LST", kEarlierListing);
+    // As `kevra ... >> OUT.LST` runs it.
+    const RunResult run = KevraProcess(dir.path(), c.args, {}, dir.Join("OUT.LST"), {.append_console = true}).Finish();
+    EXPECT_EQ(run.exit_code, 1) << c.what;
+    EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing) << c.what;
+    EXPECT_EQ(run.errors, refused) << c.what;
+  }
+}
+
+TEST(StandardStreamsEndToEnd, StandardOutputAppendedToAnotherFileTakesTheConsoleText) {
+  TempDir dir;
+  dir.Write("IN.BBS", kGameList + kToolList);
+  dir.Write("OUT.LST", kEarlierListing);
+  dir.Write("RUN.LOG", "earlier log\n");
+  const RunResult run = KevraProcess(dir.path(), kAppend, {}, dir.Join("RUN.LOG"), {.append_console = true}).Finish();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing + kNewRecords);
+  EXPECT_EQ(dir.Read("RUN.LOG"), "earlier log\n" + kNewRecords + ClosingText());
+}
+
 }  // namespace
 }  // namespace kevra::testing

@@ -62,6 +62,8 @@ class Env {
   // Writes console bytes to standard output; *written may be less than n.
   virtual int WriteConsole(const char* data, std::size_t n, std::size_t* written) = 0;
   virtual bool ConsoleIsTerminal() = 0;
+  // What standard output is, as StatHandle tells of an open file.
+  virtual int StatConsole(FileInfo* info) = 0;
   // Writes the program's own words for the user to standard error; *written
   // may be less than n.
   virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;

@@ -33,6 +33,7 @@ class EnvWrapper : public Env {
     return target_.WriteConsole(data, n, written);
   }
   bool ConsoleIsTerminal() override { return target_.ConsoleIsTerminal(); }
+  int StatConsole(FileInfo* info) override { return target_.StatConsole(info); }
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
     return target_.WriteError(data, n, written);
   }

@@ -1,4 +1,4 @@
-// Look-up of normal files for the existence checks.
+// Look-up of normal files, and of standard output's file, for the existence checks.
 #include "host/file_lookup.h"
 
 #include <cerrno>
@@ -43,6 +43,17 @@ bool FindNormalFile(Env& env, std::string_view name) {
     }
   }
   return false;
+}
+
+bool NamesStandardOutput(Env& env, std::string_view name) {
+  FileInfo console;
+  if (env.StatConsole(&console) != 0 || console.type != FileInfo::Type::kRegular) return false;
+  if (!IsValidFileName(name, NameUse::kLookup)) return false;
+  ResolvedName resolved;
+  if (ResolveName(env, name, &resolved) != 0 || resolved.status != ResolvedName::Status::kFound) return false;
+  if (resolved.leaf.empty()) return false;
+  FileInfo named;
+  return env.Stat(resolved.Path(), &named) == 0 && SameFile(named, console);
 }
 
 }  // namespace kevra

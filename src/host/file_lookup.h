@@ -1,4 +1,5 @@
-// The existence check: does a DOS-form name match a normal file?
+// The existence checks: does a DOS-form name match a normal file, or the
+// file standard output writes into?
 #pragma once
 
 #include <string_view>
@@ -11,5 +12,11 @@ namespace kevra {
 // regular file, symbolic links followed, whose name does not start with ".".
 // A missing directory or another drive finds nothing; a bad name throws 64.
 bool FindNormalFile(Env& env, std::string_view name);
+
+// Whether `name` names the regular file that standard output writes into, as
+// a shell line that appends the console to the listing makes it; false
+// whenever that cannot be told. Asks the host nothing more when standard
+// output is no regular file.
+bool NamesStandardOutput(Env& env, std::string_view name);
 
 }  // namespace kevra

@@ -131,6 +131,8 @@ class PosixEnv final : public Env {
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
 
+  int StatConsole(FileInfo* info) override { return StatHandle(STDOUT_FILENO, info); }
+
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
     ssize_t r;
     do {

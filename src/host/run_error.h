@@ -13,6 +13,7 @@ enum class FailureCause : std::uint8_t {
   kReadOnlyDisk,   // the file system is mounted read-only
   kIsDirectory,    // the name is a directory's
   kSameAsInput,    // the listing named is the input list itself
+  kSameAsConsole,  // the listing named is the file standard output writes into
 };
 
 // A failed action: carries the run-time error number the user sees (1 to 255).

@@ -163,6 +163,10 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
       switch (cause) {
         case FailureCause::kSameAsInput:
           return "the listing " + file + " is the input list itself, which cannot take its own records; name another";
+        case FailureCause::kSameAsConsole:
+          return "the listing " + file +
+                 " is standard output itself, which would put the console text among its records; send standard "
+                 "output elsewhere";
         case FailureCause::kHeldElsewhere: return HeldElsewhere(activity, file);
         case FailureCause::kReadOnlyDisk: return work + ": its disk is read-only";
         default: return work + ": the file is busy or locked, or its disk is read-only";

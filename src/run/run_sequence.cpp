@@ -42,6 +42,15 @@ class Run {
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
+    // A listing that standard output appends to would take the console text
+    // among its records, so it is refused before anything is said, like a
+    // listing that is the input list.
+    trap_.Doing(Operation::kLookingUpListing);
+    trap_.Act([&] {
+      if (NamesStandardOutput(env_, FileNameOf(options.output_name))) {
+        throw RunError(err::kPermissionDenied, FailureCause::kSameAsConsole);
+      }
+    });
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
       trap_.Doing(Operation::kPrintingMessage);
