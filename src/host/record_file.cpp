@@ -268,4 +268,8 @@ void RecordFile::CloseAfterQuit() noexcept {
   CloseQuietly(env_, handle_);
 }
 
+void RecordFile::RemoveIfUnused() noexcept {
+  if (handle_held_ && created_) RemoveWhenEmpty(env_, handle_, path_, record_length_);
+}
+
 }  // namespace kevra

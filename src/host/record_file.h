@@ -59,6 +59,9 @@ class RecordFile {
   // For a run that the error trap ends: a file this opening created that
   // holds no whole record is removed, then the file is closed. Never fails.
   void CloseAfterQuit() noexcept;
+  // For a run that a stop signal ends: a file this opening created that holds
+  // no whole record is removed; the file stays open. Never fails.
+  void RemoveIfUnused() noexcept;
 
  private:
   RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created);

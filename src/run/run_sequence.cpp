@@ -130,8 +130,11 @@ class Run {
 
  private:
   // After a stop signal the files are closed, but no closing notice is
-  // printed; the terminal is restored on the way out.
+  // printed; the terminal is restored on the way out. A listing this run
+  // created that took no whole record is not left behind to block the same
+  // command run again.
   int Stopped() {
+    if (output_) output_->RemoveIfUnused();
     CloseFiles();
     return kExitBySignalBase + progress_.stop_signal();
   }
