@@ -10,7 +10,8 @@
 namespace kevra {
 
 struct FileInfo {
-  enum class Type { kRegular, kDirectory, kOther };
+  // kStream: a FIFO, a pipe or a socket, whose bytes go in order, at no position.
+  enum class Type { kRegular, kDirectory, kStream, kOther };
   Type type = Type::kOther;
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch

@@ -41,6 +41,7 @@ FailureCause FailureCauseFor(int error) {
     case EAGAIN: return FailureCause::kHeldElsewhere;
     case EROFS: return FailureCause::kReadOnlyDisk;
     case EISDIR: return FailureCause::kIsDirectory;
+    case ESPIPE: return FailureCause::kNoPositions;
     default: return FailureCause::kUnstated;
   }
 }

@@ -15,7 +15,8 @@ bool IsNormalFile(Env& env, const std::string& directory, const std::string& nam
   if (name.empty() || name.front() == '.') return false;
   FileInfo info;
   const int error = env.Stat(JoinHostPath(directory, name), &info);
-  if (IsMissingEntry(error)) return false;
+  // A loop of symbolic links names no file.
+  if (IsMissingEntry(error) || error == ELOOP) return false;
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   return info.type == FileInfo::Type::kRegular;
 }

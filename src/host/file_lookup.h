@@ -9,7 +9,8 @@
 namespace kevra {
 
 // True when `name` (whose leaf may hold wildcards) matches a normal file: a
-// regular file, symbolic links followed, whose name does not start with ".".
+// regular file, symbolic links followed (a loop of them names nothing), whose
+// name does not start with ".".
 // A missing directory or another drive finds nothing; a bad name throws 64.
 bool FindNormalFile(Env& env, std::string_view name);
 

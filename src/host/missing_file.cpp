@@ -2,6 +2,8 @@
 // the names it would be with one separator put back.
 #include "host/missing_file.h"
 
+#include <cerrno>
+
 #include "host/dos_path.h"
 #include "host/file_lookup.h"
 #include "host/run_error.h"
@@ -61,9 +63,9 @@ void Analyse(Env& env, std::string_view name, MissingFile& result) {
     return;
   }
   FileInfo info;
-  if (env.Stat(resolved.Path(), &info) == 0 && info.type != FileInfo::Type::kRegular) {
-    result.reason = MissingFile::Reason::kNotAFile;
-  }
+  const int error = env.Stat(resolved.Path(), &info);
+  if (error == 0 && info.type != FileInfo::Type::kRegular) result.reason = MissingFile::Reason::kNotAFile;
+  if (error == ELOOP) result.reason = MissingFile::Reason::kLinkLoop;
 }
 
 std::string NameWithSeparatorPutBack(Env& env, std::string_view name) {

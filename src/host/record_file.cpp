@@ -24,7 +24,7 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 
 // A link that loops names no file either.
 [[noreturn]] void ThrowOpeningError(int error) {
-  if (error == ELOOP) throw RunError(err::kPathFileAccessError);
+  if (error == ELOOP) throw RunError(err::kPathFileAccessError, FailureCause::kLinkLoop);
   ThrowHostError(HostOp::kCreate, error);
 }
 
@@ -158,6 +158,9 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       }
       if (error != 0) ThrowOpeningError(error);
       if (info.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+      // Never opened: a FIFO could hold the opening until a reader comes,
+      // and would hand the records on in the order written.
+      if (info.type == FileInfo::Type::kStream) throw RunError(err::kDeviceIoError, FailureCause::kNoPositions);
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
       const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
@@ -174,7 +177,8 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
     FileInfo opened;
     if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
     if (opened.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
-    // Devices and FIFOs are written as they are: no lock, nothing to check.
+    if (opened.type == FileInfo::Type::kStream) throw RunError(err::kDeviceIoError, FailureCause::kNoPositions);
+    // Devices are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
     if (regular) {
       if (!create) TakeLock(env, handle, pending);

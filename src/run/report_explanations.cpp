@@ -128,10 +128,21 @@ std::string DriveProblem(const std::string& file) {
 
 std::string AccessRefused(const Activity& activity, FailureCause cause) {
   if (cause == FailureCause::kIsDirectory) return "that name is a directory's";
+  if (cause == FailureCause::kLinkLoop) return "the name is a loop of symbolic links, which names no file";
   if (activity.operation == Operation::kWritingRecord) return "the listing is read-only; allow writing to it";
   if (IsListingWork(activity.operation)) return "the system refuses writing there; check the permissions";
   if (IsInputWork(activity.operation)) return "the system refuses reading it; check its permissions";
   return "the system refuses access";
+}
+
+// Error 57 for a listing that takes bytes only in order: what it is, as far
+// as the work tells.
+std::string NoPositions(const Activity& activity) {
+  if (activity.operation == Operation::kWritingRecord) {
+    return "the listing cannot take records at their positions, as a terminal, a FIFO, a pipe or a socket cannot; "
+           "name a regular file";
+  }
+  return "it is a FIFO, a pipe or a socket, which cannot take records at their positions; name a regular file";
 }
 
 // What follows the "error N (meaning): " part.
@@ -151,6 +162,7 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
     case err::kFileNotFound: return work + ": the file went away after it was looked up";
     case err::kDeviceIoError:
       if (IsConsoleWork(operation)) return work + ": standard output cannot be written";
+      if (cause == FailureCause::kNoPositions) return work + ": " + NoPositions(activity);
       return work + ": the device reported a read fault or another failure";
     case err::kDiskFull: return work + ": the disk is full; the records written before stay";
     case err::kInputPastEnd: return work + ": the list holds no line at all";
