@@ -41,7 +41,7 @@ TEST(StandardStreamsEndToEnd, ClosedDescriptorsNeverTakeTheListing) {
   }
 }
 
-TEST(StandardStreamsEndToEnd, StandardOutputAppendedToTheListingIsRefused) {
+TEST(StandardStreamsEndToEnd, AStreamAppendedToTheListingIsRefused) {
   const std::string refused =
       "kevra: error 70 (permission denied): the listing OUT.LST is standard output itself, which would put the "
       "console text among its records; send standard output elsewhere\n";
@@ -49,21 +49,38 @@ TEST(StandardStreamsEndToEnd, StandardOutputAppendedToTheListingIsRefused) {
     const char* what;
     std::vector<std::string> args;
   };
-  const std::vector<Case> cases = {
+  const std::vector<Case> runs = {
       {"with /O", kAppend},
       {"without /O, where the listing would be said to exist", Arguments("IN.BBS", "OUT.LST")},
       {"with an input list that is not there", Arguments("MISSING.BBS", "OUT.LST", {"/O"})},
       {"named in other letters", Arguments("IN.BBS", "out.lst", {"/O"})},
   };
-  for (const Case& c : cases) {
-    TempDir dir;
-    dir.Write("IN.BBS", kGameList + kToolList);
-    dir.Write("OUT.LST", kEarlierListing);
-    // As `kevra ... >> OUT.LST` runs it.
-    const RunResult run = KevraProcess(dir.path(), c.args, {}, dir.Join("OUT.LST"), {.append_console = true}).Finish();
-    EXPECT_EQ(run.exit_code, 1) << c.what;
-    EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing) << c.what;
-    EXPECT_EQ(run.errors, refused) << c.what;
+  struct Streams {
+    const char* what;
+    bool output;  // standard output is appended to the listing
+    bool error;   // standard error is
+  };
+  const std::vector<Streams> streams = {
+      {">> OUT.LST", true, false},
+      {">> OUT.LST 2>&1", true, true},
+      {"2>> OUT.LST", false, true},
+  };
+  for (const Streams& into : streams) {
+    for (const Case& c : runs) {
+      const std::string what = std::string(into.what) + ", " + c.what;
+      TempDir dir;
+      dir.Write("IN.BBS", kGameList + kToolList);
+      dir.Write("OUT.LST", kEarlierListing);
+      const std::string listing = dir.Join("OUT.LST");
+      const RunResult run = KevraProcess(dir.path(), c.args, {}, into.output ? listing : "",
+                                         {.append_console = true, .error_path = into.error ? listing : ""})
+                                .Finish();
+      EXPECT_EQ(run.exit_code, 1) << what;
+      EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing) << what;
+      // Whatever is not the listing says what happened.
+      EXPECT_EQ(run.console, into.output ? "" : QuitAfterFive(70)) << what;
+      EXPECT_EQ(run.errors, into.error ? "" : refused) << what;
+    }
   }
 }
 

@@ -68,6 +68,8 @@ class Env {
   // Writes the program's own words for the user to standard error; *written
   // may be less than n.
   virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;
+  // What standard error is, as StatHandle tells of an open file.
+  virtual int StatErrorStream(FileInfo* info) = 0;
   // The absolute path of the working directory, to show where a name was looked up.
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.

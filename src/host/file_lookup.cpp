@@ -21,6 +21,17 @@ bool IsNormalFile(Env& env, const std::string& directory, const std::string& nam
   return info.type == FileInfo::Type::kRegular;
 }
 
+// Whether `name` names `stream`, the regular file a standard stream writes into.
+bool NamesStream(Env& env, std::string_view name, int stat_error, const FileInfo& stream) {
+  if (stat_error != 0 || stream.type != FileInfo::Type::kRegular) return false;
+  if (!IsValidFileName(name, NameUse::kLookup)) return false;
+  ResolvedName resolved;
+  if (ResolveName(env, name, &resolved) != 0 || resolved.status != ResolvedName::Status::kFound) return false;
+  if (resolved.leaf.empty()) return false;
+  FileInfo named;
+  return env.Stat(resolved.Path(), &named) == 0 && SameFile(named, stream);
+}
+
 }  // namespace
 
 bool FindNormalFile(Env& env, std::string_view name) {
@@ -47,14 +58,15 @@ bool FindNormalFile(Env& env, std::string_view name) {
 }
 
 bool NamesStandardOutput(Env& env, std::string_view name) {
-  FileInfo console;
-  if (env.StatConsole(&console) != 0 || console.type != FileInfo::Type::kRegular) return false;
-  if (!IsValidFileName(name, NameUse::kLookup)) return false;
-  ResolvedName resolved;
-  if (ResolveName(env, name, &resolved) != 0 || resolved.status != ResolvedName::Status::kFound) return false;
-  if (resolved.leaf.empty()) return false;
-  FileInfo named;
-  return env.Stat(resolved.Path(), &named) == 0 && SameFile(named, console);
+  FileInfo stream;
+  const int error = env.StatConsole(&stream);
+  return NamesStream(env, name, error, stream);
+}
+
+bool NamesStandardError(Env& env, std::string_view name) {
+  FileInfo stream;
+  const int error = env.StatErrorStream(&stream);
+  return NamesStream(env, name, error, stream);
 }
 
 }  // namespace kevra

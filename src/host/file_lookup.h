@@ -14,10 +14,11 @@ namespace kevra {
 // A missing directory or another drive finds nothing; a bad name throws 64.
 bool FindNormalFile(Env& env, std::string_view name);
 
-// Whether `name` names the regular file that standard output writes into, as
-// a shell line that appends the console to the listing makes it; false
-// whenever that cannot be told. Asks the host nothing more when standard
-// output is no regular file.
+// Whether `name` names the regular file that standard output, or standard
+// error, writes into, as a shell line that appends a stream to the listing
+// makes it; false whenever that cannot be told. Asks the host nothing more
+// when the stream is no regular file.
 bool NamesStandardOutput(Env& env, std::string_view name);
+bool NamesStandardError(Env& env, std::string_view name);
 
 }  // namespace kevra

@@ -152,6 +152,8 @@ class PosixEnv final : public Env {
     return 0;
   }
 
+  int StatErrorStream(FileInfo* info) override { return StatHandle(STDERR_FILENO, info); }
+
   int WorkingDirectory(std::string* path) override {
     std::vector<char> buffer(4096);
     for (;;) {

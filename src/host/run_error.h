@@ -13,7 +13,7 @@ enum class FailureCause : std::uint8_t {
   kReadOnlyDisk,   // the file system is mounted read-only
   kIsDirectory,    // the name is a directory's
   kSameAsInput,    // the listing named is the input list itself
-  kSameAsConsole,  // the listing named is the file standard output writes into
+  kSameAsConsole,  // the listing named is the file standard output (or error) writes into
   kLinkLoop,       // the name is a loop of symbolic links
   kNoPositions,    // the listing takes bytes only in order, not records at their positions
 };

@@ -33,6 +33,8 @@ class Narrator final : public FailureListener {
   // Explains the first report of each error number.
   void Failed(int error_number, FailureCause cause, const Activity& activity) noexcept override;
   void Summary(const RunProgress& progress, RunEnding ending) noexcept;
+  // Says nothing more: standard error is a file that must stay as it is.
+  void Silence() noexcept { errors_.Silence(); }
 
  private:
   Env& env_;

@@ -42,14 +42,18 @@ class Run {
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
-    // A listing that standard output appends to would take the console text
-    // among its records, so it is refused before anything is said, like a
-    // listing that is the input list.
+    // A listing that standard output or standard error appends to would take
+    // their text among its records, so it is refused, like a listing that is
+    // the input list, before anything is said into it: that stream stays
+    // silent from here on.
     trap_.Doing(Operation::kLookingUpListing);
     trap_.Act([&] {
-      if (NamesStandardOutput(env_, FileNameOf(options.output_name))) {
-        throw RunError(err::kPermissionDenied, FailureCause::kSameAsConsole);
-      }
+      const std::string_view output_name = FileNameOf(options.output_name);
+      const bool into_console = NamesStandardOutput(env_, output_name);
+      const bool into_errors = NamesStandardError(env_, output_name);
+      if (into_console) console_.Silence();
+      if (into_errors) narrator_.Silence();
+      if (into_console || into_errors) throw RunError(err::kPermissionDenied, FailureCause::kSameAsConsole);
     });
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {

@@ -33,9 +33,6 @@ void ErrorTrap::PrintQuietly(const std::string& line) noexcept {
 
 void ErrorTrap::Report(int error_number, FailureCause cause) {
   ++failures_;
-  // Standard output that is the listing takes no report line, nor anything
-  // after it: the listing stays as it was.
-  if (cause == FailureCause::kSameAsConsole) console_.Silence();
   PrintQuietly(ReportLine(error_number));
   if (listener_ != nullptr) listener_->Failed(error_number, cause, activity_);
   if (failures_ > kFailureLimit) {

@@ -35,7 +35,12 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
   int pipe_fds[2] = {-1, -1};
   int error_fds[2] = {-1, -1};
   int console_file = -1;
-  if (::pipe2(error_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (streams.error_path.empty()) {
+    if (::pipe2(error_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  } else {
+    error_fds[1] = ::open(streams.error_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (error_fds[1] < 0) throw std::runtime_error("cannot open " + streams.error_path);
+  }
   if (console_path.empty()) {
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   } else {

@@ -28,6 +28,9 @@ struct StreamSetup {
   bool close_error = false;
   // The console file is appended to, as with `>>`, not emptied first.
   bool append_console = false;
+  // Standard error is appended to this file, as with `2>>`, instead of going
+  // to the pipe that Finish reads.
+  std::string error_path = {};
 };
 
 // RunKevra with the standard descriptors set up as `streams` says.
@@ -35,7 +38,7 @@ RunResult RunKevra(const std::string& directory, const std::vector<std::string>&
 
 // A kevra process started and not yet waited for; its console goes to a pipe
 // that Finish reads, or, when `console_path` is given, to that file; its
-// standard error always goes to a pipe that Finish reads.
+// standard error goes to a pipe that Finish reads unless `streams` names a file.
 class KevraProcess {
  public:
   KevraProcess(const std::string& directory, const std::vector<std::string>& arguments, const KevraLimits& limits = {},
