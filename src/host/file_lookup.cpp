@@ -1,4 +1,4 @@
-// Look-up of normal files, and of standard output's file, for the existence checks.
+// Look-up of normal files, and of the standard streams' files, for the existence checks.
 #include "host/file_lookup.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 // The existence checks: does a DOS-form name match a normal file, or the
-// file standard output writes into?
+// file a standard stream writes into?
 #pragma once
 
 #include <string_view>
