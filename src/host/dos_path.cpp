@@ -38,7 +38,9 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
   FileInfo info;
   const std::string exact = JoinHostPath(directory, component);
   int error = env.Stat(exact, &info);
-  if (error == 0) {
+  // A loop of symbolic links is an entry of that name all the same; what
+  // the name is asked for later finds that it names no file.
+  if (error == 0 || error == ELOOP) {
     *host_name = std::string(component);
     return 0;
   }
@@ -163,10 +165,11 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
     result.directory = JoinHostPath(result.directory, host_name);
   }
   if (!parts.empty() || result.directory == "/") {
-    // The path must name a directory: a file in its place is a missing directory.
+    // The path must name a directory: a file, or a loop of symbolic links, in
+    // its place is a missing directory.
     FileInfo info;
     const int error = env.Stat(result.directory, &info);
-    if (error != 0 && !IsMissingEntry(error)) return error;
+    if (error != 0 && !IsMissingEntry(error) && error != ELOOP) return error;
     if (error != 0 || info.type != FileInfo::Type::kDirectory) {
       result.status = ResolvedName::Status::kDirectoryMissing;
       return 0;

@@ -42,6 +42,7 @@ FailureCause FailureCauseFor(int error) {
     case EROFS: return FailureCause::kReadOnlyDisk;
     case EFBIG: return FailureCause::kFileSizeLimit;
     case EISDIR: return FailureCause::kIsDirectory;
+    case ESPIPE: return FailureCause::kNoPositions;
     default: return FailureCause::kUnstated;
   }
 }

@@ -1,4 +1,4 @@
-// Look-up of normal files for the existence checks.
+// Look-up of normal files, and of the standard streams' files, for the existence checks.
 #include "host/file_lookup.h"
 
 #include <cerrno>
@@ -20,12 +20,24 @@ struct Entry {
 Entry EntryAt(Env& env, const std::string& path) {
   FileInfo info;
   const int error = env.Stat(path, &info);
-  if (IsMissingEntry(error)) return {};
+  // A loop of symbolic links names no file.
+  if (IsMissingEntry(error) || error == ELOOP) return {};
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   return {true, info.type == FileInfo::Type::kRegular};
 }
 
 bool IsHidden(const std::string& name) { return name.empty() || name.front() == '.'; }
+
+// Whether `name` names `stream`, the regular file a standard stream writes into.
+bool NamesStream(Env& env, std::string_view name, int stat_error, const FileInfo& stream) {
+  if (stat_error != 0 || stream.type != FileInfo::Type::kRegular) return false;
+  if (!IsValidFileName(name, NameUse::kLookup)) return false;
+  ResolvedName resolved;
+  if (ResolveName(env, name, &resolved) != 0 || resolved.status != ResolvedName::Status::kFound) return false;
+  if (resolved.leaf.empty()) return false;
+  FileInfo named;
+  return env.Stat(resolved.Path(), &named) == 0 && SameFile(named, stream);
+}
 
 }  // namespace
 
@@ -57,6 +69,18 @@ LookedUp LookUpName(Env& env, std::string_view name) {
     if (EntryAt(env, path).regular) return {true, std::move(path)};
   }
   return {};
+}
+
+bool NamesStandardOutput(Env& env, std::string_view name) {
+  FileInfo stream;
+  const int error = env.StatConsole(&stream);
+  return NamesStream(env, name, error, stream);
+}
+
+bool NamesStandardError(Env& env, std::string_view name) {
+  FileInfo stream;
+  const int error = env.StatErrorStream(&stream);
+  return NamesStream(env, name, error, stream);
 }
 
 }  // namespace kevra

@@ -2,6 +2,8 @@
 // the names it would be with one separator put back.
 #include "host/missing_file.h"
 
+#include <cerrno>
+
 #include "host/dos_path.h"
 #include "host/file_lookup.h"
 #include "host/run_error.h"
@@ -65,10 +67,15 @@ void Analyse(Env& env, std::string_view name, std::string_view typed, MissingFil
     return;
   }
   FileInfo info;
-  if (env.Stat(path, &info) == 0 && info.type != FileInfo::Type::kRegular) {
+  const int error = env.Stat(path, &info);
+  if (error == 0 && info.type != FileInfo::Type::kRegular) {
     result.reason = MissingFile::Reason::kNotAFile;
-    result.spelled = SpelledOnDisk(typed, path);
+  } else if (error == ELOOP) {
+    result.reason = MissingFile::Reason::kLinkLoop;
+  } else {
+    return;
   }
+  result.spelled = SpelledOnDisk(typed, path);
 }
 
 // `name` with a backslash put in at `at`.

@@ -16,6 +16,7 @@ struct MissingFile {
     kNothingThere,      // the directory holds nothing of that name, or nothing the wild card matches
     kNotAFile,          // the name is a directory's or a special file's
     kHidden,            // the name starts with a dot
+    kLinkLoop,          // the name is a loop of symbolic links
     kUnknown,           // the host failed while looking, or the file has come since
   };
   Reason reason = Reason::kUnknown;

@@ -21,6 +21,8 @@ void Describe(const struct stat& st, FileInfo* info) {
     info->type = FileInfo::Type::kRegular;
   } else if (S_ISDIR(st.st_mode)) {
     info->type = FileInfo::Type::kDirectory;
+  } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    info->type = FileInfo::Type::kStream;
   } else {
     info->type = FileInfo::Type::kOther;
   }
@@ -86,8 +88,15 @@ class PosixEnv final : public Env {
       case OpenMode::kWriteOnly: flags |= O_WRONLY; break;
       case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
-    const int fd = Uninterrupted([&] { return ::open(path.c_str(), flags, 0666); });
+    // No opening waits for another program: a FIFO or a device that would
+    // hold it opens or fails at once; reads and writes then wait as usual.
+    const int fd = Uninterrupted([&] { return ::open(path.c_str(), flags | O_NONBLOCK, 0666); });
     if (fd < 0) return errno;
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
     *handle = fd;
     return 0;
   }
@@ -132,6 +141,8 @@ class PosixEnv final : public Env {
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
 
+  int StatConsole(FileInfo* info) override { return StatHandle(STDOUT_FILENO, info); }
+
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
     ssize_t r;
     do {
@@ -141,6 +152,8 @@ class PosixEnv final : public Env {
     *written = static_cast<std::size_t>(r);
     return 0;
   }
+
+  int StatErrorStream(FileInfo* info) override { return StatHandle(STDERR_FILENO, info); }
 
   int WorkingDirectory(std::string* path) override {
     std::vector<char> buffer(4096);

@@ -31,7 +31,9 @@ class RecordFile {
 
   // Opens `name`, keeping its contents, or creates it new under the last
   // component of `typed_name`, the spelling the user typed, without following
-  // a symbolic link there (one that names nothing fails with 75). A regular
+  // a symbolic link there (one that names nothing, or a loop of them, fails
+  // with 75; a FIFO, a pipe or a socket, which takes no record at its
+  // position, fails with 57 and is never opened). A regular
   // file is locked against every other opening (70 while another holds it)
   // and must still be the file the name names once locked; an existing one
   // must read as a listing of whole records. Without `may_exist`, a regular
@@ -63,6 +65,9 @@ class RecordFile {
   // For a run that the error trap ends: a file this opening created that
   // holds no whole record is removed, then the file is closed. Never fails.
   void CloseAfterQuit() noexcept;
+  // For a run that a stop signal ends: a file this opening created that holds
+  // no whole record is removed; the file stays open. Never fails.
+  void RemoveIfUnused() noexcept;
 
  private:
   RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created);

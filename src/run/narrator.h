@@ -35,6 +35,9 @@ class Narrator final : public FailureListener {
   // is spelled there rather than as typed.
   void InputFound(const std::string& host_path) noexcept;
   void ListingFound(const std::string& host_path) noexcept;
+  // The listing is there, though the run has not opened it: looks it up so
+  // that it is named as spelled on disk.
+  void ListingIsThere() noexcept { ListingPath(); }
   // The output exists and /O was not given: reads the file, outside the run,
   // to tell whether /O would append to it.
   void OutputExists() noexcept;
@@ -43,6 +46,8 @@ class Narrator final : public FailureListener {
   // Explains the first report of each error number.
   void Failed(int error_number, FailureCause cause, const Activity& activity) noexcept override;
   void Summary(const RunProgress& progress, RunEnding ending) noexcept;
+  // Says nothing more: standard error is a file that must stay as it is.
+  void Silence() noexcept { errors_.Silence(); }
 
  private:
   // How the words name the files at this point of the run.

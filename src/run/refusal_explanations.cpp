@@ -36,6 +36,9 @@ std::vector<std::string> ExplainInputNotFound(std::string_view name, const Missi
     case MissingFile::Reason::kNotAFile:
       lines.push_back(list + " in " + Where(missing.directory) + " is a directory or a special file, not a file list");
       break;
+    case MissingFile::Reason::kLinkLoop:
+      lines.push_back(list + " in " + Where(missing.directory) + " is a loop of symbolic links, which names no file");
+      break;
     case MissingFile::Reason::kHidden:
       lines.push_back(list + " in " + Where(missing.directory) +
                       " is a hidden file (its name starts with a dot), which is not read");

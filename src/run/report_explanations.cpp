@@ -125,7 +125,8 @@ std::string DriveProblem(const std::string& file) {
   return "the device does not exist";
 }
 
-std::string AccessRefused(const Activity& activity) {
+std::string AccessRefused(const Activity& activity, FailureCause cause) {
+  if (cause == FailureCause::kLinkLoop) return "the name is a loop of symbolic links, which names no file";
   if (activity.operation == Operation::kWritingRecord) return "the listing is read-only; allow writing to it";
   if (IsListingWork(activity.operation)) return "the system refuses writing there; check the permissions";
   if (IsInputWork(activity.operation)) return "the system refuses reading it; check its permissions";
@@ -139,6 +140,16 @@ std::string IsADirectory(const Activity& activity, const std::string& file, cons
   }
   if (IsInputWork(activity.operation)) return "the input list " + file + " is a directory, not a file list";
   return work + ": that name is a directory's";
+}
+
+// Error 57 for a listing that takes bytes only in order: what it is, as far
+// as the work tells.
+std::string NoPositions(const Activity& activity) {
+  if (activity.operation == Operation::kWritingRecord) {
+    return "the listing cannot take records at their positions, as a terminal, a FIFO, a pipe or a socket cannot; "
+           "name a regular file";
+  }
+  return "it is a FIFO, a pipe or a socket, which cannot take records at their positions; name a regular file";
 }
 
 // What follows the "error N (meaning): " part.
@@ -162,6 +173,7 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
     case err::kFileNotFound: return work + ": the file went away after it was looked up";
     case err::kDeviceIoError:
       if (IsConsoleWork(operation)) return work + ": standard output cannot be written";
+      if (cause == FailureCause::kNoPositions) return work + ": " + NoPositions(activity);
       return work + ": the device reported a read fault or another failure";
     case err::kDiskFull:
       if (cause == FailureCause::kFileSizeLimit) {
@@ -179,6 +191,10 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
       switch (cause) {
         case FailureCause::kSameAsInput:
           return "the listing " + file + " is the input list itself, which cannot take its own records; name another";
+        case FailureCause::kSameAsConsole:
+          return "the listing " + file +
+                 " is standard output itself, which would put the console text among its records; send standard "
+                 "output elsewhere";
         case FailureCause::kHeldElsewhere: return HeldElsewhere(activity, file);
         case FailureCause::kReadOnlyDisk: return work + ": its disk is read-only";
         default: return work + ": the file is busy or locked, or its disk is read-only";
@@ -187,7 +203,7 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
     case err::kDiskMediaError: return work + ": the system does not recognise the disk's medium";
     case err::kPathFileAccessError:
       if (cause == FailureCause::kIsDirectory) return IsADirectory(activity, file, work);
-      return work + ": " + AccessRefused(activity);
+      return work + ": " + AccessRefused(activity, cause);
     case err::kPathNotFound: return work + ": its directory does not exist";
     default: return work;
   }

@@ -42,6 +42,22 @@ class Run {
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
+    // A listing that standard output or standard error appends to would take
+    // their text among its records, so it is refused, like a listing that is
+    // the input list, before anything is said into it: that stream stays
+    // silent from here on.
+    trap_.Doing(Operation::kLookingUpListing);
+    trap_.Act([&] {
+      const std::string_view output_name = FileNameOf(options.output_name);
+      const bool into_console = NamesStandardOutput(env_, output_name);
+      const bool into_errors = NamesStandardError(env_, output_name);
+      if (into_console) console_.Silence();
+      if (into_errors) narrator_.Silence();
+      if (into_console || into_errors) {
+        narrator_.ListingIsThere();
+        throw RunError(err::kPermissionDenied, FailureCause::kSameAsConsole);
+      }
+    });
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
       trap_.Doing(Operation::kPrintingMessage);
@@ -129,8 +145,11 @@ class Run {
 
  private:
   // After a stop signal the files are closed, but no closing notice is
-  // printed; the terminal is restored on the way out.
+  // printed; the terminal is restored on the way out. A listing this run
+  // created that took no whole record is not left behind to block the same
+  // command run again.
   int Stopped() {
+    if (output_) output_->RemoveIfUnused();
     CloseFiles();
     return kExitBySignalBase + progress_.stop_signal();
   }

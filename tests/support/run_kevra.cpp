@@ -36,8 +36,13 @@ RunResult RunKevra(const std::string& directory, const std::vector<std::string>&
   return KevraProcess(directory, arguments).Finish();
 }
 
+RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments,
+                   const StreamSetup& streams) {
+  return KevraProcess(directory, arguments, {}, {}, streams).Finish();
+}
+
 KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::string>& arguments,
-                           const KevraLimits& limits, const std::string& console_path) {
+                           const KevraLimits& limits, const std::string& console_path, const StreamSetup& streams) {
   // Everything the child needs is made before the fork: a child of a process
   // with threads may not allocate.
   std::string program = KEVRA_BINARY;
@@ -49,14 +54,20 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
   int pipe_fds[2] = {-1, -1};
   int error_fds[2] = {-1, -1};
   int console_file = -1;
-  if (::pipe2(error_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  if (streams.error_path.empty()) {
+    if (::pipe2(error_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  } else {
+    error_fds[1] = ::open(streams.error_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (error_fds[1] < 0) throw std::runtime_error("cannot open " + streams.error_path);
+  }
   if (console_path.empty()) {
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     if (limits.console_capacity > 0 && ::fcntl(pipe_fds[0], F_SETPIPE_SZ, limits.console_capacity) < 0) {
       throw std::runtime_error("the console pipe cannot be made smaller");
     }
   } else {
-    console_file = ::open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int kept = streams.append_console ? O_APPEND : O_TRUNC;
+    console_file = ::open(console_path.c_str(), O_WRONLY | O_CREAT | kept | O_CLOEXEC, 0644);
     if (console_file < 0) throw std::runtime_error("cannot create " + console_path);
   }
   const int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -66,6 +77,9 @@ KevraProcess::KevraProcess(const std::string& directory, const std::vector<std::
     ::dup2(console_path.empty() ? pipe_fds[1] : console_file, STDOUT_FILENO);
     ::dup2(error_fds[1], STDERR_FILENO);
     if (null_fd >= 0) ::dup2(null_fd, STDIN_FILENO);
+    if (streams.close_input) ::close(STDIN_FILENO);
+    if (streams.close_output) ::close(STDOUT_FILENO);
+    if (streams.close_error) ::close(STDERR_FILENO);
     ::signal(SIGXFSZ, SIG_DFL);
     ::signal(SIGINT, limits.sigint_ignored ? SIG_IGN : SIG_DFL);
     if (limits.without_permission_override && ::geteuid() == 0) {

@@ -38,13 +38,30 @@ constexpr int kEchoLinesPerWrite = 421;
 // A console capacity of one page, less than one such write.
 constexpr int kOnePageConsole = 4096;
 
+// The child's standard descriptors where they differ from the defaults.
+struct StreamSetup {
+  // Closed, as a shell line with `<&-`, `>&-` or `2>&-` starts it; what a
+  // closed one would show stays empty.
+  bool close_input = false;
+  bool close_output = false;
+  bool close_error = false;
+  // The console file is appended to, as with `>>`, not emptied first.
+  bool append_console = false;
+  // Standard error is appended to this file, as with `2>>`, instead of going
+  // to the pipe that Finish reads.
+  std::string error_path = {};
+};
+
+// RunKevra with the standard descriptors set up as `streams` says.
+RunResult RunKevra(const std::string& directory, const std::vector<std::string>& arguments, const StreamSetup& streams);
+
 // A kevra process started and not yet waited for; its console goes to a pipe
 // that Finish reads, or, when `console_path` is given, to that file; its
-// standard error always goes to a pipe that Finish reads.
+// standard error goes to a pipe that Finish reads unless `streams` names a file.
 class KevraProcess {
  public:
   KevraProcess(const std::string& directory, const std::vector<std::string>& arguments, const KevraLimits& limits = {},
-               const std::string& console_path = {});
+               const std::string& console_path = {}, const StreamSetup& streams = {});
   ~KevraProcess();
   KevraProcess(const KevraProcess&) = delete;
   KevraProcess& operator=(const KevraProcess&) = delete;
