@@ -3,6 +3,7 @@
 // listing's records stay byte for byte either way.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,44 @@ TEST(StandardStreamsEndToEnd, AStreamAppendedToTheListingIsRefused) {
       EXPECT_EQ(run.exit_code, 1) << what;
       EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing) << what;
       // Whatever is not the listing says what happened.
+      EXPECT_EQ(run.console, into.output ? "" : QuitAfterFive(70)) << what;
+      EXPECT_EQ(run.errors, into.error ? "" : refused) << what;
+    }
+  }
+}
+
+TEST(StandardStreamsEndToEnd, AStreamAppendedToTheInputListIsRefused) {
+  // Without the refusal the run would read its own echo behind the entries.
+  const std::string refused =
+      "kevra: error 70 (permission denied): the input list IN.BBS is standard output itself, which would put the "
+      "console text behind its entries for the run to read again; send standard output elsewhere\n";
+  struct Streams {
+    const char* what;
+    bool output;  // standard output is appended to the input list
+    bool error;   // standard error is
+  };
+  const std::vector<Streams> streams = {
+      {">> IN.BBS", true, false},
+      {">> IN.BBS 2>&1", true, true},
+      {"2>> IN.BBS", false, true},
+  };
+  for (const Streams& into : streams) {
+    for (const bool listing_exists : {false, true}) {
+      const std::string what = std::string(into.what) + (listing_exists ? ", onto a listing" : ", a new listing");
+      TempDir dir;
+      dir.Write("IN.BBS", kGameList + kToolList);
+      if (listing_exists) dir.Write("OUT.LST", kEarlierListing);
+      const std::string input = dir.Join("IN.BBS");
+      const RunResult run =
+          KevraProcess(dir.path(), Arguments("in.bbs", "OUT.LST", {"/O"}), {}, into.output ? input : "",
+                       {.append_console = true, .error_path = into.error ? input : ""})
+              .Finish();
+      EXPECT_EQ(run.exit_code, 1) << what;
+      EXPECT_EQ(dir.Read("IN.BBS"), kGameList + kToolList) << what;
+      EXPECT_EQ(std::filesystem::exists(dir.Join("OUT.LST")), listing_exists) << what;
+      if (listing_exists) {
+        EXPECT_EQ(dir.Read("OUT.LST"), kEarlierListing) << what;
+      }
       EXPECT_EQ(run.console, into.output ? "" : QuitAfterFive(70)) << what;
       EXPECT_EQ(run.errors, into.error ? "" : refused) << what;
     }

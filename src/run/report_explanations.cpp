@@ -195,6 +195,10 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
           return "the listing " + file +
                  " is standard output itself, which would put the console text among its records; send standard "
                  "output elsewhere";
+        case FailureCause::kInputIsConsole:
+          return "the input list " + file +
+                 " is standard output itself, which would put the console text behind its entries for the run to "
+                 "read again; send standard output elsewhere";
         case FailureCause::kHeldElsewhere: return HeldElsewhere(activity, file);
         case FailureCause::kReadOnlyDisk: return work + ": its disk is read-only";
         default: return work + ": the file is busy or locked, or its disk is read-only";

@@ -42,22 +42,14 @@ class Run {
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
-    // A listing that standard output or standard error appends to would take
-    // their text among its records, so it is refused, like a listing that is
-    // the input list, before anything is said into it: that stream stays
-    // silent from here on.
+    // A file that standard output or standard error appends to would take
+    // their text: the listing among its records, the input list behind its
+    // entries, where the run would read its own echo. Either is refused, like
+    // a listing that is the input list, before anything is said into it.
     trap_.Doing(Operation::kLookingUpListing);
-    trap_.Act([&] {
-      const std::string_view output_name = FileNameOf(options.output_name);
-      const bool into_console = NamesStandardOutput(env_, output_name);
-      const bool into_errors = NamesStandardError(env_, output_name);
-      if (into_console) console_.Silence();
-      if (into_errors) narrator_.Silence();
-      if (into_console || into_errors) {
-        narrator_.ListingIsThere();
-        throw RunError(err::kPermissionDenied, FailureCause::kSameAsConsole);
-      }
-    });
+    trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.output_name), FailureCause::kSameAsConsole); });
+    trap_.Doing(Operation::kLookingUpInput);
+    trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.input_name), FailureCause::kInputIsConsole); });
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
       trap_.Doing(Operation::kPrintingMessage);
@@ -144,6 +136,23 @@ class Run {
   }
 
  private:
+  // Throws 70 with `cause` when standard output or standard error writes into
+  // the file `name` names; that stream stays silent from then on.
+  void RefuseStreamsInto(std::string_view name, FailureCause cause) {
+    const bool into_console = NamesStandardOutput(env_, name);
+    const bool into_errors = NamesStandardError(env_, name);
+    if (!into_console && !into_errors) return;
+    if (into_console) console_.Silence();
+    if (into_errors) narrator_.Silence();
+    // The file is there: the explanation spells it as on disk.
+    if (cause == FailureCause::kSameAsConsole) {
+      narrator_.ListingIsThere();
+    } else {
+      narrator_.InputFound(LookUpName(env_, name).host_path);
+    }
+    throw RunError(err::kPermissionDenied, cause);
+  }
+
   // After a stop signal the files are closed, but no closing notice is
   // printed; the terminal is restored on the way out. A listing this run
   // created that took no whole record is not left behind to block the same
