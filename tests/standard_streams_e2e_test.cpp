@@ -19,6 +19,20 @@ namespace {
 const std::vector<std::string> kAppend = Arguments("IN.BBS", "OUT.LST", {"/O"});
 const std::string kNewRecords = kGameRecords + kToolRecord;
 
+// The shell lines that append one standard stream, or both, to a file.
+struct StreamsInto {
+  const char* before;  // the redirection, before the file's name
+  const char* after;   // what follows the name
+  bool output;         // standard output is appended to the file
+  bool error;          // standard error is
+  std::string Shell(const std::string& file) const { return before + file + after; }
+};
+const std::vector<StreamsInto> kStreamsInto = {
+    {">> ", "", true, false},
+    {">> ", " 2>&1", true, true},
+    {"2>> ", "", false, true},
+};
+
 TEST(StandardStreamsEndToEnd, ClosedDescriptorsNeverTakeTheListing) {
   for (int closed = 1; closed < 8; ++closed) {
     const StreamSetup streams{
@@ -56,19 +70,9 @@ TEST(StandardStreamsEndToEnd, AStreamAppendedToTheListingIsRefused) {
       {"with an input list that is not there", Arguments("MISSING.BBS", "OUT.LST", {"/O"})},
       {"named in other letters", Arguments("IN.BBS", "out.lst", {"/O"})},
   };
-  struct Streams {
-    const char* what;
-    bool output;  // standard output is appended to the listing
-    bool error;   // standard error is
-  };
-  const std::vector<Streams> streams = {
-      {">> OUT.LST", true, false},
-      {">> OUT.LST 2>&1", true, true},
-      {"2>> OUT.LST", false, true},
-  };
-  for (const Streams& into : streams) {
+  for (const StreamsInto& into : kStreamsInto) {
     for (const Case& c : runs) {
-      const std::string what = std::string(into.what) + ", " + c.what;
+      const std::string what = into.Shell("OUT.LST") + ", " + c.what;
       TempDir dir;
       dir.Write("IN.BBS", kGameList + kToolList);
       dir.Write("OUT.LST", kEarlierListing);
@@ -90,19 +94,9 @@ TEST(StandardStreamsEndToEnd, AStreamAppendedToTheInputListIsRefused) {
   const std::string refused =
       "kevra: error 70 (permission denied): the input list IN.BBS is standard output itself, which would put the "
       "console text behind its entries for the run to read again; send standard output elsewhere\n";
-  struct Streams {
-    const char* what;
-    bool output;  // standard output is appended to the input list
-    bool error;   // standard error is
-  };
-  const std::vector<Streams> streams = {
-      {">> IN.BBS", true, false},
-      {">> IN.BBS 2>&1", true, true},
-      {"2>> IN.BBS", false, true},
-  };
-  for (const Streams& into : streams) {
+  for (const StreamsInto& into : kStreamsInto) {
     for (const bool listing_exists : {false, true}) {
-      const std::string what = std::string(into.what) + (listing_exists ? ", onto a listing" : ", a new listing");
+      const std::string what = into.Shell("IN.BBS") + (listing_exists ? ", onto a listing" : ", a new listing");
       TempDir dir;
       dir.Write("IN.BBS", kGameList + kToolList);
       if (listing_exists) dir.Write("OUT.LST", kEarlierListing);
