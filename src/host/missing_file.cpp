@@ -12,8 +12,6 @@ namespace {
 // A shell drops every unquoted backslash, so longer names are not tried.
 constexpr std::size_t kLongestProbedName = 129;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The host directory `directory` (empty: the working one) as an absolute path when possible.
 std::string Absolute(Env& env, const std::string& directory) {
   if (!directory.empty() && directory.front() == '/') return directory;
@@ -25,7 +23,7 @@ std::string Absolute(Env& env, const std::string& directory) {
 
 // The directory part of `name` as written, drive letter and leaf left out, as a host path.
 std::string WrittenDirectory(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  if (HasDrive(name)) name.remove_prefix(2);
   std::size_t end = name.size();
   while (end > 0 && !IsSeparator(name[end - 1])) --end;
   std::string directory(name.substr(0, end));

@@ -1,0 +1,35 @@
+// The option letters the command line knows, and what each one is read as,
+// in one table for every message that names them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kevra {
+
+struct OptionLetter {
+  char letter;
+  // How a message names the option it sets, as in "the size field /S"; empty
+  // for /F and /L, whose codes inside the "/F" path change nothing.
+  std::string_view read_as;
+};
+
+// The option letters in the order the messages list them.
+inline constexpr OptionLetter kOptionLetters[] = {
+    {'N', "the name field /N"},
+    {'S', "the size field /S"},
+    {'T', "the date field /T"},
+    {'D', "the description column /D"},
+    {'X', "the record length /X"},
+    {'F', ""},
+    {'O', "/O, which lets the run append to an existing listing"},
+    {'L', ""},
+};
+
+// The entry of an option letter (upper case); null for any other character.
+const OptionLetter* FindOptionLetter(char letter);
+
+// "/N /S /T /D /X /F /O and /L".
+std::string OptionLetterList();
+
+}  // namespace kevra
