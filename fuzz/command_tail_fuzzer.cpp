@@ -44,9 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.directory_path.find(' ') == std::string::npos, "the directory path holds no blank");
   Require(options.overwrite_allowed == (options.option_text.find("/O") != std::string::npos),
           "overwrite exactly when /O is given");
-  for (const std::int16_t value : {options.columns.name_start, options.columns.name_length, options.columns.size_start,
-                                   options.columns.size_length, options.columns.date_start, options.columns.date_length,
-                                   options.columns.description_column, options.input_record_length}) {
+  for (const std::int16_t value :
+       {options.columns.name_start, options.columns.name_length, options.columns.size_start,
+        options.columns.size_length, options.columns.date_start, options.columns.date_length,
+        options.columns.description_column, options.columns.continuation_column, options.input_record_length}) {
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");

@@ -112,6 +112,24 @@ TEST(ParseCommandTail, RecordLengthAndIgnoredOptions) {
   EXPECT_EQ(o.columns.description_column, 32);
 }
 
+TEST(ParseCommandTail, ContinuationColumnFallsBackToTheDescriptionColumn) {
+  struct ContinuationCase {
+    const char* options;
+    std::int16_t column;  // as read
+    std::int16_t start;   // where a continuation line's piece starts
+  };
+  const std::vector<ContinuationCase> cases = {
+      {"/D32", 0, 32},        {"/D32 /C3", 3, 3},      {"/D32 /c3", 3, 3},    {"/D32 /C 3", 3, 3},
+      {"/D32 /C", 0, 32},     {"/D32 /C0", 0, 32},     {"/D32 /C-2", -2, 32}, {"/C99 /D32", 99, 99},
+      {"/D32 /C3 /C5", 5, 5}, {"/D32 /FC:/CD", 0, 32},
+  };
+  for (const ContinuationCase& c : cases) {
+    const Options o = ParseCommandTail(std::string("IN.BBS OUT.LST /N1-12 ") + c.options);
+    EXPECT_EQ(o.columns.continuation_column, c.column) << c.options;
+    EXPECT_EQ(o.columns.ContinuationStart(), c.start) << c.options;
+  }
+}
+
 TEST(CommandTailFromArguments, JoinsWithOneBlank) {
   const char* argv[] = {"kevra", "in.bbs", "", "out.lst"};
   EXPECT_EQ(CommandTailFromArguments(4, argv), "in.bbs  out.lst");

@@ -113,7 +113,7 @@ class EntryLoop {
     line_unused_ = ReadNextLine();
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
       description_length_ = trap_.Act([&] {
-        return AppendPiece(description_.data(), description_length_, current_line_, columns_.description_column);
+        return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
       });
       line_unused_ = ReadNextLine();
     }

@@ -20,6 +20,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
     {'S', "the size field /S"},
     {'T', "the date field /T"},
     {'D', "the description column /D"},
+    {'C', "the continuation column /C"},
     {'X', "the record length /X"},
     {'F', ""},
     {'O', "/O, which lets the run append to an existing listing"},
@@ -29,7 +30,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
 // The entry of an option letter (upper case); null for any other character.
 const OptionLetter* FindOptionLetter(char letter);
 
-// "/N /S /T /D /X /F /O and /L".
+// "/N /S /T /D /C /X /F /O and /L".
 std::string OptionLetterList();
 
 }  // namespace kevra

@@ -116,6 +116,8 @@ Options ParseCommandTail(std::string_view raw_tail) {
       ReadPair(text, p, &options.columns.date_start, &options.columns.date_length);
     } else if (code == "/D") {
       options.columns.description_column = NumberOf(TwoAt(text, p + 2));
+    } else if (code == "/C") {
+      options.columns.continuation_column = NumberOf(TwoAt(text, p + 2));
     } else if (code == "/X") {
       options.input_record_length = NumberOf(TwoAt(text, p + 2));
     }
