@@ -58,6 +58,11 @@ void ExpectConverted(const LayoutCase& c) {
   EXPECT_EQ(run.exit_code, 0) << c.what;
 }
 
+const std::string kIndentedNotTaken =
+    "3 continuation lines hold text left of column 35, which is not taken (the first at line 2); /C3 takes it";
+const std::string kCounterNotTaken =
+    "2 continuation lines hold text left of column 37, which is not taken (the first at line 2); /C32 takes it";
+
 std::string Summary(int entries, int records) {
   return std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " converted, " + std::to_string(records) +
          (records == 1 ? " record" : " records") +
@@ -78,20 +83,24 @@ TEST(PublishedLayouts, ContinuationColumnTakesTheTextLeftOfTheDescription) {
       "TERMLIST.TXT     2.048  2010-12-  Terminal programs, a list",
   };
   const std::vector<LayoutCase> cases = {
-      {"indented by two blanks, without /C", "indented.bbs", kIndentedColumns, indented_lost, {Summary(3, 3)}},
+      {"indented by two blanks, without /C",
+       "indented.bbs",
+       kIndentedColumns,
+       indented_lost,
+       {kIndentedNotTaken, Summary(3, 3)}},
       {"indented by two blanks, /C3", "indented.bbs", With(kIndentedColumns, {"/C3"}), indented_taken, {Summary(3, 5)}},
       {"in small letters", "indented.bbs", With(kIndentedColumns, {"/c3"}), indented_taken, {Summary(3, 5)}},
       {"/C0 is the description column",
        "indented.bbs",
        With(kIndentedColumns, {"/C0"}),
        indented_lost,
-       {Summary(3, 3)}},
+       {kIndentedNotTaken, Summary(3, 3)}},
       {"a counter column, without /C",
        "counter.bbs",
        kCounterColumns,
        {"DOOM19S.ZIP     394516  12-15-94  Doom  shareware  1.9 ll sorts of services",
         "                                  and 386 with VGA", "PKZ204G.EXE     202574  02-01-93  PKZIP 2.04g archiver"},
-       {Summary(2, 3)}},
+       {kCounterNotTaken, Summary(2, 3)}},
       {"a counter column, /C32: the first line still starts left of the description column",
        "counter.bbs",
        With(kCounterColumns, {"/C32"}),
@@ -99,6 +108,30 @@ TEST(PublishedLayouts, ContinuationColumnTakesTheTextLeftOfTheDescription) {
         "                                  services   and   every   386   with   VGA",
         "PKZ204G.EXE     202574  02-01-93  PKZIP 2.04g archiver"},
        {Summary(2, 3)}},
+  };
+  for (const LayoutCase& c : cases) ExpectConverted(c);
+}
+
+TEST(PublishedLayouts, ContinuationTextNotTakenIsCountedBeforeTheSummary) {
+  const std::vector<LayoutCase> cases = {
+      {"a \"|\"-marked area list: marks and blanks left of the column are no text",
+       "area_marks.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D32"},
+       {"GPP295.ZIP      812334  08-01-95  GNU  C+ compiler for DOS, with g+ and the",
+        "                                  libraries;   runs   on   a  386 or better",
+        "NPP.ZIP          41220  07-12-96  Notepad+ style editor for the WW pages of",
+        "                                  your BBS",
+        "UTIL3.ZIP        12000  01-01-96  Utilities   II:   XXII   tools  (VII new)",
+        "WEB.ZIP           8000  01-02-96  See   www.example.com   or   WW,   for II"},
+       {Summary(4, 6)}},
+      {"a column too far right counts every continuation line, and suggests the leftmost text",
+       "counter.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C40"},
+       {"DOOM19S.ZIP     394516  12-15-94  Doom  shareware 1.9 sorts of services and",
+        "                                  6 with VGA", "PKZ204G.EXE     202574  02-01-93  PKZIP 2.04g archiver"},
+       {"2 continuation lines hold text left of column 40, which is not taken (the first at line 2); /C32 takes "
+        "it",
+        Summary(2, 3)}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }

@@ -35,10 +35,12 @@ class EntryLoop {
         input_(context.input),
         columns_(context.columns),
         records_(context.records),
+        findings_(context.progress.findings()),
         record_counter_(context.record_start) {}
 
   void Run() {
     trap_.Doing(Operation::kConvertingEntries);  // for the explanation of a report
+    findings_.set_reads_records(input_.ReadsRecords());
     ReadFirstLine();
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
@@ -65,6 +67,7 @@ class EntryLoop {
       return;
     }
     current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
+    findings_.LineRead(current_line_.size());
     line_unused_ = true;
   }
 
@@ -73,6 +76,7 @@ class EntryLoop {
   bool ReadNextLine() {
     if (trap_.Act([&] { return input_.AtEnd(); })) return false;
     current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
+    findings_.LineRead(current_line_.size());
     return true;
   }
 
@@ -115,6 +119,7 @@ class EntryLoop {
       description_length_ = trap_.Act([&] {
         return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
       });
+      findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
       line_unused_ = ReadNextLine();
     }
     trap_.Act([&] { ApplyTitleCase(description_.data(), description_length_); });
@@ -144,6 +149,7 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   ListRecords& records_;
+  ListFindings& findings_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.
   std::string_view current_line_;

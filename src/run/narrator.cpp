@@ -2,6 +2,7 @@
 #include "run/narrator.h"
 
 #include "host/missing_file.h"
+#include "run/list_notes.h"
 #include "run/option_warnings.h"
 #include "run/report_explanations.h"
 #include "run/usage_reasons.h"
@@ -59,6 +60,7 @@ void Narrator::Failed(int error_number, FailureCause cause, const Activity& acti
 void Narrator::Summary(const RunProgress& progress, RunEnding ending) noexcept {
   if (!options_ || !progress.loop_started()) return;
   try {
+    for (const std::string& note : ListNotes(progress, ending)) errors_.Line(note);
     errors_.Line(SummaryLine(progress, FileNameOf(options_->output_name), ending));
   } catch (...) {
     // Out of memory: the summary is left out.
