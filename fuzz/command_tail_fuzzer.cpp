@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.directory_path.find(' ') == std::string::npos, "the directory path holds no blank");
   Require(options.overwrite_allowed == (options.option_text.find("/O") != std::string::npos),
           "overwrite exactly when /O is given");
+  Require(options.lists_entries_without_description == (options.option_text.find("/E") != std::string::npos),
+          "entries without a description listed exactly when /E is given");
+  Require(options.columns.ContinuationStart() >= 1 ||
+              options.columns.ContinuationStart() == options.columns.description_column,
+          "continuation lines start at /C when it is 1 or more, else at the description column");
   for (const std::int16_t value :
        {options.columns.name_start, options.columns.name_length, options.columns.size_start,
         options.columns.size_length, options.columns.date_start, options.columns.date_length,

@@ -256,7 +256,7 @@ TEST(ExplanationsEndToEnd, ExistingListingWithoutAppendPointsToAppend) {
 TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string summary =
       "1 entry converted, 2 records written into OUT.LST from record 1, 0 descriptions cut at 19 lines";
-  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /C /X /F /O and /L";
+  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
        Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),
@@ -329,6 +329,7 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Ts-n    the date starts in column s and is n characters long\n"
       "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
       "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)\n"
+      "  /E       list an entry without a description by its name, size and date when the name is a file's\n"
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"

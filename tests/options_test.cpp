@@ -130,6 +130,13 @@ TEST(ParseCommandTail, ContinuationColumnFallsBackToTheDescriptionColumn) {
   }
 }
 
+TEST(ParseCommandTail, EntriesWithoutADescriptionListedWithE) {
+  EXPECT_FALSE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32").lists_entries_without_description);
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32 /e").lists_entries_without_description);
+  // "/E" anywhere, even inside the path, as "/O" is read.
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /FC:\\BBS/EXTRA").lists_entries_without_description);
+}
+
 TEST(CommandTailFromArguments, JoinsWithOneBlank) {
   const char* argv[] = {"kevra", "in.bbs", "", "out.lst"};
   EXPECT_EQ(CommandTailFromArguments(4, argv), "in.bbs  out.lst");

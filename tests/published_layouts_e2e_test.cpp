@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/expected_output.h"
+#include "support/file_times.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +40,8 @@ struct LayoutCase {
   std::vector<std::string> options;
   std::vector<std::string> listing;  // the records' lines
   std::vector<std::string> errors;   // without "kevra: "
+  // Files made in the directory files/, which /Ffiles names.
+  std::vector<std::string> files = {};
 };
 
 void ExpectConverted(const LayoutCase& c) {
@@ -46,6 +49,10 @@ void ExpectConverted(const LayoutCase& c) {
   const std::string list = Fixture(c.fixture);
   ASSERT_FALSE(list.empty()) << c.fixture;
   dir.Write("in.bbs", list);
+  std::filesystem::create_directory(dir.path() / "files");
+  for (const std::string& file : c.files) {
+    ASSERT_TRUE(MakeSparseFile(dir.Join("files/" + file), 4321, Utc(2001, 2, 3))) << file;
+  }
   std::vector<std::string> arguments = {"in.bbs", "out.lst"};
   arguments.insert(arguments.end(), c.options.begin(), c.options.end());
   const RunResult run = RunKevra(dir.path(), arguments);
@@ -132,6 +139,48 @@ TEST(PublishedLayouts, ContinuationTextNotTakenIsCountedBeforeTheSummary) {
        {"2 continuation lines hold text left of column 40, which is not taken (the first at line 2); /C32 takes "
         "it",
         Summary(2, 3)}},
+  };
+  for (const LayoutCase& c : cases) ExpectConverted(c);
+}
+
+TEST(PublishedLayouts, EntriesWithoutADescriptionAreListedByNameWithE) {
+  const std::vector<std::string> columns = {"/N1-12", "/S14-8", "/T23-8", "/D32"};
+  const std::string shell = "4DOS.ZIP        345678  04-01-94  4DOS command shell";
+  const std::vector<std::string> directory = {"3-dim.mwb", "ARCHIVE.TXT", "UTILITIES.D"};
+  const std::vector<LayoutCase> cases = {
+      {"without /E they are counted, rules, titles and names no file can have aside",
+       "empty_descriptions.bbs",
+       columns,
+       {shell},
+       {"4 entries without a description were not listed (the first: 3-DIM.MWB at line 4); /E lists them by name, "
+        "size and date",
+        Summary(1, 1)}},
+      {"/E lists them by their header",
+       "empty_descriptions.bbs",
+       With(columns, {"/E"}),
+       {"3-DIM.MWB        12345  03-15-94", shell, "UTILITIES", "ARCHIVE.TXT", "BASIC.ZIP         9876  05-05-95"},
+       {Summary(5, 5)}},
+      {"with /F only the files in the directory, their short fields completed from it",
+       "empty_descriptions.bbs",
+       With(columns, {"/e", "/Ffiles"}),
+       {"3-DIM.MWB        12345  03-15-94", shell, "ARCHIVE.TXT       4321  02-03-01"},
+       {Summary(3, 3)},
+       directory},
+      {"with /F and without /E, only the files in the directory are counted",
+       "empty_descriptions.bbs",
+       With(columns, {"/Ffiles"}),
+       {shell},
+       {"2 entries without a description were not listed (the first: 3-DIM.MWB at line 4); /E lists them by name, "
+        "size and date",
+        Summary(1, 1)},
+       directory},
+      {"one entry",
+       "empty_descriptions.bbs",
+       With(columns, {"/Ffiles"}),
+       {shell},
+       {"1 entry without a description was not listed (ARCHIVE.TXT at line 7); /E lists it by name, size and date",
+        Summary(1, 1)},
+       {"ARCHIVE.TXT"}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }

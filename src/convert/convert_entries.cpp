@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "convert/bare_entry.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
 #include "convert/text.h"
@@ -45,9 +47,11 @@ class EntryLoop {
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
       if (context_.progress.StopRequested()) return;
+      entry_line_ = findings_.lines();
       const HeaderBytes header = BuildHeader();
       GatherDescription();
-      const std::int16_t line_count = WrapIntoRecords(header);
+      std::int16_t line_count = WrapIntoRecords(header);
+      if (line_count == 0) line_count = ListWithoutDescription(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
         if (context_.progress.StopRequested()) return;
@@ -90,15 +94,17 @@ class EntryLoop {
         trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
     DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
     // What the directory gives is kept here while the header is built.
-    SizeAndDate found;
-    if (trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); })) {
-      found = trap_.Act([&] {
-        return FillFromDirectory(context_.directory_search, AsText(name),
-                                 SizeAndDate{std::string(size), std::string(AsText(date))}, context_.directory_path);
-      });
-      size = found.size;
-      date = trap_.Act([&] { return DateField(found.date, 1, kDateWidth); });
+    std::optional<SizeAndDate> found;
+    searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
+    if (searched_directory_) {
+      found = trap_.Act(
+          [&] { return LookUpInDirectory(context_.directory_search, AsText(name), context_.directory_path); });
     }
+    if (found) {
+      size = found->size;
+      date = trap_.Act([&] { return DateField(found->date, 1, kDateWidth); });
+    }
+    found_in_directory_ = found.has_value();
     const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
     return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
@@ -133,6 +139,29 @@ class EntryLoop {
     });
   }
 
+  // An entry whose description cleans to nothing gives no record, unless /E
+  // lists it by its header; one whose name is no file's (a rule, a title),
+  // or with /F one whose file is not in the directory, never does. Without
+  // /E an entry that /E would list is counted.
+  std::int16_t ListWithoutDescription(const HeaderBytes& header) {
+    const std::string_view name_field = AsText(header).substr(0, kNameWidth);
+    const std::string_view name = TrimView(name_field);
+    if (!IsFileName(name)) return 0;
+    if (!context_.directory_path.empty() && !searched_directory_) {
+      searched_directory_ = true;
+      found_in_directory_ = trap_.Act([&] {
+        return LookUpInDirectory(context_.directory_search, name_field, context_.directory_path).has_value();
+      });
+    }
+    if (!context_.directory_path.empty() && !found_in_directory_) return 0;
+    if (!context_.lists_entries_without_description) {
+      findings_.EntryNotListed(name, entry_line_);
+      return 0;
+    }
+    trap_.Act([&] { BuildHeaderOnlyRecord(header, records_); });
+    return 1;
+  }
+
   // Echoes one list record's line and writes the record as the next one.
   void WriteListRecord(std::int16_t number) {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
@@ -157,6 +186,10 @@ class EntryLoop {
   std::array<char, kMaxTextLength> description_;
   std::size_t description_length_ = 0;
   bool line_unused_ = false;  // the current line still waits to be converted
+  int entry_line_ = 0;        // the number of the entry's first line
+  // Whether the entry's file was looked up in the "/F" directory, and found.
+  bool searched_directory_ = false;
+  bool found_in_directory_ = false;
   std::int16_t record_counter_;
 };
 

@@ -26,4 +26,8 @@ void ListFindings::ContinuationRead(std::string_view line, std::int16_t column) 
   leftmost_text_column_ = std::min(leftmost_text_column_, text_column);
 }
 
+void ListFindings::EntryNotListed(std::string_view name, int line) {
+  if (entries_not_listed_++ == 0) first_not_listed_ = {std::string(name), line};
+}
+
 }  // namespace kevra

@@ -36,6 +36,11 @@ class ListFindings {
   // The leftmost column that holds the first letter or digit of a counted line.
   std::size_t leftmost_text_column() const { return leftmost_text_column_; }
 
+  // An entry without a description that /E would have listed.
+  void EntryNotListed(std::string_view name, int line);
+  int entries_not_listed() const { return entries_not_listed_; }
+  const ListPlace& first_not_listed() const { return first_not_listed_; }
+
  private:
   bool reads_records_ = false;
   int lines_ = 0;
@@ -44,6 +49,8 @@ class ListFindings {
   int first_text_left_line_ = 0;
   std::int16_t continuation_column_ = 0;
   std::size_t leftmost_text_column_ = 0;
+  int entries_not_listed_ = 0;
+  ListPlace first_not_listed_;
 };
 
 }  // namespace kevra

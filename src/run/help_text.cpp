@@ -18,6 +18,7 @@ constexpr const char* kOptionLines[] = {
     "  /Ts-n    the date starts in column s and is n characters long",
     "  /Dc      the description starts in column c (one column to the left on an entry's first line)",
     "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)",
+    "  /E       list an entry without a description by its name, size and date when the name is a file's",
     "  /Xn      read the list as records of n bytes instead of lines",
     "  /Fdir    take short sizes and dates from the files in directory dir",
     "  /O       append to an existing listing",

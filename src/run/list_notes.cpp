@@ -24,12 +24,26 @@ void TextLeftOfColumn(const ListFindings& findings, std::vector<std::string>& no
   }
 }
 
+void EntriesNotListed(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.entries_not_listed();
+  if (count == 0) return;
+  const ListPlace& first = findings.first_not_listed();
+  const std::string place = first.name + " at " + Place(findings, first.line);
+  if (count == 1) {
+    notes.push_back("1 entry without a description was not listed (" + place + "); /E lists it by name, size and date");
+  } else {
+    notes.push_back(std::to_string(count) + " entries without a description were not listed (the first: " + place +
+                    "); /E lists them by name, size and date");
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> ListNotes(const RunProgress& progress, RunEnding /*ending*/) {
   std::vector<std::string> notes;
   const ListFindings& findings = progress.findings();
   TextLeftOfColumn(findings, notes);
+  EntriesNotListed(findings, notes);
   return notes;
 }
 

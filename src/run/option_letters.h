@@ -21,6 +21,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
     {'T', "the date field /T"},
     {'D', "the description column /D"},
     {'C', "the continuation column /C"},
+    {'E', "/E, which lists entries without a description by name"},
     {'X', "the record length /X"},
     {'F', ""},
     {'O', "/O, which lets the run append to an existing listing"},
@@ -30,7 +31,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
 // The entry of an option letter (upper case); null for any other character.
 const OptionLetter* FindOptionLetter(char letter);
 
-// "/N /S /T /D /C /X /F /O and /L".
+// "/N /S /T /D /C /E /X /F /O and /L".
 std::string OptionLetterList();
 
 }  // namespace kevra

@@ -18,6 +18,7 @@ struct Options {
   ColumnLayout columns;                  // from "/N", "/S", "/T", "/D" and "/C"
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
   bool overwrite_allowed = false;
+  bool lists_entries_without_description = false;  // from "/E"
 };
 
 // The command tail the way the program receives it: the arguments joined with

@@ -94,6 +94,7 @@ class Run {
     DirectorySearch directory_search(env_);
     ConversionContext context{.columns = options.columns,
                               .directory_path = options.directory_path,
+                              .lists_entries_without_description = options.lists_entries_without_description,
                               .input = *input_,
                               .output = *output_,
                               .console = console_,
