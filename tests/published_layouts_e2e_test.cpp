@@ -78,16 +78,16 @@ std::string Summary(int entries, int records) {
 
 TEST(PublishedLayouts, ContinuationColumnTakesTheTextLeftOfTheDescription) {
   const std::vector<std::string> indented_lost = {
-      "TELIX322.ZIP  .234.567  12/16/20  Telix   3.22,   the   terminal program m,",
-      "QMODEM5.ZIP    345 678  19-Jul-9  Qmodem 5.0 for callers",
-      "TERMLIST.TXT     2.048  2010-12-  Terminal programs, a list",
+      "TELIX322.ZIP   1234567  12/16/20  Telix   3.22,   the   terminal program m,",
+      "QMODEM5.ZIP     345678  19-Jul-9  Qmodem 5.0 for callers",
+      "TERMLIST.TXT      2048  2010-12-  Terminal programs, a list",
   };
   const std::vector<std::string> indented_taken = {
-      "TELIX322.ZIP  .234.567  12/16/20  Telix  3.22, the terminal program for all",
+      "TELIX322.ZIP   1234567  12/16/20  Telix  3.22, the terminal program for all",
       "                                  sorts  of services: zmodem, scripts and a",
       "                                  phone book",
-      "QMODEM5.ZIP    345 678  19-Jul-9  Qmodem  5.0  for callers with a host mode",
-      "TERMLIST.TXT     2.048  2010-12-  Terminal programs, a list",
+      "QMODEM5.ZIP     345678  19-Jul-9  Qmodem  5.0  for callers with a host mode",
+      "TERMLIST.TXT      2048  2010-12-  Terminal programs, a list",
   };
   const std::vector<LayoutCase> cases = {
       {"indented by two blanks, without /C",
