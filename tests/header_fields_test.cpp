@@ -33,5 +33,41 @@ TEST(AlignedSize, ThousandsGroupedByOneSeparatorLoseIt) {
   }
 }
 
+TEST(DateField, LongDatesAreShortenedToFitTheColumn) {
+  const std::vector<FieldCase> cases = {
+      {"12/16/2010", "12/16/10"},
+      {"16.12.2010", "16.12.10"},
+      {"5-2-1994", "5-2-94"},
+      {"  5-2-1994", "5-2-94"},
+      {"2010-12-16", "12-16-10"},
+      {"19-Jul-91", "07-19-91"},
+      {"9 Jun 88", "06-09-88"},
+      {"19-JUL-1991", "07-19-91"},
+      {"1/sep/2001", "09-01-01"},
+      {"01.dec.99", "12-01-99"},
+      {" 9 jun 1988 ", "06-09-88"},
+      // Every other text is cut and padded as before.
+      {"12-16-10", "12-16-10"},
+      {"12/16-2010", "12/16-20"},
+      {"12 16 2010", "12 16 20"},
+      {"123/16/2010", "123/16/2"},
+      {"2010/12/16", "2010/12/"},
+      {"2010-1-16", "2010-1-1"},
+      {"19-Jly-91", "19-Jly-9"},
+      {"19-Jul-991", "19-Jul-9"},
+      {"19-Jul/91", "19-Jul/9"},
+      {"19--Jul-91", "19--Jul-"},
+      {"  1-2", "  1-2"},
+      {"", ""},
+      {"Jul-19-91", "Jul-19-9"},
+      {"19 July 1991", "19 July "},
+  };
+  for (const FieldCase& c : cases) {
+    std::string shown = c.shown;
+    shown.resize(8, ' ');
+    EXPECT_EQ(std::string(AsText(DateField(c.given, 1, static_cast<std::int16_t>(c.given.size())))), shown) << c.given;
+  }
+}
+
 }  // namespace
 }  // namespace kevra::testing

@@ -78,16 +78,16 @@ std::string Summary(int entries, int records) {
 
 TEST(PublishedLayouts, ContinuationColumnTakesTheTextLeftOfTheDescription) {
   const std::vector<std::string> indented_lost = {
-      "TELIX322.ZIP   1234567  12/16/20  Telix   3.22,   the   terminal program m,",
-      "QMODEM5.ZIP     345678  19-Jul-9  Qmodem 5.0 for callers",
-      "TERMLIST.TXT      2048  2010-12-  Terminal programs, a list",
+      "TELIX322.ZIP   1234567  12/16/10  Telix   3.22,   the   terminal program m,",
+      "QMODEM5.ZIP     345678  07-19-91  Qmodem 5.0 for callers",
+      "TERMLIST.TXT      2048  12-16-10  Terminal programs, a list",
   };
   const std::vector<std::string> indented_taken = {
-      "TELIX322.ZIP   1234567  12/16/20  Telix  3.22, the terminal program for all",
+      "TELIX322.ZIP   1234567  12/16/10  Telix  3.22, the terminal program for all",
       "                                  sorts  of services: zmodem, scripts and a",
       "                                  phone book",
-      "QMODEM5.ZIP     345678  19-Jul-9  Qmodem  5.0  for callers with a host mode",
-      "TERMLIST.TXT      2048  2010-12-  Terminal programs, a list",
+      "QMODEM5.ZIP     345678  07-19-91  Qmodem  5.0  for callers with a host mode",
+      "TERMLIST.TXT      2048  12-16-10  Terminal programs, a list",
   };
   const std::vector<LayoutCase> cases = {
       {"indented by two blanks, without /C",
@@ -181,6 +181,35 @@ TEST(PublishedLayouts, EntriesWithoutADescriptionAreListedByNameWithE) {
        {"1 entry without a description was not listed (ARCHIVE.TXT at line 7); /E lists it by name, size and date",
         Summary(1, 1)},
        {"ARCHIVE.TXT"}},
+  };
+  for (const LayoutCase& c : cases) ExpectConverted(c);
+}
+
+TEST(PublishedLayouts, SizesAndDatesAsOtherCountriesWriteThem) {
+  const std::vector<std::string> descriptions = {
+      "  Telix  3.22, the terminal program for all",
+      "                                  sorts  of services: zmodem, scripts and a",
+      "                                  phone book",
+      "  Qmodem  5.0  for callers with a host mode",
+      "  Terminal programs, a list",
+  };
+  const auto listing = [&](const std::string& telix, const std::string& qmodem, const std::string& termlist) {
+    return std::vector<std::string>{telix + descriptions[0], descriptions[1], descriptions[2], qmodem + descriptions[3],
+                                    termlist + descriptions[4]};
+  };
+  const std::vector<LayoutCase> cases = {
+      {"grouped sizes lose their separators, long dates their century",
+       "indented.bbs",
+       With(kIndentedColumns, {"/C3"}),
+       listing("TELIX322.ZIP   1234567  12/16/10", "QMODEM5.ZIP     345678  07-19-91",
+               "TERMLIST.TXT      2048  12-16-10"),
+       {Summary(3, 5)}},
+      {"a date cut to 8 columns is no longer one of the long forms",
+       "indented.bbs",
+       {"/N1-12", "/S14-9", "/T24-8", "/D35", "/C3"},
+       listing("TELIX322.ZIP   1234567  12/16/20", "QMODEM5.ZIP     345678  19-Jul-9",
+               "TERMLIST.TXT      2048  2010-12-"),
+       {Summary(3, 5)}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "convert/short_date.h"
 #include "convert/text.h"
 
 namespace kevra {
@@ -92,7 +93,11 @@ std::string_view SizeField(std::string_view line, std::int16_t start, std::int16
 }
 
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return PadOrCut<kDateWidth>(CutView(line, start, length));
+  const std::string_view cut = CutView(line, start, length);
+  if (const std::optional<std::string> shortened = ShortenedDate(TrimView(cut))) {
+    return PadOrCut<kDateWidth>(*shortened);
+  }
+  return PadOrCut<kDateWidth>(cut);
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
