@@ -70,6 +70,18 @@ const std::string kIndentedNotTaken =
 const std::string kCounterNotTaken =
     "2 continuation lines hold text left of column 37, which is not taken (the first at line 2); /C32 takes it";
 
+// The "|"-marked area list read with /N1-12 /S14-8 /T23-8 /D32: the "++" of
+// a name, a Roman numeral and "WWW" keep their repeats; "(VIII" is no word of
+// capitals alone, so it loses its third I.
+const std::vector<std::string> kAreaMarksListing = {
+    "GPP295.ZIP      812334  08-01-95  GNU  C++  compiler  for DOS, with g++ and",
+    "                                  the  libraries;  runs  on a 386 or better",
+    "NPP.ZIP          41220  07-12-96  Notepad++  style editor for the WWW pages",
+    "                                  of your BBS",
+    "UTIL3.ZIP        12000  01-01-96  Utilities  III:  XXIII  tools  (VII  new)",
+    "WEB.ZIP           8000  01-02-96  See  www.example.com  or  WWW,  for  IIII",
+};
+
 std::string Summary(int entries, int records) {
   return std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " converted, " + std::to_string(records) +
          (records == 1 ? " record" : " records") +
@@ -124,12 +136,7 @@ TEST(PublishedLayouts, ContinuationTextNotTakenIsCountedBeforeTheSummary) {
       {"a \"|\"-marked area list: marks and blanks left of the column are no text",
        "area_marks.bbs",
        {"/N1-12", "/S14-8", "/T23-8", "/D32"},
-       {"GPP295.ZIP      812334  08-01-95  GNU  C+ compiler for DOS, with g+ and the",
-        "                                  libraries;   runs   on   a  386 or better",
-        "NPP.ZIP          41220  07-12-96  Notepad+ style editor for the WW pages of",
-        "                                  your BBS",
-        "UTIL3.ZIP        12000  01-01-96  Utilities   II:   XXII   tools  (VII new)",
-        "WEB.ZIP           8000  01-02-96  See   www.example.com   or   WW,   for II"},
+       kAreaMarksListing,
        {Summary(4, 6)}},
       {"a column too far right counts every continuation line, and suggests the leftmost text",
        "counter.bbs",
@@ -210,6 +217,17 @@ TEST(PublishedLayouts, SizesAndDatesAsOtherCountriesWriteThem) {
        listing("TELIX322.ZIP   1234567  12/16/20", "QMODEM5.ZIP     345678  19-Jul-9",
                "TERMLIST.TXT      2048  2010-12-"),
        {Summary(3, 5)}},
+  };
+  for (const LayoutCase& c : cases) ExpectConverted(c);
+}
+
+TEST(PublishedLayouts, NamesKeepTheirRepeatsThroughTheCleanUp) {
+  const std::vector<LayoutCase> cases = {
+      {"C++, Notepad++, WWW and Roman numerals",
+       "area_marks.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D32"},
+       kAreaMarksListing,
+       {Summary(4, 6)}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }
