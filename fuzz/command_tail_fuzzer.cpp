@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "run/option_warnings.h"
 #include "run/options.h"
+#include "run/typing_mistakes.h"
 #include "run/usage_reasons.h"
 
 using kevra::fuzz::Require;
@@ -58,6 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
   for (const std::string& warning : kevra::OptionWarnings(options.option_text)) {
     Require(warning.rfind("warning: ", 0) == 0, "every option warning says it is one");
+  }
+  Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
+          "the typed option text is the option text as typed");
+  for (const std::string& mistake : kevra::TypingMistakes(options)) {
+    Require(!mistake.empty() && mistake.find('\n') == std::string::npos, "every typing mistake is one line");
   }
   const std::vector<std::string> reasons = kevra::UsageReasons(options);
   Require(!reasons.empty() && reasons.back() == "kevra --help lists the options", "the reasons end with --help");

@@ -273,7 +273,7 @@ TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
         "the start column of /S is 0 or not a number; columns count from 1", "kevra --help lists the options"},
        2},
       {"a second /F",
-       Arguments("in.bbs", "out.lst", {"/FA", "/FB"}),
+       Arguments("in.bbs", "out.lst", {"/F.", "/FB"}),
        kGameList,
        kGameRecords + ClosingText(),
        {"warning: /FB is passed over: only the first /F gives the directory", summary},
@@ -293,6 +293,8 @@ TEST(ExplanationsEndToEnd, OptionCodeInTheDirectoryPathAppendsWithoutAWordFromTh
   EXPECT_EQ(run.errors,
             Said({"warning: the /F path D:/OLD holds /O, which is also read as /O, which lets the run append to an "
                   "existing listing; write the path with backslashes, quoted for the shell: '/FD:\\OLD'",
+                  "the /F directory D:/OLD\\ is on drive D:, which is not here (C: stands for the host's file tree), "
+                  "so no size or date can be taken from it",
                   "1 entry converted, 2 records written into OUT.LST from record 2, 0 descriptions cut at 19 lines"}));
   EXPECT_EQ(dir.Read("out.lst"), Record("EARLIER") + kGameRecords);
 }

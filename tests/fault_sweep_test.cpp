@@ -467,9 +467,13 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   const int clean_records = static_cast<int>(sweep.clean_records().size() / kListRecordLength);
-  ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
-                              std::to_string(clean_records) + " records written into OUT.LST from record " +
-                              (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
+  // The list names nine files that the directory lacks; the summary follows.
+  ASSERT_EQ(clean.errors,
+            "kevra: 9 entries name a file that is not in the /F directory (the first: F027.ZIP at line 58)\n"
+            "kevra: " +
+                std::to_string(kEntries) + " entries converted, " + std::to_string(clean_records) +
+                " records written into OUT.LST from record " + (existing ? "6" : "1") +
+                ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kListRecordLength);
   // The run completes sizes and dates from the directory, listed once, locks
   // the listing, and reads an existing one back before it overwrites the

@@ -45,6 +45,7 @@ TEST(ListNotes, ContinuationTextLeftOfTheColumn) {
     ListFindings& findings = progress.findings();
     findings.set_reads_records(c.records);
     findings.LineRead(20);
+    progress.EntryDone("FIRST.ZIP", 1, false);
     for (const std::string& line : c.continuations) {
       findings.LineRead(line.size());
       findings.ContinuationRead(line, 10);

@@ -59,8 +59,13 @@ void ExpectConverted(const LayoutCase& c) {
   const std::string listing = Records(c.listing);
   EXPECT_EQ(dir.Read("out.lst"), listing) << c.what;
   EXPECT_EQ(run.console, listing + ClosingText()) << c.what;
+  // "{dir}" stands for the run's directory as the program sees it.
+  const std::string where = std::filesystem::canonical(dir.path()).string();
   std::string errors;
-  for (const std::string& line : c.errors) errors += "kevra: " + line + "\n";
+  for (std::string line : c.errors) {
+    if (const std::size_t at = line.find("{dir}"); at != std::string::npos) line.replace(at, 5, where);
+    errors += "kevra: " + line + "\n";
+  }
   EXPECT_EQ(run.errors, errors) << c.what;
   EXPECT_EQ(run.exit_code, 0) << c.what;
 }
@@ -171,7 +176,7 @@ TEST(PublishedLayouts, EntriesWithoutADescriptionAreListedByNameWithE) {
        "empty_descriptions.bbs",
        With(columns, {"/e", "/Ffiles"}),
        {"3-DIM.MWB        12345  03-15-94", shell, "ARCHIVE.TXT       4321  02-03-01"},
-       {Summary(3, 3)},
+       {"2 entries name a file that is not in the /F directory (the first: UTILITIES at line 6)", Summary(3, 3)},
        directory},
       {"with /F and without /E, only the files in the directory are counted",
        "empty_descriptions.bbs",
@@ -179,14 +184,14 @@ TEST(PublishedLayouts, EntriesWithoutADescriptionAreListedByNameWithE) {
        {shell},
        {"2 entries without a description were not listed (the first: 3-DIM.MWB at line 4); /E lists them by name, "
         "size and date",
-        Summary(1, 1)},
+        "2 entries name a file that is not in the /F directory (the first: UTILITIES at line 6)", Summary(1, 1)},
        directory},
       {"one entry",
        "empty_descriptions.bbs",
        With(columns, {"/Ffiles"}),
        {shell},
        {"1 entry without a description was not listed (ARCHIVE.TXT at line 7); /E lists it by name, size and date",
-        Summary(1, 1)},
+        "3 entries name a file that is not in the /F directory (the first: 3-DIM.MWB at line 4)", Summary(1, 1)},
        {"ARCHIVE.TXT"}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
@@ -228,6 +233,57 @@ TEST(PublishedLayouts, NamesKeepTheirRepeatsThroughTheCleanUp) {
        {"/N1-12", "/S14-8", "/T23-8", "/D32"},
        kAreaMarksListing,
        {Summary(4, 6)}},
+  };
+  for (const LayoutCase& c : cases) ExpectConverted(c);
+}
+
+TEST(PublishedLayouts, LikelyTypingMistakesAreWarnedAbout) {
+  const std::vector<std::string> counter_listing = {
+      "DOOM19S.ZIP     394516  12-15-94  Doom  shareware  1.9  for  all  sorts  of",
+      "                                  services   and   every   386   with   VGA",
+      "PKZ204G.EXE     202574  02-01-93  PKZIP 2.04g archiver"};
+  const std::string long_path = "/F" + std::string(78, 'A');
+  const std::string nothing_converted =
+      "5 entries without a description were not listed (the first: 3-DIM.MWB at line "
+      "4); /E lists them by name, size and date";
+  const std::vector<LayoutCase> cases = {
+      {"a blank after an option letter: one warning, and /S reads its numbers from the blank on",
+       "counter.bbs",
+       {"/N1-12", "/S", "14-8", "/T23-8", "/D37", "/C32"},
+       {"DOOM19S.ZIP   DOOM19S.  12-15-94  Doom  shareware  1.9  for  all  sorts  of",
+        "                                  services   and   every   386   with   VGA",
+        "PKZ204G.EXE   PKZ204G.  02-01-93  PKZIP 2.04g archiver"},
+       {"/S is followed by a blank: its numbers must follow the letter, as in /S14-8", Summary(2, 3)}},
+      {"a word that no option reads, named as typed",
+       "counter.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C32", "More.bbs"},
+       counter_listing,
+       {"More.bbs is not an option and is ignored; KEVRA reads one list per run", Summary(2, 3)}},
+      {"an /F directory that does not exist",
+       "counter.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C32", "/Fnodir"},
+       counter_listing,
+       {"the /F directory {dir}/NODIR does not exist, so no size or date can be taken from it", Summary(2, 3)}},
+      {"an /F path too long for a search to hold a name",
+       "counter.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C32", long_path},
+       counter_listing,
+       {"the /F directory {dir}/" + long_path.substr(2) + " does not exist, so no size or date can be taken from it",
+        "the /F path has 79 characters, but a search holds 79 with the file name, so no file can be found in it",
+        Summary(2, 3)}},
+      {"no line reaches the description column",
+       "empty_descriptions.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D90"},
+       {},
+       {nothing_converted,
+        "no entry was converted: no line reaches the description column 90 (the longest has 78 characters)",
+        "0 entries converted, 0 records written into OUT.LST, 0 descriptions cut at 19 lines"}},
+      {"every description cleans to nothing",
+       "empty_descriptions.bbs",
+       {"/N1-12", "/S14-8", "/T23-8", "/D60"},
+       {},
+       {nothing_converted, "no entry was converted: every description cleans to nothing",
+        "0 entries converted, 0 records written into OUT.LST, 0 descriptions cut at 19 lines"}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }

@@ -43,6 +43,7 @@ class EntryLoop {
   void Run() {
     trap_.Doing(Operation::kConvertingEntries);  // for the explanation of a report
     findings_.set_reads_records(input_.ReadsRecords());
+    findings_.set_description_column(columns_.description_column);
     ReadFirstLine();
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
@@ -105,6 +106,7 @@ class EntryLoop {
       date = trap_.Act([&] { return DateField(found->date, 1, kDateWidth); });
     }
     found_in_directory_ = found.has_value();
+    if (searched_directory_ && !found_in_directory_) NotInDirectory(AsText(name));
     const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
     return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
@@ -152,6 +154,7 @@ class EntryLoop {
       found_in_directory_ = trap_.Act([&] {
         return LookUpInDirectory(context_.directory_search, name_field, context_.directory_path).has_value();
       });
+      if (!found_in_directory_) NotInDirectory(name_field);
     }
     if (!context_.directory_path.empty() && !found_in_directory_) return 0;
     if (!context_.lists_entries_without_description) {
@@ -160,6 +163,13 @@ class EntryLoop {
     }
     trap_.Act([&] { BuildHeaderOnlyRecord(header, records_); });
     return 1;
+  }
+
+  // Counts an entry whose file the "/F" directory does not hold; a rule or a
+  // title names no file, so it is not counted.
+  void NotInDirectory(std::string_view name_field) {
+    const std::string_view name = TrimView(name_field);
+    if (IsFileName(name)) findings_.FileNotInDirectory(name, entry_line_);
   }
 
   // Echoes one list record's line and writes the record as the next one.

@@ -26,6 +26,10 @@ void ListFindings::ContinuationRead(std::string_view line, std::int16_t column) 
   leftmost_text_column_ = std::min(leftmost_text_column_, text_column);
 }
 
+void ListFindings::FileNotInDirectory(std::string_view name, int line) {
+  if (files_not_in_directory_++ == 0) first_not_in_directory_ = {std::string(name), line};
+}
+
 void ListFindings::EntryNotListed(std::string_view name, int line) {
   if (entries_not_listed_++ == 0) first_not_listed_ = {std::string(name), line};
 }

@@ -36,6 +36,15 @@ class ListFindings {
   // The leftmost column that holds the first letter or digit of a counted line.
   std::size_t leftmost_text_column() const { return leftmost_text_column_; }
 
+  // The description column, for the reason why no entry was converted.
+  void set_description_column(std::int16_t column) { description_column_ = column; }
+  std::int16_t description_column() const { return description_column_; }
+
+  // An entry whose file was looked for in the "/F" directory and not found.
+  void FileNotInDirectory(std::string_view name, int line);
+  int files_not_in_directory() const { return files_not_in_directory_; }
+  const ListPlace& first_not_in_directory() const { return first_not_in_directory_; }
+
   // An entry without a description that /E would have listed.
   void EntryNotListed(std::string_view name, int line);
   int entries_not_listed() const { return entries_not_listed_; }
@@ -49,6 +58,9 @@ class ListFindings {
   int first_text_left_line_ = 0;
   std::int16_t continuation_column_ = 0;
   std::size_t leftmost_text_column_ = 0;
+  std::int16_t description_column_ = 0;
+  int files_not_in_directory_ = 0;
+  ListPlace first_not_in_directory_;
   int entries_not_listed_ = 0;
   ListPlace first_not_listed_;
 };

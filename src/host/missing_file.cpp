@@ -82,6 +82,35 @@ std::string NameWithSeparatorPutBack(Env& env, std::string_view name) {
 
 }  // namespace
 
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path) {
+  MissingDirectory result;
+  try {
+    ResolvedName resolved;
+    if (ResolveName(env, path, &resolved, false) != 0) return result;  // the host failed: nothing is said
+    switch (resolved.status) {
+      case ResolvedName::Status::kNoSuchDrive: result.reason = MissingDirectory::Reason::kNoSuchDrive; return result;
+      case ResolvedName::Status::kDirectoryMissing: break;
+      default: return result;
+    }
+    // A file in the place of the last directory is "not a directory".
+    std::string_view name = path;
+    while (!name.empty() && IsSeparator(name.back())) name.remove_suffix(1);
+    ResolvedName last;
+    FileInfo info;
+    if (ResolveName(env, name, &last) == 0 && last.status == ResolvedName::Status::kFound &&
+        env.Stat(last.Path(), &info) == 0) {
+      result.reason = MissingDirectory::Reason::kNotADirectory;
+      result.directory = Absolute(env, last.Path());
+      return result;
+    }
+    result.reason = MissingDirectory::Reason::kMissing;
+    result.directory = Absolute(env, WrittenDirectory(path));
+  } catch (const RunError&) {
+    result.reason = MissingDirectory::Reason::kNone;  // a name the file services refuse: the search says nothing
+  }
+  return result;
+}
+
 MissingFile DiagnoseMissingFile(Env& env, std::string_view name) {
   MissingFile result;
   try {

@@ -27,6 +27,21 @@ struct MissingFile {
   std::string with_separator;
 };
 
+struct MissingDirectory {
+  enum class Reason {
+    kNone,           // the directory is there, or the host failed while looking
+    kMissing,        // it, or a directory above it, does not exist
+    kNotADirectory,  // a file stands in its place
+    kNoSuchDrive,    // a drive letter other than C:
+  };
+  Reason reason = Reason::kNone;
+  std::string directory;  // the absolute host path, when known
+};
+
+// Looks at the DOS-form directory `path` (ending with a separator) that
+// searches are made in.
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path);
+
 // Looks again at a DOS-form `name` that the existence check did not find.
 // Host failures on the way only make the answer less precise; nothing throws
 // but std::bad_alloc.

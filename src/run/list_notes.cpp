@@ -1,6 +1,8 @@
 // Wording of the lines before the summary.
 #include "run/list_notes.h"
 
+#include <algorithm>
+
 namespace kevra {
 namespace {
 
@@ -37,13 +39,42 @@ void EntriesNotListed(const ListFindings& findings, std::vector<std::string>& no
   }
 }
 
+void FilesNotInDirectory(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.files_not_in_directory();
+  if (count == 0) return;
+  const ListPlace& first = findings.first_not_in_directory();
+  const std::string place = first.name + " at " + Place(findings, first.line);
+  if (count == 1) {
+    notes.push_back("1 entry names a file that is not in the /F directory (" + place + ")");
+  } else {
+    notes.push_back(std::to_string(count) +
+                    " entries name a file that is not in the /F directory (the first: " + place + ")");
+  }
+}
+
+// Why a list with lines gave no entry at all, once it was read to its end.
+void NothingConverted(const RunProgress& progress, RunEnding ending, std::vector<std::string>& notes) {
+  const ListFindings& findings = progress.findings();
+  if (ending != RunEnding::kNormal || progress.entries() > 0 || findings.lines() == 0) return;
+  const std::size_t column = static_cast<std::size_t>(std::max<std::int16_t>(findings.description_column(), 0));
+  if (findings.longest_line() < column) {
+    notes.push_back(std::string("no entry was converted: no ") + (findings.reads_records() ? "record" : "line") +
+                    " reaches the description column " + std::to_string(column) + " (the longest has " +
+                    std::to_string(findings.longest_line()) + " characters)");
+  } else {
+    notes.push_back("no entry was converted: every description cleans to nothing");
+  }
+}
+
 }  // namespace
 
-std::vector<std::string> ListNotes(const RunProgress& progress, RunEnding /*ending*/) {
+std::vector<std::string> ListNotes(const RunProgress& progress, RunEnding ending) {
   std::vector<std::string> notes;
   const ListFindings& findings = progress.findings();
   TextLeftOfColumn(findings, notes);
   EntriesNotListed(findings, notes);
+  FilesNotInDirectory(findings, notes);
+  NothingConverted(progress, ending, notes);
   return notes;
 }
 

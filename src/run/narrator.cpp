@@ -5,6 +5,7 @@
 #include "run/list_notes.h"
 #include "run/option_warnings.h"
 #include "run/report_explanations.h"
+#include "run/typing_mistakes.h"
 #include "run/usage_reasons.h"
 
 namespace kevra {
@@ -13,6 +14,7 @@ void Narrator::OptionsRead(const Options& options) noexcept {
   try {
     options_ = options;
     for (const std::string& warning : OptionWarnings(options.option_text)) errors_.Line(warning);
+    for (const std::string& mistake : TypingMistakes(options)) errors_.Line(mistake);
   } catch (...) {
     // Out of memory: the warnings are left out.
   }
@@ -43,6 +45,15 @@ void Narrator::OutputExists(ExistingOutput existing) noexcept {
     errors_.Line(ExplainOutputExists(FileNameOf(options_->output_name), existing));
   } catch (...) {
     // Out of memory: the explanation is left out.
+  }
+}
+
+void Narrator::ConversionStarts() noexcept {
+  if (!options_ || options_->directory_path.empty()) return;
+  try {
+    for (const std::string& line : DirectoryMistakes(env_, options_->directory_path)) errors_.Line(line);
+  } catch (...) {
+    // Out of memory: the warning is left out.
   }
 }
 

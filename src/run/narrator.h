@@ -30,6 +30,8 @@ class Narrator final : public FailureListener {
   // Looks at the input name again to say why it was not found.
   void InputNotFound() noexcept;
   void OutputExists(ExistingOutput existing) noexcept;
+  // Before the first entry: what keeps the "/F" directory from giving files.
+  void ConversionStarts() noexcept;
   // Explains the first report of each error number.
   void Failed(int error_number, FailureCause cause, const Activity& activity) noexcept override;
   void Summary(const RunProgress& progress, RunEnding ending) noexcept;

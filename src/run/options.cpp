@@ -102,6 +102,7 @@ Options ParseCommandTail(std::string_view raw_tail) {
   options.output_name = std::string(rest.substr(0, output_length));
   options.typed_output_name = typed.substr(first_blank + 1, output_length);
   options.option_text = std::string(rest.substr(output_length));
+  options.typed_option_text = typed.substr(first_blank + 1 + output_length);
 
   const std::string_view text = options.option_text;
   options.directory_path = DirectoryPathOf(text);

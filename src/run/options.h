@@ -14,6 +14,7 @@ struct Options {
   std::string output_name;               // with its terminating blank, upper case
   std::string typed_output_name;         // the same slice of the tail as the user typed it
   std::string option_text;               // the rest of the tail
+  std::string typed_option_text;         // the same as the user typed it
   std::string directory_path;            // from "/F"; when set it ends with "\"
   ColumnLayout columns;                  // from "/N", "/S", "/T", "/D" and "/C"
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines

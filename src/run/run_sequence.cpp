@@ -103,6 +103,7 @@ class Run {
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_};
+    narrator_.ConversionStarts();
     progress_.LoopStarted(record_start);
     ConvertEntries(context);
     if (progress_.StopRequested()) return Stopped();
