@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
           "the typed option text is the option text as typed");
   for (const std::string& mistake : kevra::TypingMistakes(options)) {
-    Require(!mistake.empty() && mistake.find('\n') == std::string::npos, "every typing mistake is one line");
+    Require(mistake.find(" is ") != std::string::npos, "every typing mistake names what it is");
   }
   const std::vector<std::string> reasons = kevra::UsageReasons(options);
   Require(!reasons.empty() && reasons.back() == "kevra --help lists the options", "the reasons end with --help");
