@@ -59,7 +59,9 @@ class DirectoryHost final : public kevra::Env {
   int RemoveFile(const std::string&) override { return 1; }
   int WriteConsole(const char*, std::size_t, std::size_t*) override { return 1; }
   bool ConsoleIsTerminal() override { return false; }
+  int StatConsole(kevra::FileInfo*) override { return 1; }
   int WriteError(const char*, std::size_t, std::size_t*) override { return 1; }
+  int StatErrorStream(kevra::FileInfo*) override { return 1; }
   int WorkingDirectory(std::string*) override { return 1; }
   int StopSignal() override { return 0; }
   int SteadyTime(std::int64_t*) override { return 1; }

@@ -12,7 +12,8 @@
 #   RUNS=30 bench/run_whole.sh         (timed runs per command where nothing is paired)
 #   PAIRS=31 bench/run_whole.sh        (pairs per ratio, 21 at least; default 21)
 #   REAL_LIST=path bench/run_whole.sh  (a real file list, read in place; default the
-#                                       published list beside the checkout, when there)
+#                                       published list beside the checkout, when there;
+#                                       without one the real-list case is skipped, and said so)
 #   ONLY=directory bench/run_whole.sh  (one part: floor, terminal, real, size, memory
 #                                       or directory)
 set -euo pipefail
@@ -23,7 +24,8 @@ runs=${RUNS:-30}
 pairs=${PAIRS:-21}
 [ "$pairs" -ge 21 ] || pairs=21
 only=${ONLY:-}
-real_list=${REAL_LIST:-$(pwd)/../shared/realdata/bfds-files.bbs}
+default_real_list=../shared/realdata/bfds-files.bbs
+real_list=${REAL_LIST:-$(pwd)/$default_real_list}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEVRA_BENCH=ON >/dev/null
@@ -171,8 +173,19 @@ ratios+=("line mode, echo to a pseudo-terminal: $r")
 fi
 
 # A real published list, read where it lies; its records are counted off
-# kevra's own listing so the floor writes as many.
-if part real && [ -f "$real_list" ]; then
+# kevra's own listing so the floor writes as many. The published one lies only
+# beside the development checkout, so elsewhere the case is skipped, and the
+# output says why.
+if part real && [ ! -f "$real_list" ]; then
+  if [ -n "${REAL_LIST:-}" ]; then
+    why="REAL_LIST names $REAL_LIST, which is not a file"
+  else
+    why="the published list $default_real_list is not there: it lies only beside the development checkout (REAL_LIST=path names another list)"
+  fi
+  echo
+  echo "Whole run on a real file list: skipped, as $why"
+  ratios+=("a real list: skipped, as $why")
+elif part real; then
 echo
 echo "Whole run on a real file list ($(basename "$real_list")), echo to /dev/null, $pairs pairs"
 printf '%-8s %10s %8s %12s %12s %8s\n' mode input records kevra_ms floor_ms ratio

@@ -38,6 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.option_text.empty() || options.option_text.back() == ' ', "the option text ends with a blank");
   Require(kevra::UpperCase(options.typed_output_name) == options.output_name,
           "the typed output name is the output name as typed");
+  Require(kevra::UpperCase(options.typed_input_name) == options.input_name,
+          "the typed input name is the input name as typed");
+  Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
+          "the typed option text is the option text as typed");
+  Require(kevra::UpperCase(options.typed_directory_path) == options.directory_path,
+          "the typed /F path is the /F path as typed");
   Require(options.directory_path.empty() == (options.option_text.find("/F") == std::string::npos),
           "a directory path exactly when /F is given");
   Require(options.directory_path.empty() || options.directory_path.back() == '\\',
@@ -57,11 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
-  for (const std::string& warning : kevra::OptionWarnings(options.option_text)) {
+  for (const std::string& warning : kevra::OptionWarnings(options.option_text, options.typed_option_text)) {
     Require(warning.rfind("warning: ", 0) == 0, "every option warning says it is one");
   }
   Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
           "the typed option text is the option text as typed");
+  Require(kevra::UpperCase(options.typed_directory_path) == options.directory_path,
+          "the typed /F path is the /F path as typed");
   for (const std::string& mistake : kevra::TypingMistakes(options)) {
     Require(mistake.find(" is ") != std::string::npos, "every typing mistake names what it is");
   }

@@ -24,10 +24,10 @@ have_package() {
 required=(cmake g++ make)
 [ "$what" = test ] && required+=(libgtest-dev)
 # Optional for the test command, which skips each one it does not find:
-# ninja builds faster, clang brings libFuzzer, and clang-format and clang-tidy
-# check the sources.
+# ninja builds faster, clang brings libFuzzer, clang-format and clang-tidy
+# check the sources, and lintian checks the .deb against Debian's rules.
 optional=()
-[ "$what" = test ] && optional+=(ninja-build clang clang-format clang-tidy)
+[ "$what" = test ] && optional+=(ninja-build clang clang-format clang-tidy lintian)
 
 missing=()
 missing_required=0

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The whole test command: checks the formatting, runs each libFuzzer target for
-# a few seconds, checks clang-tidy's findings, then builds KEVRA twice, plainly
-# and with AddressSanitizer and UndefinedBehaviorSanitizer, and runs every test
-# on both. It builds in build/test, build/test-asan and build/test-fuzz, and
-# never touches build/release.
+# a few seconds, checks the .deb, checks clang-tidy's findings, then builds
+# KEVRA twice, plainly and with AddressSanitizer and UndefinedBehaviorSanitizer,
+# and runs every test on both. It builds in build/test, build/test-asan,
+# build/test-fuzz and build/test-package, and never touches build/release.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/prerequisites.sh test
@@ -72,10 +72,12 @@ run_fuzz() {
   fi
 }
 
-# The checks and the fuzzers come first, so that the last lines are the summary
-# of the whole test suite, one line per GoogleTest case above it.
+# The checks, the fuzzers and the package check come first, so that the last
+# lines are the summary of the whole test suite, one line per GoogleTest case
+# above it.
 run_format_check
 run_fuzz
+scripts/check_package.sh
 cmake -S . -B build/test "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_TESTS=ON >/dev/null
 run_tidy
 run_suite build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKEVRA_TESTS=ON

@@ -1,14 +1,19 @@
-// Program entry: answers --help and --version, or hands the command tail to
-// the run sequence on the real host and ends by a stop signal that came.
+// Program entry: makes the standard descriptors safe, answers --help and
+// --version, or hands the command tail to the run sequence on the real host
+// and ends by a stop signal that came.
 #include <csignal>
 
 #include "host/env.h"
+#include "host/standard_streams.h"
 #include "host/stop_signals.h"
 #include "run/help_text.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 
 int main(int argc, char** argv) {
+  // A closed standard descriptor would be taken by the first file opened, and
+  // the echo would land in it; a run that cannot prevent that does nothing.
+  if (!kevra::OpenClosedStandardStreams()) return kevra::kExitRefused;
   // A closed pipe on standard output is reported as a write error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   // A write past the file-size limit is reported as a full disk, not a signal.

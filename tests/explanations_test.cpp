@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,7 +63,32 @@ TEST(ExplainReport, SaysTheMeaningTheWorkAndTheCause) {
        FailureCause::kIsDirectory,
        {Operation::kCreatingListing},
        good,
-       "error 75 (path/file access error): creating the listing ALL.LST: that name is a directory's"},
+       "error 75 (path/file access error): the listing ALL.LST is a directory, which cannot hold records; name a "
+       "file for the listing"},
+      {61,
+       none,
+       {Operation::kWritingRecord, 7},
+       good,
+       "error 61 (disk full): writing record 7 of the listing ALL.LST: the disk is full; the records written before "
+       "stay"},
+      {61,
+       FailureCause::kFileSizeLimit,
+       {Operation::kWritingRecord, 7},
+       good,
+       "error 61 (disk full): writing record 7 of the listing ALL.LST: the listing reached the file-size limit set "
+       "for this process (ulimit -f); the records written before stay"},
+      {52,
+       FailureCause::kFileSizeLimit,
+       {Operation::kWritingRecord, 7},
+       good,
+       "error 52 (bad file name or number): writing record 7 of the listing ALL.LST: the listing was closed when it "
+       "reached the file-size limit"},
+      {52,
+       none,
+       {Operation::kWritingRecord, 7},
+       good,
+       "error 52 (bad file name or number): writing record 7 of the listing ALL.LST: the listing was closed when its "
+       "disk filled up"},
       {75,
        none,
        {Operation::kWritingRecord, 3},
@@ -139,10 +165,12 @@ TEST(ExplainReport, SaysTheMeaningTheWorkAndTheCause) {
   };
   for (const ReportCase& c : cases) {
     const Options options = ParseCommandTail(c.tail);
-    EXPECT_EQ(ExplainReport(c.number, c.cause, c.activity, &options), c.explained) << c.number;
+    const FileNames names{std::string(FileNameOf(options.typed_input_name)),
+                          std::string(FileNameOf(options.typed_output_name))};
+    EXPECT_EQ(ExplainReport(c.number, c.cause, c.activity, &options, names), c.explained) << c.number;
   }
   // Before the command line is read there are no names to give.
-  EXPECT_EQ(ExplainReport(57, FailureCause::kUnstated, {Operation::kStarting}, nullptr),
+  EXPECT_EQ(ExplainReport(57, FailureCause::kUnstated, {Operation::kStarting}, nullptr, {}),
             "error 57 (device I/O error): starting the run: standard output cannot be written");
 }
 
@@ -168,7 +196,13 @@ TEST(OptionWarnings, OnlyWhatTheScanPassesOverOrFindsInThePath) {
       {"/FC:/BBS/ ", {}},
       {"/FA /FB/N ", {"warning: /FB/N is passed over: only the first /F gives the directory"}},
   };
-  for (const WarningCase& c : cases) EXPECT_EQ(OptionWarnings(c.option_text), c.warnings) << c.option_text;
+  for (const WarningCase& c : cases)
+    EXPECT_EQ(OptionWarnings(c.option_text, c.option_text), c.warnings) << c.option_text;
+  // The words are found as read and quoted as typed.
+  EXPECT_EQ(OptionWarnings("/VERBOSE /FC:/NEW ", "/verbose /Fc:/new "),
+            (std::vector<std::string>{"warning: /verbose is not an option and is passed over" + options,
+                                      "warning: the /F path c:/new holds /n, which is also read as the name field /N; "
+                                      "write the path with backslashes, quoted for the shell: '/Fc:\\new'"}));
 }
 
 TEST(SummaryLine, CountsNamesAndEnding) {
@@ -196,12 +230,21 @@ TEST(SummaryLine, CountsNamesAndEnding) {
   EXPECT_EQ(SummaryLine(progress, "ALL.LST", RunEnding::kStopSignal).substr(0, 20), "stopped by SIGTERM: ");
 }
 
-TEST(RefusalExplanations, ExistingFileThatIsNotAListing) {
-  EXPECT_EQ(ExplainOutputExists("NOTES.TXT", ExistingOutput::kNotAListing),
-            "NOTES.TXT already exists and is not a listing: KEVRA appends only to listings of 78-byte records, so "
+TEST(RefusalExplanations, ExistingOutputByWhatItIsAndWhetherAppendWasAsked) {
+  EXPECT_EQ(ExplainOutputExists("notes.txt", ExistingOutput::kNotAListing, true),
+            "notes.txt already exists and is not a listing: KEVRA appends only to listings of 78-byte records, so "
             "name a new file");
-  EXPECT_EQ(ExplainOutputExists("ALL.LST", ExistingOutput::kListing),
-            "the listing ALL.LST already exists: add /O to append this run's records to it, or name a new listing");
+  EXPECT_EQ(ExplainOutputExists("files.bbs", ExistingOutput::kNotAListing, false),
+            "files.bbs already exists and is not a listing of 78-byte records: KEVRA would refuse to append to it, "
+            "even with /O, so name a new file for the listing");
+  EXPECT_EQ(ExplainOutputExists("all.lst", ExistingOutput::kListing, false),
+            "the listing all.lst already exists: add /O to append this run's records to it, or name a new listing");
+  EXPECT_EQ(ExplainOutputExists("*.lst", ExistingOutput::kListing, false),
+            "*.lst matches a file that exists, but a wild card (* or ?) cannot name the listing; write the listing's "
+            "name in full");
+  EXPECT_EQ(ExplainOutputExists("all.lst", ExistingOutput::kUnreadable, false),
+            "all.lst already exists and could not be read to tell whether it is a listing: if it is one, add /O to "
+            "append this run's records to it; otherwise name a new file for the listing");
 }
 
 const std::string kList = kGameList + kToolList;
@@ -240,13 +283,74 @@ TEST(NarrationThroughTheHost, EachNumberIsExplainedOnceAndCuredFailuresToo) {
   env.Inject(Fault(Op::kReadAt, 1, EIO));
   EXPECT_EQ(RunSequence(env, "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32"), 0);
   EXPECT_EQ(env.console(), Report(71) + Report(71) + Report(57) + kR0 + kR1 + kR2 + ClosingText());
+  // Until the look-up has found the list, it is named as typed; then as on disk.
   EXPECT_EQ(env.errors(),
-            "kevra: error 71 (disk not ready): looking up the input list IN.BBS: the drive holds no medium or is not "
+            "kevra: error 71 (disk not ready): looking up the input list in.bbs: the drive holds no medium or is not "
             "ready\n"
             "kevra: error 57 (device I/O error): reading the input list IN.BBS: the device reported a read fault or "
             "another failure\n"
             "kevra: 2 entries converted, 3 records written into OUT.LST from record 1, 0 descriptions cut at 19 "
             "lines\n");
+}
+
+TEST(NarrationThroughTheHost, TheLookAtAnExistingOutputReadsARegularFileOnlyAndReportsNothing) {
+  const std::string both =
+      "kevra: OUT.LST already exists and could not be read to tell whether it is a listing: if it is one, add /O to "
+      "append this run's records to it; otherwise name a new file for the listing\n";
+  FileInfo fifo;
+  fifo.type = FileInfo::Type::kOther;
+  struct Case {
+    const char* what;
+    std::vector<Fault> faults;
+    // Turns OUT.LST into a FIFO right before the first call that this accepts.
+    std::function<bool(const Call&)> swap_before;
+    std::string errors;
+  };
+  // The run's look-up stats the name twice; the look at it comes after.
+  int stats = 0;
+  const std::vector<Case> cases = {
+      {"a listing",
+       {},
+       nullptr,
+       "kevra: the listing OUT.LST already exists: add /O to append this run's records to it, or name a new "
+       "listing\n"},
+      {"its opening fails", {Fault(Op::kOpen, 2, EACCES)}, nullptr, both},
+      {"its reading fails", {Fault(Op::kReadAt, 1, EIO, true, "")}, nullptr, both},
+      {"a FIFO by the time it is looked at",
+       {},
+       [&](const Call& call) { return call.op == Op::kStat && call.path == "OUT.LST" && ++stats == 3; },
+       both},
+      {"a FIFO by the time it is opened",
+       {},
+       [](const Call& call) { return call.op == Op::kOpen && call.mode == OpenMode::kPeek; },
+       both},
+  };
+  for (const Case& c : cases) {
+    stats = 0;
+    MemoryEnv host;
+    host.AddFile("IN.BBS", kList);
+    host.AddFile("OUT.LST", kR0);
+    FaultEnv env(host);
+    for (const Fault& fault : c.faults) env.Inject(fault);
+    bool swapped = false;
+    env.set_before_call([&](const Call& call) {
+      if (swapped || !c.swap_before || !c.swap_before(call)) return;
+      swapped = true;
+      host.AddEntry("OUT.LST", fifo);
+    });
+    EXPECT_EQ(RunSequence(env, "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32"), kExitRefused) << c.what;
+    EXPECT_EQ(env.console(), Line(kOutputExists) + ClosingText()) << c.what;
+    EXPECT_EQ(env.errors(), c.errors) << c.what;
+    EXPECT_EQ(swapped, c.swap_before != nullptr) << c.what;
+    EXPECT_EQ(host.open_handles(), 0) << c.what;
+    // Nothing is ever read from a file that is not a regular one.
+    for (const Call& call : env.calls()) {
+      if (call.op != Op::kOpen || call.path != "OUT.LST" || call.error != 0 || !swapped) continue;
+      for (const Call& later : env.calls()) {
+        EXPECT_FALSE(later.op == Op::kReadAt && later.handle == call.handle) << c.what;
+      }
+    }
+  }
 }
 
 TEST(NarrationThroughTheHost, StandardErrorThatCannotBeWrittenChangesNothing) {

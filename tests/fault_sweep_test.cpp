@@ -472,7 +472,7 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
             "kevra: 9 entries name a file that is not in the /F directory (the first: F027.ZIP at line 58)\n"
             "kevra: " +
                 std::to_string(kEntries) + " entries converted, " + std::to_string(clean_records) +
-                " records written into OUT.LST from record " + (existing ? "6" : "1") +
+                " records written into out.lst from record " + (existing ? "6" : "1") +
                 ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kListRecordLength);
   // The run completes sizes and dates from the directory, listed once, locks

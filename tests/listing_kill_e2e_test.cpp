@@ -1,13 +1,11 @@
-// End-to-end runs of the kevra binary killed with SIGKILL at a random record
-// of a long list, each followed by a rerun with /O: the listing then holds
-// the records written before the kill and behind them one whole clean run.
+// End-to-end runs of the kevra binary killed with SIGKILL at chosen records of
+// a long list, each followed by a rerun with /O: the listing then holds the
+// records written before the kill and behind them one whole clean run.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -25,13 +23,16 @@
 namespace kevra::testing {
 namespace {
 
-constexpr int kEntries = 10000;
+// A rerun behind the last kill point still fits in one listing.
+constexpr int kEntries = 16000;
 constexpr int kKillPoints = 60;
-constexpr int kKillsNeeded = 50;  // points at which the run was still going
+// The most writes of echo a run on the whole list makes before its last lines.
+constexpr int kMostHeldWrites = (kEntries - 1) / kEchoLinesPerWrite;
 
-std::string List() {
+// Entries `first` to kEntries - 1 of the list, one record each.
+std::string List(int first = 0) {
   std::string list;
-  for (int i = 0; i < kEntries; ++i) {
+  for (int i = first; i < kEntries; ++i) {
     list += FirstLine("F" + std::to_string(100000 + i) + ".ZIP", std::to_string(1000 + i), "02-03-94",
                       "a file to be listed") +
             "\r\n";
@@ -39,47 +40,65 @@ std::string List() {
   return list + "\r\n";
 }
 
-std::int64_t SizeOf(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
-}
-
+// Where a run is killed: behind `before` records of the clean run already in
+// the listing (none: the run makes the listing), once the run has made
+// `writes` writes of echo, so when the listing holds before + writes x 421
+// records and the run is held in its next write to the console.
 struct KillPoint {
-  bool killed = false;  // the run was still going when the signal came
-  std::string failure;  // empty when the rerun repaired the listing
+  int before;
+  int writes;
+  int Record() const { return before + writes * kEchoLinesPerWrite; }
 };
 
-// Starts a run, kills it once `target` records are in the listing, and reruns.
-KillPoint RunKillPoint(const std::string& list_path, const std::string& clean, const std::string& clean_console,
-                       int target) {
-  KillPoint point;
+// What was wrong at a kill point; empty when the rerun repaired the listing.
+std::string RunKillPoint(const std::string& list_path, const std::string& clean, const std::string& clean_console,
+                         const KillPoint& point) {
   TempDir dir;
-  std::filesystem::create_hard_link(list_path, dir.path() / "in.bbs");
+  std::filesystem::create_hard_link(list_path, dir.path() / "all.bbs");
   const std::string listing = dir.Join("out.lst");
+  const std::size_t killed_at = static_cast<std::size_t>(point.Record()) * kListRecordLength;
+  std::vector<std::string> arguments = Arguments("all.bbs", "out.lst");
+  if (point.before > 0) {
+    dir.Write("rest.bbs", List(point.before));
+    dir.Write("out.lst", clean.substr(0, static_cast<std::size_t>(point.before) * kListRecordLength));
+    arguments = Arguments("rest.bbs", "out.lst", {"/O"});
+  }
   {
-    KevraProcess run(dir.path(), Arguments("in.bbs", "out.lst"), {}, "/dev/null");
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (SizeOf(listing) < static_cast<std::int64_t>(target * kListRecordLength) &&
-           std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::yield();
+    KevraLimits limits;
+    limits.console_capacity = kOnePageConsole;
+    KevraProcess run(dir.path(), arguments, limits);
+    // An echo line is as long as a record.
+    const std::size_t echo_read = static_cast<std::size_t>(point.writes - 1) * kEchoLinesPerWrite * kListRecordLength;
+    if (!run.ReadConsole(echo_read)) return "the run's echo ended before " + std::to_string(echo_read) + " bytes";
+    if (!run.WaitForFileSize(listing, static_cast<std::int64_t>(killed_at))) {
+      return "the listing did not stop at " + std::to_string(point.Record()) + " records";
     }
     ::kill(run.pid(), SIGKILL);
-    point.killed = run.Finish().exit_code == 128 + SIGKILL;
+    const RunResult killed = run.Finish();
+    if (killed.exit_code != 128 + SIGKILL) {
+      return "the run was not killed (exit code " + std::to_string(killed.exit_code) + ")";
+    }
+    // Its echo shows only records it wrote: each is echoed just before it is written.
+    const std::size_t own_start = static_cast<std::size_t>(point.before) * kListRecordLength;
+    if (killed.console.size() > killed_at - own_start ||
+        killed.console != clean.substr(own_start, killed.console.size())) {
+      return "the killed run echoed what is not in the listing";
+    }
   }
   const std::string before = ReadFileBytes(listing);
-  const std::size_t kept = before.size() / kListRecordLength * kListRecordLength;
-  if (before.compare(0, kept, clean, 0, kept) != 0) {
-    point.failure = "the killed run wrote a record of its own";
-    return point;
+  // Held between two records, the run leaves no part of one behind.
+  if (before.size() != killed_at) {
+    return "the listing holds " + std::to_string(before.size()) + " bytes, not " + std::to_string(killed_at);
   }
-  const RunResult rerun = RunKevra(dir.path(), Arguments("in.bbs", "out.lst", {"/O"}));
+  if (before != clean.substr(0, killed_at)) return "the killed run wrote a record of its own";
+  const RunResult rerun = RunKevra(dir.path(), Arguments("all.bbs", "out.lst", {"/O"}));
   if (rerun.exit_code != 0 || rerun.console != clean_console) {
-    point.failure = "the rerun did not run cleanly (exit code " + std::to_string(rerun.exit_code) + ")";
-  } else if (ReadFileBytes(listing) != clean.substr(0, kept) + clean) {
-    point.failure = "the listing is not the " + std::to_string(kept / kListRecordLength) +
-                    " records before the kill and a clean run";
+    return "the rerun did not run cleanly (exit code " + std::to_string(rerun.exit_code) + ")";
   }
-  return point;
+  if (ReadFileBytes(listing) != before + clean) {
+    return "the listing is not the " + std::to_string(point.Record()) + " records before the kill and a clean run";
+  }
+  return "";
 }
 
 TEST(KillEndToEnd, ARerunWithAppendingRepairsARunKilledAtAnyRecord) {
@@ -90,12 +109,17 @@ TEST(KillEndToEnd, ARerunWithAppendingRepairsARunKilledAtAnyRecord) {
   const std::string clean = shared.Read("out.lst");
   ASSERT_EQ(clean.size(), kEntries * kListRecordLength);
 
-  std::vector<int> targets;
+  // A third of the runs make the listing; the others append to one that holds
+  // the clean run's first records, so that the kill can come at any record.
+  std::vector<KillPoint> points;
   std::mt19937 random(20240601);
-  for (int i = 0; i < kKillPoints; ++i) targets.push_back(static_cast<int>(random() % kEntries));
+  for (int i = 0; i < kKillPoints; ++i) {
+    const int writes = 1 + static_cast<int>(random() % kMostHeldWrites);
+    const int room = kEntries - writes * kEchoLinesPerWrite;
+    points.push_back({i % 3 == 0 ? 0 : static_cast<int>(random() % static_cast<unsigned>(room)), writes});
+  }
 
   std::atomic<int> next{0};
-  std::atomic<int> killed{0};
   std::mutex failures_mutex;
   std::vector<std::string> failures;
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -103,19 +127,19 @@ TEST(KillEndToEnd, ARerunWithAppendingRepairsARunKilledAtAnyRecord) {
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
       for (int i = next++; i < kKillPoints; i = next++) {
-        const KillPoint point = RunKillPoint(shared.Join("in.bbs"), clean, clean_run.console, targets[i]);
-        if (point.killed) ++killed;
-        if (!point.failure.empty()) {
+        const std::string failure = RunKillPoint(shared.Join("in.bbs"), clean, clean_run.console, points[i]);
+        if (!failure.empty()) {
           const std::lock_guard<std::mutex> lock(failures_mutex);
-          failures.push_back("kill at record " + std::to_string(targets[i]) + ": " + point.failure);
+          failures.push_back("kill at record " + std::to_string(points[i].Record()) + ": " + failure);
         }
       }
     });
   }
   for (std::thread& worker : workers) worker.join();
-  std::printf("%d kill points, %d killed while running\n", kKillPoints, killed.load());
+  const auto [lowest, highest] = std::minmax_element(
+      points.begin(), points.end(), [](const KillPoint& a, const KillPoint& b) { return a.Record() < b.Record(); });
+  std::printf("%d runs killed, at records %d to %d\n", kKillPoints, lowest->Record(), highest->Record());
   for (const std::string& failure : failures) ADD_FAILURE() << failure;
-  EXPECT_GE(killed.load(), kKillsNeeded);
 }
 
 }  // namespace

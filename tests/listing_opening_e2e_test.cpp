@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -206,54 +206,55 @@ std::string TaggedRecords(char tag, int entries) {
   return records;
 }
 
-// Whether a run that exited normally shows `records`: at once, or after one to
-// four reports of 70, when it met the listing held and a retry found it free.
-bool Wrote(const std::string& console, const std::string& records) {
-  for (int reports = 0; reports < 5; ++reports) {
-    if (console == Repeat(Report(70), reports) + records + ClosingText()) return true;
-  }
-  return false;
+// Whether `actual` is `expected`; a failure names the first byte that differs
+// and shows the record there, not the whole of two long listings.
+::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  const std::size_t record = at / kListRecordLength * kListRecordLength;
+  return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                       << " were expected, first differing at byte " << at << ": \""
+                                       << actual.substr(record, kListRecordLength) << "\" instead of \""
+                                       << expected.substr(record, kListRecordLength) << "\"";
 }
 
 TEST(ListingOpeningEndToEnd, TwoRunsOnOneListingNeverMixTheirRecords) {
-  // Either one run comes after the other and the listing holds both, or the
-  // second meets the listing held and quits without writing anything.
+  // A run held inside a write to its console keeps the listing: a second run
+  // on it meets the listing held and quits without writing anything. Once the
+  // first has ended, the same second run appends behind it.
   constexpr int kEntries = 4000;
   const std::string a_records = TaggedRecords('A', kEntries);
   const std::string b_records = TaggedRecords('B', kEntries);
-  const std::string busy = QuitAfterFive(70);
-  int both = 0;
-  int one = 0;
-  for (int round = 0; round < 8; ++round) {
+  // The first run is held after its first, fifth or last write of echo.
+  for (const int writes : {1, 5, (kEntries - 1) / kEchoLinesPerWrite}) {
+    SCOPED_TRACE("the first run held after " + std::to_string(writes) + " writes of echo");
     TempDir dir;
     dir.Write("a.bbs", TaggedList('A', kEntries));
     dir.Write("b.bbs", TaggedList('B', kEntries));
     dir.Write("out.lst", kEarlierListing);
-    KevraProcess a(dir.path(), Arguments("a.bbs", "out.lst", {"/O"}), {}, dir.Join("a.console"));
-    KevraProcess b(dir.path(), Arguments("b.bbs", "out.lst", {"/O"}), {}, dir.Join("b.console"));
-    const int a_exit = a.Finish().exit_code;
-    const int b_exit = b.Finish().exit_code;
-    const std::string a_console = dir.Read("a.console");
-    const std::string b_console = dir.Read("b.console");
-    const std::string listing = dir.Read("out.lst");
-    const bool a_wrote = a_exit == 0 && Wrote(a_console, a_records);
-    const bool b_wrote = b_exit == 0 && Wrote(b_console, b_records);
-    const bool a_busy = a_exit == 1 && a_console == busy;
-    const bool b_busy = b_exit == 1 && b_console == busy;
-    ASSERT_TRUE((a_wrote || a_busy) && (b_wrote || b_busy) && (a_wrote || b_wrote))
-        << "round " << round << ": exit codes " << a_exit << " and " << b_exit << ", consoles starting \""
-        << a_console.substr(0, 40) << "\" and \"" << b_console.substr(0, 40) << "\"";
-    if (a_wrote && b_wrote) {
-      ++both;
-      EXPECT_TRUE(listing == kEarlierListing + a_records + b_records ||
-                  listing == kEarlierListing + b_records + a_records)
-          << "round " << round << ": the two runs' records are mixed";
-    } else {
-      ++one;
-      EXPECT_EQ(listing, kEarlierListing + (a_wrote ? a_records : b_records)) << "round " << round;
-    }
+    KevraLimits one_page;
+    one_page.console_capacity = kOnePageConsole;
+    KevraProcess a(dir.path(), Arguments("a.bbs", "out.lst", {"/O"}), one_page);
+    const std::size_t held = static_cast<std::size_t>(writes) * kEchoLinesPerWrite * kListRecordLength;
+    ASSERT_TRUE(a.ReadConsole(held - kEchoLinesPerWrite * kListRecordLength));
+    ASSERT_TRUE(a.WaitForFileSize(dir.Join("out.lst"), static_cast<std::int64_t>(kEarlierListing.size() + held)));
+
+    const RunResult refused = RunKevra(dir.path(), Arguments("b.bbs", "out.lst", {"/O"}));
+    EXPECT_TRUE(SameBytes(refused.console, QuitAfterFive(70)));
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_TRUE(SameBytes(dir.Read("out.lst"), kEarlierListing + a_records.substr(0, held)));
+
+    const RunResult first = a.Finish();
+    EXPECT_TRUE(SameBytes(first.console, a_records + ClosingText()));
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_TRUE(SameBytes(dir.Read("out.lst"), kEarlierListing + a_records));
+
+    const RunResult after = RunKevra(dir.path(), Arguments("b.bbs", "out.lst", {"/O"}));
+    EXPECT_TRUE(SameBytes(after.console, b_records + ClosingText()));
+    EXPECT_EQ(after.exit_code, 0);
+    EXPECT_TRUE(SameBytes(dir.Read("out.lst"), kEarlierListing + a_records + b_records));
   }
-  std::printf("two runs on one listing: %d rounds one after the other, %d with the second refused\n", both, one);
 }
 
 }  // namespace

@@ -86,22 +86,25 @@ TEST(ParseCommandTail, NameLengthWithoutDashComesFromTheOptionTextStart) {
 struct PathCase {
   std::string options;
   std::string path;
+  std::string typed_path;  // the same path as typed
   bool overwrite;
 };
 
 TEST(ParseCommandTail, DirectoryPathAndOverwrite) {
   const std::vector<PathCase> cases = {
-      {"/N1-12", "", false},
-      {"/F /N1-12", "\\", false},
-      {"/FD:\\CD", "D:\\CD\\", false},
-      {"/FD:\\CD\\ /N1-12", "D:\\CD\\", false},
-      {"/fc:\\files", "C:\\FILES\\", false},
-      {"/O /N1-12", "", true},
-      {"/FC:\\OLD/OUT", "C:\\OLD/OUT\\", true},  // "/O" anywhere, even inside the path
+      {"/N1-12", "", "", false},
+      {"/F /N1-12", "\\", "\\", false},
+      {"/FD:\\CD", "D:\\CD\\", "D:\\CD\\", false},
+      {"/FD:\\CD\\ /N1-12", "D:\\CD\\", "D:\\CD\\", false},
+      {"/fc:\\files", "C:\\FILES\\", "c:\\files\\", false},
+      {"/n1-12 /fSrv/Files ", "SRV/FILES\\", "Srv/Files\\", false},
+      {"/O /N1-12", "", "", true},
+      {"/FC:\\OLD/OUT", "C:\\OLD/OUT\\", "C:\\OLD/OUT\\", true},  // "/O" anywhere, even inside the path
   };
   for (const PathCase& c : cases) {
     const Options o = ParseCommandTail("IN.BBS OUT.LST " + c.options);
     EXPECT_EQ(o.directory_path, c.path) << c.options;
+    EXPECT_EQ(o.typed_directory_path, c.typed_path) << c.options;
     EXPECT_EQ(o.overwrite_allowed, c.overwrite) << c.options;
   }
 }

@@ -90,7 +90,7 @@ const std::vector<std::string> kAreaMarksListing = {
 std::string Summary(int entries, int records) {
   return std::to_string(entries) + (entries == 1 ? " entry" : " entries") + " converted, " + std::to_string(records) +
          (records == 1 ? " record" : " records") +
-         " written into OUT.LST from record 1, 0 descriptions cut at 19 lines";
+         " written into out.lst from record 1, 0 descriptions cut at 19 lines";
 }
 
 TEST(PublishedLayouts, ContinuationColumnTakesTheTextLeftOfTheDescription) {
@@ -263,7 +263,7 @@ TEST(PublishedLayouts, LikelyTypingMistakesAreWarnedAbout) {
        "counter.bbs",
        {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C32", "/Fnodir"},
        counter_listing,
-       {"the /F directory {dir}/NODIR does not exist, so no size or date can be taken from it", Summary(2, 3)}},
+       {"the /F directory {dir}/nodir does not exist, so no size or date can be taken from it", Summary(2, 3)}},
       {"an /F path too long for a search to hold a name",
        "counter.bbs",
        {"/N1-12", "/S14-8", "/T23-8", "/D37", "/C32", long_path},
@@ -277,13 +277,13 @@ TEST(PublishedLayouts, LikelyTypingMistakesAreWarnedAbout) {
        {},
        {nothing_converted,
         "no entry was converted: no line reaches the description column 90 (the longest has 78 characters)",
-        "0 entries converted, 0 records written into OUT.LST, 0 descriptions cut at 19 lines"}},
+        "0 entries converted, 0 records written into out.lst, 0 descriptions cut at 19 lines"}},
       {"every description cleans to nothing",
        "empty_descriptions.bbs",
        {"/N1-12", "/S14-8", "/T23-8", "/D60"},
        {},
        {nothing_converted, "no entry was converted: every description cleans to nothing",
-        "0 entries converted, 0 records written into OUT.LST, 0 descriptions cut at 19 lines"}},
+        "0 entries converted, 0 records written into out.lst, 0 descriptions cut at 19 lines"}},
   };
   for (const LayoutCase& c : cases) ExpectConverted(c);
 }

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/list_lines.h"
@@ -47,10 +52,31 @@ struct TerminalRun {
   std::string errors;    // standard error
 };
 
+// Waits until `child` is inside a write to its standard output, as
+// /proc/PID/syscall tells (the call's number and its first argument), where
+// a terminal that is no longer read holds it. Where /proc does not tell, it
+// returns at once: the terminal that is not read keeps the run from its end
+// all the same, so the stop comes in the middle of the run either way.
+void WaitUntilHeldWritingTheTerminal(pid_t child) {
+  const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+  const std::string writing_standard_output = std::to_string(SYS_write) + " 0x1 ";
+  // Only turns a hang into a failure.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::ifstream file(path);
+    std::string call;
+    if (!std::getline(file, call)) return;
+    if (call.rfind(writing_standard_output, 0) == 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ADD_FAILURE() << "the run was never held in a write to its terminal";
+}
+
 // Runs kevra in `directory` with a new pseudo-terminal as its controlling
 // terminal (standard input and output) and standard error on a pipe. Once
-// `trigger_bytes` have reached the terminal, `interrupt` gets the terminal's
-// master side and the child.
+// `trigger_bytes` have been read from the terminal, it is left unread until
+// the run is held in a write to it; then `interrupt` gets the terminal's
+// master side and the child, and the rest is read.
 TerminalRun RunOnTerminal(const std::string& directory, std::size_t trigger_bytes,
                           const std::function<void(int master, pid_t child)>& interrupt) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -92,10 +118,20 @@ TerminalRun RunOnTerminal(const std::string& directory, std::size_t trigger_byte
   ::close(error_pipe[1]);
 
   TerminalRun run;
+  char buffer[4096];
+  while (run.terminal.size() < trigger_bytes) {
+    const ssize_t n = ::read(master, buffer, std::min(sizeof buffer, trigger_bytes - run.terminal.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // the run ended before the trigger: what it did is checked
+    run.terminal.append(buffer, static_cast<std::size_t>(n));
+  }
+  if (run.terminal.size() == trigger_bytes) {
+    WaitUntilHeldWritingTheTerminal(child);
+    interrupt(master, child);
+  }
+
   pollfd streams[2] = {{master, POLLIN, 0}, {error_pipe[0], POLLIN, 0}};
   std::string* texts[2] = {&run.terminal, &run.errors};
-  bool interrupted = false;
-  char buffer[4096];
   while (streams[0].fd >= 0 || streams[1].fd >= 0) {
     if (::poll(streams, 2, -1) < 0) {
       if (errno == EINTR) continue;
@@ -110,10 +146,6 @@ TerminalRun RunOnTerminal(const std::string& directory, std::size_t trigger_byte
         // The master side reads EIO once the program has closed the terminal.
         streams[i].fd = -1;
       }
-    }
-    if (!interrupted && run.terminal.size() >= trigger_bytes) {
-      interrupt(master, child);
-      interrupted = true;
     }
   }
   ::close(master);
@@ -150,7 +182,8 @@ TEST(StopSignalEndToEnd, MidRunOnATerminalLeavesWholeRecordsAndATidyTerminal) {
   };
   for (const StopCase& c : cases) {
     std::filesystem::remove(dir.Join("out.lst"));
-    // Stop once about a fifth of the run has reached the terminal.
+    // Stop once about a fifth of the run has reached the terminal and the
+    // run is held writing more to it.
     const TerminalRun run = RunOnTerminal(dir.path(), 2000 * kRecord, c.interrupt);
     EXPECT_EQ(run.status, 128 + c.signal_number) << c.what;
 
@@ -169,7 +202,7 @@ TEST(StopSignalEndToEnd, MidRunOnATerminalLeavesWholeRecordsAndATidyTerminal) {
         std::to_string(records / 2) + " entries converted" + (records % 2 == 0 ? "" : " and one in part");
     EXPECT_EQ(run.errors, "kevra: stopped by " + std::string(c.signal_name) + ": " + entries + ", " +
                               std::to_string(records) +
-                              " records written into OUT.LST from record 1, 0 descriptions cut at 19 lines\n")
+                              " records written into out.lst from record 1, 0 descriptions cut at 19 lines\n")
         << c.what;
   }
 }

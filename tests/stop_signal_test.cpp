@@ -84,6 +84,8 @@ void SweepStops(bool listing_exists, bool terminal) {
     const std::string written = run.listing.substr(before.size());
     EXPECT_EQ(written.size() % kRecord, 0u) << where;
     EXPECT_TRUE(StartsWith(clean_records, written)) << where << "a record differs from the clean run's";
+    // A listing the run created is not left behind while it holds no record.
+    EXPECT_EQ(run.listing_exists, listing_exists || !written.empty()) << where;
 
     // At most the record whose check came before the signal is written after it.
     int late_writes = 0;
@@ -109,10 +111,6 @@ void SweepStops(bool listing_exists, bool terminal) {
     } else {
       EXPECT_EQ(run.errors, "") << where;
       EXPECT_EQ(written, "") << where;
-      // FakeRun before the loop: a listing that was not there is at most created empty.
-      if (!listing_exists) {
-        EXPECT_TRUE(!run.listing_exists || run.listing.empty()) << where;
-      }
     }
   }
   EXPECT_GT(stopped_runs, static_cast<int>(clean.calls.size()) / 2);
@@ -130,6 +128,40 @@ TEST(StopSignal, BeforeTheListingIsOpenedLeavesNoListing) {
   EXPECT_EQ(run.errors, "");
 }
 
+TEST(StopSignal, BeforeTheFirstRecordRemovesOnlyAListingTheRunCreated) {
+  struct Case {
+    const char* what;
+    bool listing_exists;
+    std::string listing;  // what it holds before the run
+  };
+  const std::vector<Case> cases = {
+      {"no listing", false, ""},
+      {"an empty listing", true, ""},
+      {"a listing of two records", true, kExisting},
+  };
+  for (const Case& c : cases) {
+    MemoryEnv host = BuildHost(false);
+    if (c.listing_exists) host.AddFile("out.lst", c.listing);
+    // The signal comes while the listing is opened, before its first record.
+    const FakeRun clean = RunStopped(host, -1, false);
+    int opening = 0;
+    while (!(clean.calls[static_cast<std::size_t>(opening)].op == Op::kOpen &&
+             clean.calls[static_cast<std::size_t>(opening)].path == "out.lst")) {
+      ++opening;
+    }
+    const FakeRun run = RunStopped(host, opening + 1, false);
+    EXPECT_EQ(run.exit_code, 128 + SIGINT) << c.what;
+    EXPECT_EQ(run.listing_exists, c.listing_exists) << c.what;
+    EXPECT_EQ(run.listing, c.listing) << c.what;
+    EXPECT_EQ(run.open_handles, 0) << c.what;
+    EXPECT_EQ(run.console, "") << c.what;
+    EXPECT_EQ(run.errors,
+              "kevra: stopped by SIGINT: 0 entries converted, 0 records written into out.lst, 0 descriptions cut at "
+              "19 lines\n")
+        << c.what;
+  }
+}
+
 TEST(StopSignal, SummaryNamesTheSignalAndThePartOfAnEntry) {
   // Stop after the first record of the first entry, which runs over two.
   const MemoryEnv host = BuildHost(false);
@@ -140,7 +172,7 @@ TEST(StopSignal, SummaryNamesTheSignalAndThePartOfAnEntry) {
   EXPECT_EQ(run.exit_code, 128 + SIGINT);
   EXPECT_EQ(run.listing, clean.listing.substr(0, kRecord));
   EXPECT_EQ(run.errors,
-            "kevra: stopped by SIGINT: 0 entries converted and one in part, 1 record written into OUT.LST from record "
+            "kevra: stopped by SIGINT: 0 entries converted and one in part, 1 record written into out.lst from record "
             "1, 0 descriptions cut at 19 lines\n");
 }
 

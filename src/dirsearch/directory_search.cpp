@@ -56,6 +56,7 @@ std::uint8_t AttributesOf(const std::string& name, const FileInfo& info) {
   switch (info.type) {
     case FileInfo::Type::kDirectory: bits |= attr::kDirectory; break;
     case FileInfo::Type::kRegular: bits |= attr::kArchive; break;
+    case FileInfo::Type::kStream:
     case FileInfo::Type::kOther: bits |= attr::kSystem; break;
   }
   if (name.size() > 1 && name.front() == '.' && name != "..") bits |= attr::kHidden;

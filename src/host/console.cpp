@@ -37,6 +37,7 @@ Console::Console(Env& env) : env_(env), terminal_(env.ConsoleIsTerminal()) {}
 Console::~Console() { Finish(); }
 
 void Console::WriteOut(std::string& bytes) {
+  if (silenced_) bytes.clear();
   while (!bytes.empty()) {
     std::size_t written = 0;
     const int error = env_.WriteConsole(bytes.data(), bytes.size(), &written);
@@ -98,6 +99,11 @@ void Console::Finish() noexcept {
     // Nowhere left to report a console that cannot be written.
     pending_.clear();
   }
+}
+
+void Console::Silence() noexcept {
+  silenced_ = true;
+  pending_.clear();
 }
 
 }  // namespace kevra

@@ -30,6 +30,9 @@ class Console {
   void Flush();
   // Best effort on the way out: flushes and restores the terminal's colours.
   void Finish() noexcept;
+  // From now on nothing reaches standard output, the echo still buffered
+  // included: standard output is a file that must stay as it is.
+  void Silence() noexcept;
 
  private:
   // Writes all of `bytes` out, taking what went out off its front, so that a
@@ -41,6 +44,7 @@ class Console {
   Env& env_;
   const bool terminal_;
   bool coloured_ = false;
+  bool silenced_ = false;
   std::string pending_;          // echo lines not yet written
   std::int64_t last_flush_ = 0;  // steady time of the last write-out, on a terminal
 };

@@ -34,7 +34,9 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
   FileInfo info;
   const std::string exact = JoinHostPath(directory, component);
   int error = env.Stat(exact, &info);
-  if (error == 0) {
+  // A loop of symbolic links is an entry of that name all the same; what
+  // the name is asked for later finds that it names no file.
+  if (error == 0 || error == ELOOP) {
     *host_name = std::string(component);
     return 0;
   }
@@ -89,6 +91,38 @@ std::string_view LastComponent(std::string_view name) {
   return name.substr(at);
 }
 
+std::string SpelledOnDisk(std::string_view typed, std::string_view host_path) {
+  std::vector<std::string_view> on_disk;
+  std::size_t at = 0;
+  while (at < host_path.size()) {
+    std::size_t end = host_path.find('/', at);
+    if (end == std::string_view::npos) end = host_path.size();
+    if (end > at) on_disk.push_back(host_path.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string_view rest = typed;
+  std::string spelled;
+  if (HasDrive(rest)) {
+    spelled.append(rest.substr(0, 2));
+    rest.remove_prefix(2);
+  }
+  const std::vector<std::string_view> parts = SplitComponents(rest);
+  if (parts.size() != on_disk.size()) return std::string(typed);
+  std::size_t next = 0;
+  at = 0;
+  while (at < rest.size()) {
+    if (IsSeparator(rest[at])) {
+      spelled.push_back(rest[at++]);
+      continue;
+    }
+    const std::string_view part = parts[next];
+    spelled.append(HasWildcard(part) ? part : on_disk[next]);
+    ++next;
+    at += part.size();
+  }
+  return spelled;
+}
+
 int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool resolve_leaf) {
   ResolvedName& result = *resolved;
   result = ResolvedName{};
@@ -118,10 +152,11 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
     result.directory = JoinHostPath(result.directory, host_name);
   }
   if (!parts.empty() || result.directory == "/") {
-    // The path must name a directory: a file in its place is a missing directory.
+    // The path must name a directory: a file, or a loop of symbolic links, in
+    // its place is a missing directory.
     FileInfo info;
     const int error = env.Stat(result.directory, &info);
-    if (error != 0 && !IsMissingEntry(error)) return error;
+    if (error != 0 && !IsMissingEntry(error) && error != ELOOP) return error;
     if (error != 0 || info.type != FileInfo::Type::kDirectory) {
       result.status = ResolvedName::Status::kDirectoryMissing;
       return 0;

@@ -47,6 +47,12 @@ std::string JoinHostPath(const std::string& directory, std::string_view leaf);
 // The last component of a DOS-form name, as written.
 std::string_view LastComponent(std::string_view name);
 
+// `typed`, a DOS-form name as the user typed it, spelled as its entry is on
+// disk: each component replaced by the one of `host_path`, the host path it
+// resolved to. The drive, the separators and a component holding a wild card
+// stay as typed; so does the whole name when the two do not correspond.
+std::string SpelledOnDisk(std::string_view typed, std::string_view host_path);
+
 // Resolves the directory part of `name` into `resolved`, and its leaf too
 // unless `resolve_leaf` is false or the leaf is empty or holds a wildcard.
 // Returns 0, or the host error met on the way other than a missing entry;

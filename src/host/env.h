@@ -10,7 +10,8 @@
 namespace kevra {
 
 struct FileInfo {
-  enum class Type { kRegular, kDirectory, kOther };
+  // kStream: a FIFO, a pipe or a socket, whose bytes go in order, at no position.
+  enum class Type { kRegular, kDirectory, kStream, kOther };
   Type type = Type::kOther;
   std::int64_t size = 0;
   std::int64_t mtime = 0;  // seconds since the epoch
@@ -27,6 +28,8 @@ inline bool SameFile(const FileInfo& a, const FileInfo& b) {
 
 enum class OpenMode {
   kRead,       // existing file, read only
+  kPeek,       // existing file, read only, and the opening never waits (for a
+               // FIFO's writer, say)
   kReadWrite,  // existing file, read and write
   kWriteOnly,  // existing file, write only
   kCreateNew,  // read and write, made new: fails with EEXIST when the name is
@@ -62,9 +65,13 @@ class Env {
   // Writes console bytes to standard output; *written may be less than n.
   virtual int WriteConsole(const char* data, std::size_t n, std::size_t* written) = 0;
   virtual bool ConsoleIsTerminal() = 0;
+  // What standard output is, as StatHandle tells of an open file.
+  virtual int StatConsole(FileInfo* info) = 0;
   // Writes the program's own words for the user to standard error; *written
   // may be less than n.
   virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;
+  // What standard error is, as StatHandle tells of an open file.
+  virtual int StatErrorStream(FileInfo* info) = 0;
   // The absolute path of the working directory, to show where a name was looked up.
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.

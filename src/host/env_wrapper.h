@@ -33,9 +33,11 @@ class EnvWrapper : public Env {
     return target_.WriteConsole(data, n, written);
   }
   bool ConsoleIsTerminal() override { return target_.ConsoleIsTerminal(); }
+  int StatConsole(FileInfo* info) override { return target_.StatConsole(info); }
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
     return target_.WriteError(data, n, written);
   }
+  int StatErrorStream(FileInfo* info) override { return target_.StatErrorStream(info); }
   int WorkingDirectory(std::string* path) override { return target_.WorkingDirectory(path); }
   int StopSignal() override { return target_.StopSignal(); }
   int CurrentTime(std::int64_t* seconds) override { return target_.CurrentTime(seconds); }

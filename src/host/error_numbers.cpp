@@ -40,7 +40,9 @@ FailureCause FailureCauseFor(int error) {
     case ETXTBSY:
     case EAGAIN: return FailureCause::kHeldElsewhere;
     case EROFS: return FailureCause::kReadOnlyDisk;
+    case EFBIG: return FailureCause::kFileSizeLimit;
     case EISDIR: return FailureCause::kIsDirectory;
+    case ESPIPE: return FailureCause::kNoPositions;
     default: return FailureCause::kUnstated;
   }
 }

@@ -18,6 +18,7 @@ bool IsControl(char c) {
 }  // namespace
 
 void ErrorStream::Line(std::string_view text) noexcept {
+  if (silenced_) return;
   try {
     console_.Flush();
   } catch (...) {

@@ -17,10 +17,14 @@ class ErrorStream {
   // A failure to write either stream is passed over: these lines only explain
   // a run and never change it.
   void Line(std::string_view text) noexcept;
+  // From now on no line reaches standard error: it is a file that must stay
+  // as it is.
+  void Silence() noexcept { silenced_ = true; }
 
  private:
   Env& env_;
   Console& console_;
+  bool silenced_ = false;
 };
 
 }  // namespace kevra

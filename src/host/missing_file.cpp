@@ -2,6 +2,8 @@
 // the names it would be with one separator put back.
 #include "host/missing_file.h"
 
+#include <cerrno>
+
 #include "host/dos_path.h"
 #include "host/file_lookup.h"
 #include "host/run_error.h"
@@ -34,14 +36,15 @@ std::string WrittenDirectory(std::string_view name) {
   return directory;
 }
 
-void Analyse(Env& env, std::string_view name, MissingFile& result) {
+void Analyse(Env& env, std::string_view name, std::string_view typed, MissingFile& result) {
   ResolvedName resolved;
   if (ResolveName(env, name, &resolved) != 0) return;  // the host failed: the reason stays unknown
   switch (resolved.status) {
     case ResolvedName::Status::kNoSuchDrive: result.reason = MissingFile::Reason::kNoSuchDrive; return;
     case ResolvedName::Status::kDirectoryMissing:
       result.reason = MissingFile::Reason::kDirectoryMissing;
-      result.directory = Absolute(env, WrittenDirectory(name));
+      // A directory that is not there is shown as typed.
+      result.directory = Absolute(env, WrittenDirectory(typed));
       return;
     case ResolvedName::Status::kLeafMissing:
       result.reason = MissingFile::Reason::kNothingThere;
@@ -50,29 +53,44 @@ void Analyse(Env& env, std::string_view name, MissingFile& result) {
     case ResolvedName::Status::kFound: break;
   }
   result.directory = Absolute(env, resolved.directory);
+  const std::string path = resolved.Path();
   if (resolved.leaf.empty()) {
     result.reason = MissingFile::Reason::kNotAFile;  // the name ends with a separator
+    result.spelled = SpelledOnDisk(typed, path);
     return;
   }
   if (resolved.leaf.front() == '.') {
     result.reason = MissingFile::Reason::kHidden;
+    result.spelled = SpelledOnDisk(typed, path);
     return;
   }
   FileInfo info;
-  if (env.Stat(resolved.Path(), &info) == 0 && info.type != FileInfo::Type::kRegular) {
+  const int error = env.Stat(path, &info);
+  if (error == 0 && info.type != FileInfo::Type::kRegular) {
     result.reason = MissingFile::Reason::kNotAFile;
+  } else if (error == ELOOP) {
+    result.reason = MissingFile::Reason::kLinkLoop;
+  } else {
+    return;
   }
+  result.spelled = SpelledOnDisk(typed, path);
 }
 
-std::string NameWithSeparatorPutBack(Env& env, std::string_view name) {
-  if (name.size() > kLongestProbedName) return {};
+// `name` with a backslash put in at `at`.
+std::string WithSeparatorAt(std::string_view name, std::size_t at) {
+  std::string candidate(name.substr(0, at));
+  candidate.push_back('\\');
+  candidate.append(name.substr(at));
+  return candidate;
+}
+
+std::string NameWithSeparatorPutBack(Env& env, std::string_view name, std::string_view typed) {
+  if (name.size() > kLongestProbedName || typed.size() != name.size()) return {};
   for (std::size_t at = 1; at < name.size(); ++at) {
     if (IsSeparator(name[at - 1]) || IsSeparator(name[at])) continue;
-    std::string candidate(name.substr(0, at));
-    candidate.push_back('\\');
-    candidate.append(name.substr(at));
     try {
-      if (FindNormalFile(env, candidate)) return candidate;
+      const LookedUp found = LookUpName(env, WithSeparatorAt(name, at));
+      if (found.normal_file) return SpelledOnDisk(WithSeparatorAt(typed, at), found.host_path);
     } catch (const RunError&) {
       // A name the file services refuse names nothing.
     }
@@ -82,7 +100,7 @@ std::string NameWithSeparatorPutBack(Env& env, std::string_view name) {
 
 }  // namespace
 
-MissingDirectory DiagnoseDirectory(Env& env, std::string_view path) {
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path, std::string_view typed) {
   MissingDirectory result;
   try {
     ResolvedName resolved;
@@ -104,23 +122,24 @@ MissingDirectory DiagnoseDirectory(Env& env, std::string_view path) {
       return result;
     }
     result.reason = MissingDirectory::Reason::kMissing;
-    result.directory = Absolute(env, WrittenDirectory(path));
+    // A directory that is not there is shown as typed.
+    result.directory = Absolute(env, WrittenDirectory(typed));
   } catch (const RunError&) {
     result.reason = MissingDirectory::Reason::kNone;  // a name the file services refuse: the search says nothing
   }
   return result;
 }
 
-MissingFile DiagnoseMissingFile(Env& env, std::string_view name) {
+MissingFile DiagnoseMissingFile(Env& env, std::string_view name, std::string_view typed) {
   MissingFile result;
   try {
     CheckFileName(name, NameUse::kLookup);
-    Analyse(env, name, result);
+    Analyse(env, name, typed, result);
   } catch (const RunError&) {
     result.reason = MissingFile::Reason::kUnknown;
   }
   if (result.reason == MissingFile::Reason::kNothingThere || result.reason == MissingFile::Reason::kDirectoryMissing) {
-    result.with_separator = NameWithSeparatorPutBack(env, name);
+    result.with_separator = NameWithSeparatorPutBack(env, name, typed);
   }
   return result;
 }

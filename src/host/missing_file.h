@@ -16,14 +16,18 @@ struct MissingFile {
     kNothingThere,      // the directory holds nothing of that name, or nothing the wild card matches
     kNotAFile,          // the name is a directory's or a special file's
     kHidden,            // the name starts with a dot
+    kLinkLoop,          // the name is a loop of symbolic links
     kUnknown,           // the host failed while looking, or the file has come since
   };
   Reason reason = Reason::kUnknown;
   // Where the name was looked for, as a host path: absolute when the working
   // directory is known; empty for the working directory when it is not.
   std::string directory;
-  // The name with one backslash put back so that it names a normal file;
-  // empty when no such name exists.
+  // The name as spelled on disk when it names an entry there that is no
+  // normal file (a directory, a hidden file); empty otherwise.
+  std::string spelled;
+  // The name with one backslash put back so that it names a normal file, as
+  // that file is spelled on disk; empty when no such name exists.
   std::string with_separator;
 };
 
@@ -39,12 +43,14 @@ struct MissingDirectory {
 };
 
 // Looks at the DOS-form directory `path` (ending with a separator) that
-// searches are made in.
-MissingDirectory DiagnoseDirectory(Env& env, std::string_view path);
+// searches are made in; `typed` is the same path as the user typed it, for
+// a directory that is not there.
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path, std::string_view typed);
 
-// Looks again at a DOS-form `name` that the existence check did not find.
+// Looks again at a DOS-form `name` that the existence check did not find;
+// `typed` is the same name as the user typed it, for the spellings.
 // Host failures on the way only make the answer less precise; nothing throws
 // but std::bad_alloc.
-MissingFile DiagnoseMissingFile(Env& env, std::string_view name);
+MissingFile DiagnoseMissingFile(Env& env, std::string_view name, std::string_view typed);
 
 }  // namespace kevra

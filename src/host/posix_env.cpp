@@ -21,6 +21,8 @@ void Describe(const struct stat& st, FileInfo* info) {
     info->type = FileInfo::Type::kRegular;
   } else if (S_ISDIR(st.st_mode)) {
     info->type = FileInfo::Type::kDirectory;
+  } else if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+    info->type = FileInfo::Type::kStream;
   } else {
     info->type = FileInfo::Type::kOther;
   }
@@ -81,12 +83,20 @@ class PosixEnv final : public Env {
     int flags = O_CLOEXEC;
     switch (mode) {
       case OpenMode::kRead: flags |= O_RDONLY; break;
+      case OpenMode::kPeek: flags |= O_RDONLY | O_NONBLOCK | O_NOCTTY; break;
       case OpenMode::kReadWrite: flags |= O_RDWR; break;
       case OpenMode::kWriteOnly: flags |= O_WRONLY; break;
       case OpenMode::kCreateNew: flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     }
-    const int fd = Uninterrupted([&] { return ::open(path.c_str(), flags, 0666); });
+    // No opening waits for another program: a FIFO or a device that would
+    // hold it opens or fails at once; reads and writes then wait as usual.
+    const int fd = Uninterrupted([&] { return ::open(path.c_str(), flags | O_NONBLOCK, 0666); });
     if (fd < 0) return errno;
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
+      const int error = errno;
+      ::close(fd);
+      return error;
+    }
     *handle = fd;
     return 0;
   }
@@ -131,9 +141,13 @@ class PosixEnv final : public Env {
 
   bool ConsoleIsTerminal() override { return ::isatty(STDOUT_FILENO) == 1; }
 
+  int StatConsole(FileInfo* info) override { return StatHandle(STDOUT_FILENO, info); }
+
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
     return Transferred(Uninterrupted([&] { return ::write(STDERR_FILENO, data, n); }), written);
   }
+
+  int StatErrorStream(FileInfo* info) override { return StatHandle(STDERR_FILENO, info); }
 
   int WorkingDirectory(std::string* path) override {
     std::vector<char> buffer(4096);

@@ -24,8 +24,16 @@ bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
 
 // A link that loops names no file either.
 [[noreturn]] void ThrowOpeningError(int error) {
-  if (error == ELOOP) throw RunError(err::kPathFileAccessError);
+  if (error == ELOOP) throw RunError(err::kPathFileAccessError, FailureCause::kLinkLoop);
   ThrowHostError(HostOp::kCreate, error);
+}
+
+// A directory cannot hold records, and a FIFO or socket is never opened: it
+// could hold the opening until a reader comes, and would hand the records on
+// in the order written, not at their positions.
+void RefuseKindThatTakesNoRecords(FileInfo::Type type) {
+  if (type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError, FailureCause::kIsDirectory);
+  if (type == FileInfo::Type::kStream) throw RunError(err::kDeviceIoError, FailureCause::kNoPositions);
 }
 
 // Same file, or no way to tell (a host that knows no file identities).
@@ -157,7 +165,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         continue;
       }
       if (error != 0) ThrowOpeningError(error);
-      if (info.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
+      RefuseKindThatTakesNoRecords(info.type);
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
       const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
@@ -173,8 +181,8 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
     if (create) TakeLock(env, handle, pending);
     FileInfo opened;
     if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
-    if (opened.type == FileInfo::Type::kDirectory) throw RunError(err::kPathFileAccessError);
-    // Devices and FIFOs are written as they are: no lock, nothing to check.
+    RefuseKindThatTakesNoRecords(opened.type);
+    // Devices are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
     if (regular) {
       if (!create) TakeLock(env, handle, pending);
@@ -218,7 +226,7 @@ RecordFile::~RecordFile() {
 }
 
 std::int16_t RecordFile::WholeRecords() {
-  if (!open_) throw RunError(err::kBadFileNumber);
+  if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
   std::int64_t length = 0;
   const int error = env_.Length(handle_, &length);
   if (error != 0) ThrowHostError(HostOp::kOther, error);
@@ -226,7 +234,7 @@ std::int16_t RecordFile::WholeRecords() {
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
-  if (!open_) throw RunError(err::kBadFileNumber);
+  if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
   if (number < 1) throw RunError(err::kBadRecordNumber);
   if (read_only_) throw RunError(err::kPathFileAccessError);
   const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_length_;
@@ -242,7 +250,8 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
       // over the bytes. The handle stays with the file until the run ends.
       env_.Truncate(handle_, offset);
       open_ = false;
-      throw RunError(err::kDiskFull);
+      closed_by_ = error == EFBIG ? FailureCause::kFileSizeLimit : FailureCause::kUnstated;
+      throw RunError(err::kDiskFull, closed_by_);
     }
     if (error != 0) ThrowHostError(HostOp::kWrite, error);
     done += written;
@@ -266,6 +275,10 @@ void RecordFile::CloseAfterQuit() noexcept {
   handle_held_ = false;
   open_ = false;
   CloseQuietly(env_, handle_);
+}
+
+void RecordFile::RemoveIfUnused() noexcept {
+  if (handle_held_ && created_) RemoveWhenEmpty(env_, handle_, path_, record_length_);
 }
 
 }  // namespace kevra

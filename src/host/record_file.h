@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/env.h"
+#include "host/run_error.h"
 
 namespace kevra {
 
@@ -30,7 +31,9 @@ class RecordFile {
 
   // Opens `name`, keeping its contents, or creates it new under the last
   // component of `typed_name`, the spelling the user typed, without following
-  // a symbolic link there (one that names nothing fails with 75). A regular
+  // a symbolic link there (one that names nothing, or a loop of them, fails
+  // with 75; a FIFO, a pipe or a socket, which takes no record at its
+  // position, fails with 57 and is never opened). A regular
   // file is locked against every other opening (70 while another holds it)
   // and must still be the file the name names once locked; an existing one
   // must read as a listing of whole records. Without `may_exist`, a regular
@@ -53,20 +56,27 @@ class RecordFile {
   // (from 1). 63 for a number below 1; 75 for a file opened for reading only;
   // 61 when the disk or the file-size limit takes less than the whole record:
   // the file is cut back to the record's start, so that it holds whole
-  // records only, and is closed to the run, so later writes give 52.
+  // records only, and is closed to the run, so later writes give 52. Both
+  // carry the file-size limit as their cause when it was the limit.
   void WriteRecord(std::int16_t number, std::string_view record);
   void Close();
+  // The host path of the file, which tells how its name is spelled on disk.
+  const std::string& path() const { return path_; }
   // For a run that the error trap ends: a file this opening created that
   // holds no whole record is removed, then the file is closed. Never fails.
   void CloseAfterQuit() noexcept;
+  // For a run that a stop signal ends: a file this opening created that holds
+  // no whole record is removed; the file stays open. Never fails.
+  void RemoveIfUnused() noexcept;
 
  private:
   RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created);
 
   Env& env_;
   const int handle_;
-  bool handle_held_ = true;  // the host handle, and with it the lock, is kept
-  bool open_ = true;         // the run may use the file
+  bool handle_held_ = true;                           // the host handle, and with it the lock, is kept
+  bool open_ = true;                                  // the run may use the file
+  FailureCause closed_by_ = FailureCause::kUnstated;  // why the run may no longer use it
   const std::string path_;
   const int record_length_;
   const bool read_only_;

@@ -9,10 +9,15 @@ namespace kevra {
 // only the explanation on standard error uses it.
 enum class FailureCause : std::uint8_t {
   kUnstated,
-  kHeldElsewhere,  // busy, or locked by another run or program
-  kReadOnlyDisk,   // the file system is mounted read-only
-  kIsDirectory,    // the name is a directory's
-  kSameAsInput,    // the listing named is the input list itself
+  kHeldElsewhere,   // busy, or locked by another run or program
+  kReadOnlyDisk,    // the file system is mounted read-only
+  kFileSizeLimit,   // the file reached the size limit of the process (ulimit -f)
+  kIsDirectory,     // the name is a directory's
+  kSameAsInput,     // the listing named is the input list itself
+  kSameAsConsole,   // the listing named is the file standard output (or error) writes into
+  kInputIsConsole,  // the input list named is the file standard output (or error) writes into
+  kLinkLoop,        // the name is a loop of symbolic links
+  kNoPositions,     // the listing takes bytes only in order, not records at their positions
 };
 
 // A failed action: carries the run-time error number the user sees (1 to 255).

@@ -12,6 +12,13 @@ namespace {
 
 constexpr int kExitNotWritten = 1;
 
+// The console's usage line is the program's own text, kept word for word;
+// this one shows every option and no drive letter, which means nothing here.
+constexpr const char* kHelpUsageLines[] = {
+    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O]",
+    "       kevra --help | -h | --version",
+};
+
 constexpr const char* kOptionLines[] = {
     "  /Ns-n    the file name starts in column s and is n characters long",
     "  /Ss-n    the size starts in column s and is n characters long",
@@ -25,9 +32,17 @@ constexpr const char* kOptionLines[] = {
     "  /Ln      accepted and passed over: records are always 78 bytes",
 };
 
+constexpr const char* kStopLines[] = {
+    "Ctrl-C, SIGTERM and SIGHUP stop a run after the record being written. A signal",
+    "ignored when kevra starts stays ignored: a run that a script starts in the",
+    "background ignores Ctrl-C, and one started under nohup ignores SIGHUP.",
+};
+
 std::string HelpText() {
-  std::string text = std::string(kUsageLine) + "\n";
+  std::string text;
+  for (const char* line : kHelpUsageLines) text += std::string(line) + "\n";
   for (const char* line : kOptionLines) text += std::string(line) + "\n";
+  for (const char* line : kStopLines) text += std::string(line) + "\n";
   text += "See man kevra.\n";
   return text;
 }

@@ -10,8 +10,10 @@
 
 namespace kevra {
 
-// The text an argument asks for: the usage line, one line per option and the
-// pointer to the manual for --help and -h, the name and version for --version.
+// The text an argument asks for: for --help and -h, a usage line of its own
+// (the console's keeps the program's wording), one line per option, what the
+// stop signals do and the pointer to the manual; the name and version for
+// --version.
 std::optional<std::string> InformationText(std::string_view argument);
 
 // When the arguments are exactly one of those requests, writes its text and

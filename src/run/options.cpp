@@ -27,12 +27,14 @@ void ReadPair(std::string_view text, std::size_t p, std::int16_t* start, std::in
   *length = NumberOf(TwoAt(text, dash == 0 ? 1 : dash + 1));
 }
 
-std::string DirectoryPathOf(std::string_view option_text) {
+// The "/F" path found in `option_text`, taken from `shown`: the same text, or
+// the same text as typed.
+std::string DirectoryPathOf(std::string_view option_text, std::string_view shown) {
   const std::size_t a = PositionOf(option_text, "/F");
   if (a == 0) return {};
   const std::size_t b = PositionOf(option_text, " ", a);
   const std::size_t end = b == 0 ? option_text.size() + 1 : b;
-  std::string path = TrimRight(option_text.substr(a + 1, end - a - 2));
+  std::string path = TrimRight(shown.substr(a + 1, end - a - 2));
   if (path.empty() || path.back() != '\\') path.push_back('\\');
   return path;
 }
@@ -100,12 +102,14 @@ Options ParseCommandTail(std::string_view raw_tail) {
   const std::size_t second_blank = rest.find(' ');
   const std::size_t output_length = second_blank == std::string_view::npos ? 0 : second_blank + 1;
   options.output_name = std::string(rest.substr(0, output_length));
+  options.typed_input_name = typed.substr(0, first_blank + 1);
   options.typed_output_name = typed.substr(first_blank + 1, output_length);
   options.option_text = std::string(rest.substr(output_length));
   options.typed_option_text = typed.substr(first_blank + 1 + output_length);
 
   const std::string_view text = options.option_text;
-  options.directory_path = DirectoryPathOf(text);
+  options.directory_path = DirectoryPathOf(text, text);
+  options.typed_directory_path = DirectoryPathOf(text, options.typed_option_text);
   options.overwrite_allowed = PositionOf(text, "/O") != 0;
   options.lists_entries_without_description = PositionOf(text, "/E") != 0;
   for (std::size_t p = PositionOf(text, "/"); p != 0; p = PositionOf(text, "/", p + 1)) {

@@ -9,13 +9,17 @@
 
 namespace kevra {
 
+// The names and the option text are read upper-cased; the typed slices of the
+// tail keep the user's spelling for what the program says about them.
 struct Options {
-  std::string input_name;                // with its terminating blank
-  std::string output_name;               // with its terminating blank, upper case
-  std::string typed_output_name;         // the same slice of the tail as the user typed it
-  std::string option_text;               // the rest of the tail
-  std::string typed_option_text;         // the same as the user typed it
+  std::string input_name;        // with its terminating blank, upper case
+  std::string output_name;       // with its terminating blank, upper case
+  std::string typed_input_name;  // the same slices of the tail as the user typed them
+  std::string typed_output_name;
+  std::string option_text;  // the rest of the tail, upper case
+  std::string typed_option_text;
   std::string directory_path;            // from "/F"; when set it ends with "\"
+  std::string typed_directory_path;      // the same as typed
   ColumnLayout columns;                  // from "/N", "/S", "/T", "/D" and "/C"
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
   bool overwrite_allowed = false;

@@ -36,6 +36,9 @@ std::vector<std::string> ExplainInputNotFound(std::string_view name, const Missi
     case MissingFile::Reason::kNotAFile:
       lines.push_back(list + " in " + Where(missing.directory) + " is a directory or a special file, not a file list");
       break;
+    case MissingFile::Reason::kLinkLoop:
+      lines.push_back(list + " in " + Where(missing.directory) + " is a loop of symbolic links, which names no file");
+      break;
     case MissingFile::Reason::kHidden:
       lines.push_back(list + " in " + Where(missing.directory) +
                       " is a hidden file (its name starts with a dot), which is not read");
@@ -50,14 +53,31 @@ std::vector<std::string> ExplainInputNotFound(std::string_view name, const Missi
   return lines;
 }
 
-std::string ExplainOutputExists(std::string_view name, ExistingOutput existing) {
-  if (existing == ExistingOutput::kNotAListing) {
-    return std::string(name) +
-           " already exists and is not a listing: KEVRA appends only to listings of 78-byte records, so name a "
-           "new file";
+std::string ExplainOutputExists(std::string_view name, ExistingOutput existing, bool append_asked) {
+  const std::string file(name);
+  // Such a name finds a file, but no listing can be opened by it, with /O or without.
+  if (file.find_first_of("*?") != std::string::npos) {
+    return file +
+           " matches a file that exists, but a wild card (* or ?) cannot name the listing; write the "
+           "listing's name in full";
   }
-  return "the listing " + std::string(name) +
-         " already exists: add /O to append this run's records to it, or name a new listing";
+  switch (existing) {
+    case ExistingOutput::kListing: break;
+    case ExistingOutput::kNotAListing:
+      if (append_asked) {
+        return file +
+               " already exists and is not a listing: KEVRA appends only to listings of 78-byte records, so name a "
+               "new file";
+      }
+      return file +
+             " already exists and is not a listing of 78-byte records: KEVRA would refuse to append to it, even with "
+             "/O, so name a new file for the listing";
+    case ExistingOutput::kUnreadable:
+      return file +
+             " already exists and could not be read to tell whether it is a listing: if it is one, add /O to append "
+             "this run's records to it; otherwise name a new file for the listing";
+  }
+  return "the listing " + file + " already exists: add /O to append this run's records to it, or name a new listing";
 }
 
 }  // namespace kevra

@@ -19,9 +19,13 @@ std::vector<std::string> ExplainInputNotFound(std::string_view name, const Missi
 enum class ExistingOutput {
   kListing,      // a listing, which /O would append to
   kNotAListing,  // a file that is not a listing of 78-byte records
+  kUnreadable,   // a file that could not be read to tell
 };
 
-// The line behind "The indicated output file already exist, pick another!".
-std::string ExplainOutputExists(std::string_view name, ExistingOutput existing);
+// The line behind "The indicated output file already exist, pick another!"
+// for the output `name`, which may hold a wild card that found the file;
+// `append_asked` when /O was given, so that the opening itself found the
+// file not to be a listing.
+std::string ExplainOutputExists(std::string_view name, ExistingOutput existing, bool append_asked);
 
 }  // namespace kevra

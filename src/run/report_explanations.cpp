@@ -34,11 +34,10 @@ bool IsOpening(Operation operation) {
          operation == Operation::kOpeningListing;
 }
 
-// The name of the file the work is done on, as the program reads it.
-std::string FileOf(const Activity& activity, const Options* options) {
-  if (options == nullptr) return {};
-  if (IsInputWork(activity.operation)) return std::string(FileNameOf(options->input_name));
-  if (IsListingWork(activity.operation)) return std::string(FileNameOf(options->output_name));
+// The name of the file the work is done on.
+std::string FileOf(const Activity& activity, const FileNames& names) {
+  if (IsInputWork(activity.operation)) return names.input;
+  if (IsListingWork(activity.operation)) return names.listing;
   return {};
 }
 
@@ -124,16 +123,36 @@ std::string DriveProblem(const std::string& file) {
 }
 
 std::string AccessRefused(const Activity& activity, FailureCause cause) {
-  if (cause == FailureCause::kIsDirectory) return "that name is a directory's";
+  if (cause == FailureCause::kLinkLoop) return "the name is a loop of symbolic links, which names no file";
   if (activity.operation == Operation::kWritingRecord) return "the listing is read-only; allow writing to it";
   if (IsListingWork(activity.operation)) return "the system refuses writing there; check the permissions";
   if (IsInputWork(activity.operation)) return "the system refuses reading it; check its permissions";
   return "the system refuses access";
 }
 
+// A directory where a file was to be: nothing was created or opened, so no work is named.
+std::string IsADirectory(const Activity& activity, const std::string& file, const std::string& work) {
+  if (IsListingWork(activity.operation)) {
+    return "the listing " + file + " is a directory, which cannot hold records; name a file for the listing";
+  }
+  if (IsInputWork(activity.operation)) return "the input list " + file + " is a directory, not a file list";
+  return work + ": that name is a directory's";
+}
+
+// Error 57 for a listing that takes bytes only in order: what it is, as far
+// as the work tells.
+std::string NoPositions(const Activity& activity) {
+  if (activity.operation == Operation::kWritingRecord) {
+    return "the listing cannot take records at their positions, as a terminal, a FIFO, a pipe or a socket cannot; "
+           "name a regular file";
+  }
+  return "it is a FIFO, a pipe or a socket, which cannot take records at their positions; name a regular file";
+}
+
 // What follows the "error N (meaning): " part.
-std::string Explanation(int error_number, FailureCause cause, const Activity& activity, const Options* options) {
-  const std::string file = FileOf(activity, options);
+std::string Explanation(int error_number, FailureCause cause, const Activity& activity, const Options* options,
+                        const FileNames& names) {
+  const std::string file = FileOf(activity, names);
   std::string work = WorkPhrase(activity, file);
   const Operation operation = activity.operation;
   switch (error_number) {
@@ -143,13 +162,22 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
     case err::kOutOfStringSpace: return work + ": the memory ran out";
     case err::kDeviceFault: return work + ": the device reported a write fault";
     case err::kBadFileNumber:
-      if (operation == Operation::kWritingRecord) return work + ": the listing was closed when its disk filled up";
-      return work + ": the file is not open";
+      if (operation != Operation::kWritingRecord) return work + ": the file is not open";
+      if (cause == FailureCause::kFileSizeLimit) {
+        return work + ": the listing was closed when it reached the file-size limit";
+      }
+      return work + ": the listing was closed when its disk filled up";
     case err::kFileNotFound: return work + ": the file went away after it was looked up";
     case err::kDeviceIoError:
       if (IsConsoleWork(operation)) return work + ": standard output cannot be written";
+      if (cause == FailureCause::kNoPositions) return work + ": " + NoPositions(activity);
       return work + ": the device reported a read fault or another failure";
-    case err::kDiskFull: return work + ": the disk is full; the records written before stay";
+    case err::kDiskFull:
+      if (cause == FailureCause::kFileSizeLimit) {
+        return work + ": the listing reached the file-size limit set for this process (ulimit -f); the records " +
+               "written before stay";
+      }
+      return work + ": the disk is full; the records written before stay";
     case err::kInputPastEnd: return work + ": the list holds no line at all";
     case err::kBadRecordNumber:
       return work + ": the listing holds 32,767 records, the most it can take; start a new listing";
@@ -160,13 +188,23 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
       switch (cause) {
         case FailureCause::kSameAsInput:
           return "the listing " + file + " is the input list itself, which cannot take its own records; name another";
+        case FailureCause::kSameAsConsole:
+          return "the listing " + file +
+                 " is standard output itself, which would put the console text among its records; send standard "
+                 "output elsewhere";
+        case FailureCause::kInputIsConsole:
+          return "the input list " + file +
+                 " is standard output itself, which would put the console text behind its entries for the run to "
+                 "read again; send standard output elsewhere";
         case FailureCause::kHeldElsewhere: return HeldElsewhere(activity, file);
         case FailureCause::kReadOnlyDisk: return work + ": its disk is read-only";
         default: return work + ": the file is busy or locked, or its disk is read-only";
       }
     case err::kDiskNotReady: return work + ": the drive holds no medium or is not ready";
     case err::kDiskMediaError: return work + ": the system does not recognise the disk's medium";
-    case err::kPathFileAccessError: return work + ": " + AccessRefused(activity, cause);
+    case err::kPathFileAccessError:
+      if (cause == FailureCause::kIsDirectory) return IsADirectory(activity, file, work);
+      return work + ": " + AccessRefused(activity, cause);
     case err::kPathNotFound: return work + ": its directory does not exist";
     default: return work;
   }
@@ -197,9 +235,10 @@ std::string_view ErrorMeaning(int error_number) {
   }
 }
 
-std::string ExplainReport(int error_number, FailureCause cause, const Activity& activity, const Options* options) {
+std::string ExplainReport(int error_number, FailureCause cause, const Activity& activity, const Options* options,
+                          const FileNames& names) {
   return "error " + std::to_string(error_number) + " (" + std::string(ErrorMeaning(error_number)) +
-         "): " + Explanation(error_number, cause, activity, options);
+         "): " + Explanation(error_number, cause, activity, options, names);
 }
 
 }  // namespace kevra

@@ -14,9 +14,17 @@ namespace kevra {
 // The error's name in the catalogue, in lower case ("path not found").
 std::string_view ErrorMeaning(int error_number);
 
+// The two files as the words name them: as spelled on disk once found there,
+// as typed before; empty before the command line is read.
+struct FileNames {
+  std::string input;
+  std::string listing;
+};
+
 // One line, without the "kevra: " prefix, for example
-// "error 76 (path not found): creating the listing NODIR\OUT.LST: its directory
+// "error 76 (path not found): creating the listing NoDir\out.lst: its directory
 // does not exist". `options` is null before the command line is read.
-std::string ExplainReport(int error_number, FailureCause cause, const Activity& activity, const Options* options);
+std::string ExplainReport(int error_number, FailureCause cause, const Activity& activity, const Options* options,
+                          const FileNames& names);
 
 }  // namespace kevra

@@ -42,6 +42,14 @@ class Run {
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
+    // A file that standard output or standard error appends to would take
+    // their text: the listing among its records, the input list behind its
+    // entries, where the run would read its own echo. Either is refused, like
+    // a listing that is the input list, before anything is said into it.
+    trap_.Doing(Operation::kLookingUpListing);
+    trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.output_name), FailureCause::kSameAsConsole); });
+    trap_.Doing(Operation::kLookingUpInput);
+    trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.input_name), FailureCause::kInputIsConsole); });
 
     if (trap_.Act([&] { return !NamesAreValid(options); })) {
       trap_.Doing(Operation::kPrintingMessage);
@@ -51,22 +59,26 @@ class Run {
     }
     const std::string_view input_name = FileNameOf(options.input_name);
     trap_.Doing(Operation::kLookingUpInput);
-    if (!trap_.Act([&] { return FindNormalFile(env_, input_name); })) {
+    const LookedUp input = trap_.Act([&] { return LookUpName(env_, input_name); });
+    if (!input.normal_file) {
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kInputNotFound); });
       narrator_.InputNotFound();
       return Closing(kExitRefused);
     }
+    narrator_.InputFound(input.host_path);
     trap_.Doing(Operation::kOpeningInput);
     input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
 
     const std::string_view output_name = FileNameOf(options.output_name);
     trap_.Doing(Operation::kLookingUpListing);
-    const bool output_exists = trap_.Act([&] { return FindNormalFile(env_, output_name); });
+    const LookedUp output = trap_.Act([&] { return LookUpName(env_, output_name); });
+    const bool output_exists = output.normal_file;
+    narrator_.ListingFound(output.host_path);
     if (trap_.Act([&] { return output_exists && !options.overwrite_allowed; })) {
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      narrator_.OutputExists(ExistingOutput::kListing);
+      narrator_.OutputExists();
       return Closing(kExitRefused);
     }
     // A stop that came during the checks leaves the listing uncreated.
@@ -81,11 +93,15 @@ class Run {
       // (the file list itself, named twice by mistake): nothing is written.
       trap_.Doing(Operation::kPrintingMessage);
       trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      narrator_.OutputExists(opening.refusal == RecordFile::Refusal::kNotAListing ? ExistingOutput::kNotAListing
-                                                                                  : ExistingOutput::kListing);
+      if (opening.refusal == RecordFile::Refusal::kNotAListing) {
+        narrator_.OutputNotAListing();
+      } else {
+        narrator_.OutputExists();
+      }
       return Closing(kExitRefused);
     }
     output_ = std::move(opening.file);
+    narrator_.ListingFound(output_->path());
     trap_.Doing(Operation::kMeasuringListing);
     const std::int16_t record_start = trap_.Act([&] { return output_->WholeRecords(); });
 
@@ -122,9 +138,29 @@ class Run {
   }
 
  private:
+  // Throws 70 with `cause` when standard output or standard error writes into
+  // the file `name` names; that stream stays silent from then on.
+  void RefuseStreamsInto(std::string_view name, FailureCause cause) {
+    const bool into_console = NamesStandardOutput(env_, name);
+    const bool into_errors = NamesStandardError(env_, name);
+    if (!into_console && !into_errors) return;
+    if (into_console) console_.Silence();
+    if (into_errors) narrator_.Silence();
+    // The file is there: the explanation spells it as on disk.
+    if (cause == FailureCause::kSameAsConsole) {
+      narrator_.ListingIsThere();
+    } else {
+      narrator_.InputFound(LookUpName(env_, name).host_path);
+    }
+    throw RunError(err::kPermissionDenied, cause);
+  }
+
   // After a stop signal the files are closed, but no closing notice is
-  // printed; the terminal is restored on the way out.
+  // printed; the terminal is restored on the way out. A listing this run
+  // created that took no whole record is not left behind to block the same
+  // command run again.
   int Stopped() {
+    if (output_) output_->RemoveIfUnused();
     CloseFiles();
     return kExitBySignalBase + progress_.stop_signal();
   }

@@ -63,10 +63,10 @@ std::vector<std::string> TypingMistakes(const Options& options) {
   return mistakes;
 }
 
-std::vector<std::string> DirectoryMistakes(Env& env, std::string_view path) {
+std::vector<std::string> DirectoryMistakes(Env& env, std::string_view path, std::string_view typed) {
   std::vector<std::string> mistakes;
   const std::string nothing_taken = ", so no size or date can be taken from it";
-  const MissingDirectory missing = DiagnoseDirectory(env, path);
+  const MissingDirectory missing = DiagnoseDirectory(env, path, typed);
   switch (missing.reason) {
     case MissingDirectory::Reason::kNone: break;
     case MissingDirectory::Reason::kMissing:
@@ -76,7 +76,7 @@ std::vector<std::string> DirectoryMistakes(Env& env, std::string_view path) {
       mistakes.push_back("the /F directory " + missing.directory + " is not a directory" + nothing_taken);
       break;
     case MissingDirectory::Reason::kNoSuchDrive:
-      mistakes.push_back("the /F directory " + std::string(path) + " is on drive " + std::string(path.substr(0, 2)) +
+      mistakes.push_back("the /F directory " + std::string(typed) + " is on drive " + std::string(typed.substr(0, 2)) +
                          ", which is not here (C: stands for the host's file tree)" + nothing_taken);
       break;
   }

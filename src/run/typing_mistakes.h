@@ -16,7 +16,8 @@ std::vector<std::string> TypingMistakes(const Options& options);
 
 // What keeps the "/F" directory `path` from giving any file: a directory
 // that does not exist or is a file, a drive that is not there, a path too
-// long for a search to hold a name behind it.
-std::vector<std::string> DirectoryMistakes(Env& env, std::string_view path);
+// long for a search to hold a name behind it. `typed` is the same path as the
+// user typed it, for a directory that is not there.
+std::vector<std::string> DirectoryMistakes(Env& env, std::string_view path, std::string_view typed);
 
 }  // namespace kevra

@@ -45,11 +45,11 @@ void StartReason(const Options& options, std::string_view option, std::string_vi
 
 std::vector<std::string> UsageReasons(const Options& options) {
   std::vector<std::string> reasons;
-  NameReason("input", options.input_name, reasons);
-  NameReason("output", options.output_name, reasons);
-  const std::string_view output = FileNameOf(options.output_name);
-  if (LooksLikeOption(output)) {
-    reasons.push_back("the output name " + std::string(output) +
+  // The names are quoted as typed.
+  NameReason("input", options.typed_input_name, reasons);
+  NameReason("output", options.typed_output_name, reasons);
+  if (LooksLikeOption(FileNameOf(options.output_name))) {
+    reasons.push_back("the output name " + std::string(FileNameOf(options.typed_output_name)) +
                       " looks like an option: the listing's name may be missing before the options");
   }
   StartReason(options, "/N", "name", options.columns.name_start, "/N1-12", reasons);

@@ -148,7 +148,7 @@ int MemoryEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   Handle opened;
   opened.path = name;
   opened.readable = mode != OpenMode::kWriteOnly;
-  opened.writable = mode != OpenMode::kRead;
+  opened.writable = mode != OpenMode::kRead && mode != OpenMode::kPeek;
   if (node != nodes_.end() && mode == OpenMode::kCreateNew) return EEXIST;
   if (node != nodes_.end() && node->second.dangling) return ENOENT;
   if (node == nodes_.end()) {

@@ -61,7 +61,17 @@ class MemoryEnv final : public Env {
   int RemoveFile(const std::string& path) override;
   int WriteConsole(const char* data, std::size_t n, std::size_t* written) override;
   bool ConsoleIsTerminal() override { return false; }
+  // A device with no identity.
+  int StatConsole(FileInfo* info) override {
+    *info = FileInfo{};
+    return 0;
+  }
   int WriteError(const char* data, std::size_t n, std::size_t* written) override;
+  // A device with no identity.
+  int StatErrorStream(FileInfo* info) override {
+    *info = FileInfo{};
+    return 0;
+  }
   // The root of the tree, "/", is the working directory.
   int WorkingDirectory(std::string* path) override;
   int StopSignal() override { return stop_signal_; }
