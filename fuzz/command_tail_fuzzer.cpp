@@ -10,6 +10,7 @@
 #include "fuzz_check.h"
 #include "run/option_warnings.h"
 #include "run/options.h"
+#include "run/typing_mistakes.h"
 #include "run/usage_reasons.h"
 
 using kevra::fuzz::Require;
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the typed input name is the input name as typed");
   Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
           "the typed option text is the option text as typed");
+  Require(kevra::UpperCase(options.typed_directory_path) == options.directory_path,
+          "the typed /F path is the /F path as typed");
   Require(options.directory_path.empty() == (options.option_text.find("/F") == std::string::npos),
           "a directory path exactly when /F is given");
   Require(options.directory_path.empty() || options.directory_path.back() == '\\',
@@ -48,14 +51,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.directory_path.find(' ') == std::string::npos, "the directory path holds no blank");
   Require(options.overwrite_allowed == (options.option_text.find("/O") != std::string::npos),
           "overwrite exactly when /O is given");
-  for (const std::int16_t value : {options.columns.name_start, options.columns.name_length, options.columns.size_start,
-                                   options.columns.size_length, options.columns.date_start, options.columns.date_length,
-                                   options.columns.description_column, options.input_record_length}) {
+  Require(options.lists_entries_without_description == (options.option_text.find("/E") != std::string::npos),
+          "entries without a description listed exactly when /E is given");
+  Require(options.columns.ContinuationStart() >= 1 ||
+              options.columns.ContinuationStart() == options.columns.description_column,
+          "continuation lines start at /C when it is 1 or more, else at the description column");
+  for (const std::int16_t value :
+       {options.columns.name_start, options.columns.name_length, options.columns.size_start,
+        options.columns.size_length, options.columns.date_start, options.columns.date_length,
+        options.columns.description_column, options.columns.continuation_column, options.input_record_length}) {
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
   for (const std::string& warning : kevra::OptionWarnings(options.option_text, options.typed_option_text)) {
     Require(warning.rfind("warning: ", 0) == 0, "every option warning says it is one");
+  }
+  Require(kevra::UpperCase(options.typed_option_text) == options.option_text,
+          "the typed option text is the option text as typed");
+  Require(kevra::UpperCase(options.typed_directory_path) == options.directory_path,
+          "the typed /F path is the /F path as typed");
+  for (const std::string& mistake : kevra::TypingMistakes(options)) {
+    Require(mistake.find(" is ") != std::string::npos, "every typing mistake names what it is");
   }
   const std::vector<std::string> reasons = kevra::UsageReasons(options);
   Require(!reasons.empty() && reasons.back() == "kevra --help lists the options", "the reasons end with --help");

@@ -33,12 +33,14 @@ namespace {
 
 // The first bytes of an input choose the run; the rest is the file list.
 enum Flag : std::uint8_t {
-  kDirectory = 1,  // "/FFILES"
-  kRecords = 2,    // read as 40-byte records
-  kExisting = 4,   // the output already holds records and a partial tail
-  kNarrow = 8,     // other column options
-  kFault = 16,     // fail one host operation (second and third byte)
-  kForeign = 32,   // the output already exists and holds a copy of the list
+  kDirectory = 1,      // "/FFILES"
+  kRecords = 2,        // read as 40-byte records
+  kExisting = 4,       // the output already holds records and a partial tail
+  kNarrow = 8,         // other column options
+  kFault = 16,         // fail one host operation (second and third byte)
+  kForeign = 32,       // the output already exists and holds a copy of the list
+  kContinuation = 64,  // continuation lines read from column 3
+  kBare = 128,         // "/E": entries without a description listed by name
 };
 constexpr std::size_t kHeaderBytes = 3;
 
@@ -94,6 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tail += (flags & kNarrow) ? "/N1-8 /S10-6 /T17-8 /D26" : "/N1-12 /S14-8 /T23-8 /D32";
   if (flags & kDirectory) tail += " /FFILES";
   if (flags & kRecords) tail += " /X40";
+  if (flags & kContinuation) tail += " /C3";
+  if (flags & kBare) tail += " /E";
   if (flags & (kExisting | kForeign)) tail += " /O";
 
   FaultEnv env(host);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -170,6 +171,22 @@ bool InAddressWord(std::string_view text, std::size_t at) {
   return word.find("://") != std::string::npos || word.find("www.") != std::string::npos;
 }
 
+// Whether the blank-delimited word around `at`, without one closing mark of
+// ".,;:!?)", is made of the capitals I, V and X alone or is "WWW" in any case.
+bool InNumeralOrWww(std::string_view text, std::size_t at) {
+  const std::size_t blank_before = text.rfind(' ', at);
+  const std::size_t begin = blank_before == std::string_view::npos ? 0 : blank_before + 1;
+  const std::size_t end = std::min(text.find(' ', at), text.size());
+  std::string word(text.substr(begin, end - begin));
+  if (!word.empty() && std::string_view(".,;:!?)").find(word.back()) != std::string_view::npos) word.pop_back();
+  bool numeral = !word.empty();
+  for (const char c : word) numeral = numeral && (c == 'I' || c == 'V' || c == 'X');
+  for (char& c : word) {
+    if (c == 'W') c = 'w';
+  }
+  return numeral || word == "www";
+}
+
 // The clean-up rules one character at a time.
 std::string ReferenceClean(std::string_view text) {
   const std::string_view drop_set = "-><=_.*+|\\/&^%$#@!~:;}]";
@@ -189,8 +206,10 @@ std::string ReferenceClean(std::string_view text) {
     }
     if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
     const bool digit = c >= '0' && c <= '9';
-    const bool dropped = (c == last && c == before_last && !digit) ||
-                         (c == last && drop_set.find(static_cast<char>(c)) != std::string_view::npos);
+    const bool letter_or_digit = std::isalnum(before_last) != 0;
+    const bool kept = (c == '+' && letter_or_digit) || (std::isalpha(c) != 0 && InNumeralOrWww(text, at));
+    const bool dropped = !kept && ((c == last && c == before_last && !digit) ||
+                                   (c == last && drop_set.find(static_cast<char>(c)) != std::string_view::npos));
     if (!dropped && cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
     before_last = last;
     last = c;
@@ -231,8 +250,9 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
 // blank run), and at the start of the cleaned text.
 TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
   const std::vector<std::string> patterns = {
-      "aa",          "aab",  "aaab",  "AAA",       "11",         "1111", "!!", "!!!",  "  a", "   ",  "a\x01a",
-      "a\x01a\x01a", "a  a", "a  aa", "\x01\x01b", "x\x7f\x7fx", "}}",   "~~", "\"\"", "[[",  "www.", "aa://bb"};
+      "aa",     "aab",         "aaab", "AAA",   "11",        "1111",       "!!",     "!!!",   "  a",  "   ",
+      "a\x01a", "a\x01a\x01a", "a  a", "a  aa", "\x01\x01b", "x\x7f\x7fx", "}}",     "~~",    "\"\"", "[[",
+      "www.",   "aa://bb",     "C++",  "g+++",  " ++",       "III",        "XXIII.", "(VIII", "WwW",  "wwww,"};
   const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
   for (const std::string& pattern : patterns) {
     for (std::size_t offset = 0; offset < 36; ++offset) {

@@ -359,7 +359,7 @@ TEST(ExplanationsEndToEnd, AnExistingOutputWithoutAppendIsReadToGiveTheRightAdvi
 TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string summary =
       "1 entry converted, 2 records written into out.lst from record 1, 0 descriptions cut at 19 lines";
-  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /X /F /O and /L";
+  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
        Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),
@@ -376,7 +376,7 @@ TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
         "the start column of /S is 0 or not a number; columns count from 1", "kevra --help lists the options"},
        2},
       {"a second /F",
-       Arguments("in.bbs", "out.lst", {"/FA", "/FB"}),
+       Arguments("in.bbs", "out.lst", {"/F.", "/FB"}),
        kGameList,
        kGameRecords + ClosingText(),
        {"warning: /FB is passed over: only the first /F gives the directory", summary},
@@ -396,6 +396,8 @@ TEST(ExplanationsEndToEnd, OptionCodeInTheDirectoryPathAppendsWithoutAWordFromTh
   EXPECT_EQ(run.errors,
             Said({"warning: the /F path D:/OLD holds /O, which is also read as /O, which lets the run append to an "
                   "existing listing; write the path with backslashes, quoted for the shell: '/FD:\\OLD'",
+                  "the /F directory D:/OLD\\ is on drive D:, which is not here (C: stands for the host's file tree), "
+                  "so no size or date can be taken from it",
                   "1 entry converted, 2 records written into out.lst from record 2, 0 descriptions cut at 19 lines"}));
   EXPECT_EQ(dir.Read("out.lst"), Record("EARLIER") + kGameRecords);
 }
@@ -427,12 +429,14 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
 TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
-      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Xn] [/Fdir] [/O]\n"
+      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O]\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
       "  /Ss-n    the size starts in column s and is n characters long\n"
       "  /Ts-n    the date starts in column s and is n characters long\n"
       "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
+      "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)\n"
+      "  /E       list an entry without a description by its name, size and date when the name is a file's\n"
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"

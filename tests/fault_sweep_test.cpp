@@ -27,7 +27,7 @@ namespace {
 constexpr int kEntries = 200;
 // The sweep is split into shards that ctest can run side by side.
 constexpr int kShards = 4;
-const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /FFILES /O";
+const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /C30 /E /FFILES /O";
 const std::string kExistingWhole = Record("EARLIER LIST ONE") + Record("EARLIER LIST TWO") +
                                    Record("EARLIER LIST THREE") + Record("EARLIER LIST FOUR") +
                                    Record("EARLIER LIST FIVE");
@@ -94,6 +94,11 @@ MemoryEnv BuildHost(bool existing) {
     }
     std::string description = Words(random, 1 + static_cast<int>(random.Below(20)));
     if (random.Below(4) == 0) description = Upper(description);
+    // An entry without a description, whose file is there: /E lists it by name.
+    if (kind == 3) {
+      description.clear();
+      host.AddFile("FILES/" + Upper(name), "bare", 700000000);
+    }
     // Lines end in CR LF, CR or LF, as lists gathered from many systems do.
     const std::string line_end = i % 5 == 3 ? "\n" : i % 5 == 4 ? "\r" : "\r\n";
     list += FirstLine(name, size, date, description) + line_end;
@@ -217,18 +222,37 @@ bool IsPrefix(const std::string& prefix, const std::string& text) {
   return prefix.size() <= text.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Records equal but for the size and date columns of a header.
+// Listing `a` holds the clean listing `b`'s records, but for the size and
+// date columns of a header and for header-only records that `a` leaves out: a
+// search that fails finds no file for an entry without a description, which
+// /E then does not list.
 bool DiffersOnlyInSizeAndDate(const std::string& a, const std::string& b, int* differing) {
-  if (a.size() != b.size()) return false;
-  *differing = 0;
-  for (std::size_t r = 0; r + kListRecordLength <= a.size(); r += kListRecordLength) {
-    if (a.compare(r, kListRecordLength, b, r, kListRecordLength) == 0) continue;
-    ++*differing;
+  const auto same_beyond_size_and_date = [&](std::size_t ra, std::size_t rb) {
     for (std::size_t i = 0; i < kListRecordLength; ++i) {
-      if ((i < 14 || i >= 32) && a[r + i] != b[r + i]) return false;
+      if ((i < 14 || i >= 32) && a[ra + i] != b[rb + i]) return false;
+    }
+    return true;
+  };
+  const auto header_only = [&](std::size_t rb) {
+    return b.compare(rb + kHeaderWidth, kListLineWidth - kHeaderWidth,
+                     std::string(kListLineWidth - kHeaderWidth, ' ')) == 0;
+  };
+  *differing = 0;
+  std::size_t ra = 0;
+  for (std::size_t rb = 0; rb + kListRecordLength <= b.size(); rb += kListRecordLength) {
+    const bool in_a = ra + kListRecordLength <= a.size();
+    if (in_a && a.compare(ra, kListRecordLength, b, rb, kListRecordLength) == 0) {
+      ra += kListRecordLength;
+      continue;
+    }
+    ++*differing;
+    if (in_a && same_beyond_size_and_date(ra, rb)) {
+      ra += kListRecordLength;
+    } else if (!header_only(rb)) {
+      return false;
     }
   }
-  return true;
+  return ra == a.size();
 }
 
 class Sweep {
@@ -443,9 +467,13 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   const int clean_records = static_cast<int>(sweep.clean_records().size() / kListRecordLength);
-  ASSERT_EQ(clean.errors, "kevra: " + std::to_string(kEntries) + " entries converted, " +
-                              std::to_string(clean_records) + " records written into out.lst from record " +
-                              (existing ? "6" : "1") + ", 0 descriptions cut at 19 lines\n");
+  // The list names nine files that the directory lacks; the summary follows.
+  ASSERT_EQ(clean.errors,
+            "kevra: 9 entries name a file that is not in the /F directory (the first: F027.ZIP at line 58)\n"
+            "kevra: " +
+                std::to_string(kEntries) + " entries converted, " + std::to_string(clean_records) +
+                " records written into out.lst from record " + (existing ? "6" : "1") +
+                ", 0 descriptions cut at 19 lines\n");
   ASSERT_GT(sweep.clean_records().size(), static_cast<std::size_t>(kEntries) * kListRecordLength);
   // The run completes sizes and dates from the directory, listed once, locks
   // the listing, and reads an existing one back before it overwrites the

@@ -86,22 +86,25 @@ TEST(ParseCommandTail, NameLengthWithoutDashComesFromTheOptionTextStart) {
 struct PathCase {
   std::string options;
   std::string path;
+  std::string typed_path;  // the same path as typed
   bool overwrite;
 };
 
 TEST(ParseCommandTail, DirectoryPathAndOverwrite) {
   const std::vector<PathCase> cases = {
-      {"/N1-12", "", false},
-      {"/F /N1-12", "\\", false},
-      {"/FD:\\CD", "D:\\CD\\", false},
-      {"/FD:\\CD\\ /N1-12", "D:\\CD\\", false},
-      {"/fc:\\files", "C:\\FILES\\", false},
-      {"/O /N1-12", "", true},
-      {"/FC:\\OLD/OUT", "C:\\OLD/OUT\\", true},  // "/O" anywhere, even inside the path
+      {"/N1-12", "", "", false},
+      {"/F /N1-12", "\\", "\\", false},
+      {"/FD:\\CD", "D:\\CD\\", "D:\\CD\\", false},
+      {"/FD:\\CD\\ /N1-12", "D:\\CD\\", "D:\\CD\\", false},
+      {"/fc:\\files", "C:\\FILES\\", "c:\\files\\", false},
+      {"/n1-12 /fSrv/Files ", "SRV/FILES\\", "Srv/Files\\", false},
+      {"/O /N1-12", "", "", true},
+      {"/FC:\\OLD/OUT", "C:\\OLD/OUT\\", "C:\\OLD/OUT\\", true},  // "/O" anywhere, even inside the path
   };
   for (const PathCase& c : cases) {
     const Options o = ParseCommandTail("IN.BBS OUT.LST " + c.options);
     EXPECT_EQ(o.directory_path, c.path) << c.options;
+    EXPECT_EQ(o.typed_directory_path, c.typed_path) << c.options;
     EXPECT_EQ(o.overwrite_allowed, c.overwrite) << c.options;
   }
 }
@@ -110,6 +113,31 @@ TEST(ParseCommandTail, RecordLengthAndIgnoredOptions) {
   const Options o = ParseCommandTail("IN.BBS OUT.LST /X60 /L60 /D32-40 /Q");
   EXPECT_EQ(o.input_record_length, 60);
   EXPECT_EQ(o.columns.description_column, 32);
+}
+
+TEST(ParseCommandTail, ContinuationColumnFallsBackToTheDescriptionColumn) {
+  struct ContinuationCase {
+    const char* options;
+    std::int16_t column;  // as read
+    std::int16_t start;   // where a continuation line's piece starts
+  };
+  const std::vector<ContinuationCase> cases = {
+      {"/D32", 0, 32},        {"/D32 /C3", 3, 3},      {"/D32 /c3", 3, 3},    {"/D32 /C 3", 3, 3},
+      {"/D32 /C", 0, 32},     {"/D32 /C0", 0, 32},     {"/D32 /C-2", -2, 32}, {"/C99 /D32", 99, 99},
+      {"/D32 /C3 /C5", 5, 5}, {"/D32 /FC:/CD", 0, 32},
+  };
+  for (const ContinuationCase& c : cases) {
+    const Options o = ParseCommandTail(std::string("IN.BBS OUT.LST /N1-12 ") + c.options);
+    EXPECT_EQ(o.columns.continuation_column, c.column) << c.options;
+    EXPECT_EQ(o.columns.ContinuationStart(), c.start) << c.options;
+  }
+}
+
+TEST(ParseCommandTail, EntriesWithoutADescriptionListedWithE) {
+  EXPECT_FALSE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32").lists_entries_without_description);
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32 /e").lists_entries_without_description);
+  // "/E" anywhere, even inside the path, as "/O" is read.
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /FC:\\BBS/EXTRA").lists_entries_without_description);
 }
 
 TEST(CommandTailFromArguments, JoinsWithOneBlank) {

@@ -167,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{"WordsBesideAnAddressAreCleaned", "a--b www.x--y c--d ", "a-b www.x--y c-d "},
                       // The leading strip takes decoration from an address too.
                       CleanCase{"LeadingStripStillApplies", "--> <www.x.y> ", "www.x.y> "},
-                      CleanCase{"BlankRunAfterAnAddress", "www.a.b    c ", "www.a.b c "}),
+                      CleanCase{"BlankRunAfterAnAddress", "www.a.b    c ", "www.a.b c "},
+                      // "++" after a letter or digit, Roman numerals and "WWW" keep their repeats.
+                      CleanCase{"PlusPlusAfterALetterOrDigit", "C++ g++ Notepad++ 1++ C+++ a ++ b ",
+                                "C++ g++ Notepad++ 1++ C++ a + b "},
+                      CleanCase{"RomanNumeralsAndWww", "III XXIII. VIII) WWW, www wWw III.. (VIII IIIa MMM wwww Iii ",
+                                "III XXIII. VIII) WWW, www wWw II. (VII IIa MM ww Iii "}),
     [](const ::testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
 
 TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/kept_repeats.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 
@@ -143,6 +144,7 @@ std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t e
   unsigned char last = ' ';
   unsigned char before_last = '.';
   AddressWords addresses(text);
+  KeptRepeats kept_repeats(text);
   AddressWord address = {0, 0};  // the next one, asked for again at its end
   std::size_t at = 0;
   std::size_t stripped = 0;
@@ -159,7 +161,8 @@ std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t e
       if (kind == CharClass::kDiscarded) return false;
       if (c == last) {
         if (c == ' ') return false;  // a further blank of a run is discarded, not dropped
-        const bool dropped = kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit);
+        const bool dropped = (kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit)) &&
+                             !kept_repeats.Keeps(at, before_last);
         before_last = last;
         return !dropped;
       }

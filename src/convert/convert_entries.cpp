@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "convert/bare_entry.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
 #include "convert/text.h"
@@ -35,17 +37,22 @@ class EntryLoop {
         input_(context.input),
         columns_(context.columns),
         records_(context.records),
+        findings_(context.progress.findings()),
         record_counter_(context.record_start) {}
 
   void Run() {
     trap_.Doing(Operation::kConvertingEntries);  // for the explanation of a report
+    findings_.set_reads_records(input_.ReadsRecords());
+    findings_.set_description_column(columns_.description_column);
     ReadFirstLine();
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
       if (context_.progress.StopRequested()) return;
+      entry_line_ = findings_.lines();
       const HeaderBytes header = BuildHeader();
       GatherDescription();
-      const std::int16_t line_count = WrapIntoRecords(header);
+      std::int16_t line_count = WrapIntoRecords(header);
+      if (line_count == 0) line_count = ListWithoutDescription(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
         if (context_.progress.StopRequested()) return;
@@ -65,6 +72,7 @@ class EntryLoop {
       return;
     }
     current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
+    findings_.LineRead(current_line_.size());
     line_unused_ = true;
   }
 
@@ -73,6 +81,7 @@ class EntryLoop {
   bool ReadNextLine() {
     if (trap_.Act([&] { return input_.AtEnd(); })) return false;
     current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
+    findings_.LineRead(current_line_.size());
     return true;
   }
 
@@ -86,15 +95,18 @@ class EntryLoop {
         trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
     DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
     // What the directory gives is kept here while the header is built.
-    SizeAndDate found;
-    if (trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); })) {
-      found = trap_.Act([&] {
-        return FillFromDirectory(context_.directory_search, AsText(name),
-                                 SizeAndDate{std::string(size), std::string(AsText(date))}, context_.directory_path);
-      });
-      size = found.size;
-      date = trap_.Act([&] { return DateField(found.date, 1, kDateWidth); });
+    std::optional<SizeAndDate> found;
+    searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
+    if (searched_directory_) {
+      found = trap_.Act(
+          [&] { return LookUpInDirectory(context_.directory_search, AsText(name), context_.directory_path); });
     }
+    if (found) {
+      size = found->size;
+      date = trap_.Act([&] { return DateField(found->date, 1, kDateWidth); });
+    }
+    found_in_directory_ = found.has_value();
+    if (searched_directory_ && !found_in_directory_) NotInDirectory(AsText(name));
     const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
     return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
@@ -113,8 +125,9 @@ class EntryLoop {
     line_unused_ = ReadNextLine();
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
       description_length_ = trap_.Act([&] {
-        return AppendPiece(description_.data(), description_length_, current_line_, columns_.description_column);
+        return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
       });
+      findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
       line_unused_ = ReadNextLine();
     }
     trap_.Act([&] { ApplyTitleCase(description_.data(), description_length_); });
@@ -126,6 +139,37 @@ class EntryLoop {
     return trap_.Act([&] {
       return WrapDescription(std::string_view(description_.data(), description_length_), AsText(header), records_);
     });
+  }
+
+  // An entry whose description cleans to nothing gives no record, unless /E
+  // lists it by its header; one whose name is no file's (a rule, a title),
+  // or with /F one whose file is not in the directory, never does. Without
+  // /E an entry that /E would list is counted.
+  std::int16_t ListWithoutDescription(const HeaderBytes& header) {
+    const std::string_view name_field = AsText(header).substr(0, kNameWidth);
+    const std::string_view name = TrimView(name_field);
+    if (!IsFileName(name)) return 0;
+    if (!context_.directory_path.empty() && !searched_directory_) {
+      searched_directory_ = true;
+      found_in_directory_ = trap_.Act([&] {
+        return LookUpInDirectory(context_.directory_search, name_field, context_.directory_path).has_value();
+      });
+      if (!found_in_directory_) NotInDirectory(name_field);
+    }
+    if (!context_.directory_path.empty() && !found_in_directory_) return 0;
+    if (!context_.lists_entries_without_description) {
+      findings_.EntryNotListed(name, entry_line_);
+      return 0;
+    }
+    trap_.Act([&] { BuildHeaderOnlyRecord(header, records_); });
+    return 1;
+  }
+
+  // Counts an entry whose file the "/F" directory does not hold; a rule or a
+  // title names no file, so it is not counted.
+  void NotInDirectory(std::string_view name_field) {
+    const std::string_view name = TrimView(name_field);
+    if (IsFileName(name)) findings_.FileNotInDirectory(name, entry_line_);
   }
 
   // Echoes one list record's line and writes the record as the next one.
@@ -144,6 +188,7 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   ListRecords& records_;
+  ListFindings& findings_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.
   std::string_view current_line_;
@@ -151,6 +196,10 @@ class EntryLoop {
   std::array<char, kMaxTextLength> description_;
   std::size_t description_length_ = 0;
   bool line_unused_ = false;  // the current line still waits to be converted
+  int entry_line_ = 0;        // the number of the entry's first line
+  // Whether the entry's file was looked up in the "/F" directory, and found.
+  bool searched_directory_ = false;
+  bool found_in_directory_ = false;
   std::int16_t record_counter_;
 };
 

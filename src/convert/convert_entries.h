@@ -18,7 +18,8 @@ namespace kevra {
 // What the entry loop works on; all of it is owned by the run sequence.
 struct ConversionContext {
   const ColumnLayout& columns;
-  std::string_view directory_path;  // the "/F" directory, ending with "\"; empty without it
+  std::string_view directory_path;         // the "/F" directory, ending with "\"; empty without it
+  bool lists_entries_without_description;  // "/E"
   InputFile& input;
   RecordFile& output;
   Console& console;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "convert/short_date.h"
 #include "convert/text.h"
 
 namespace kevra {
@@ -39,6 +40,28 @@ std::optional<std::uint64_t> LongByteCount(std::string_view size) {
   return bytes;
 }
 
+// The digits of a size grouped in thousands with one separator throughout
+// (".", " " or "'": "1.234.567", "1 234", "1'048'576"), written into `digits`;
+// their count, or 0 when the trimmed size is not so grouped.
+std::size_t UngroupedDigits(std::string_view size, char* digits) {
+  size = TrimView(size);
+  std::size_t lead = 0;
+  while (lead < size.size() && IsDigit(size[lead])) ++lead;
+  constexpr std::size_t kGroup = 4;  // the separator and three digits
+  if (lead < 1 || lead > 3 || lead == size.size() || (size.size() - lead) % kGroup != 0) return 0;
+  const char separator = size[lead];
+  if (separator != '.' && separator != ' ' && separator != '\'') return 0;
+  std::size_t count = std::copy_n(size.begin(), lead, digits) - digits;
+  for (std::size_t at = lead; at < size.size(); at += kGroup) {
+    if (size[at] != separator || !std::all_of(size.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                              size.begin() + static_cast<std::ptrdiff_t>(at + kGroup), IsDigit)) {
+      return 0;
+    }
+    count = std::copy_n(size.begin() + static_cast<std::ptrdiff_t>(at) + 1, 3, digits + count) - digits;
+  }
+  return count;
+}
+
 // The byte count in the smallest of K, M, G and T (powers of 1024, rounded
 // up) whose figure fits the size column together with its letter.
 std::string ScaledSize(std::uint64_t bytes) {
@@ -70,7 +93,11 @@ std::string_view SizeField(std::string_view line, std::int16_t start, std::int16
 }
 
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return PadOrCut<kDateWidth>(CutView(line, start, length));
+  const std::string_view cut = CutView(line, start, length);
+  if (const std::optional<std::string> shortened = ShortenedDate(TrimView(cut))) {
+    return PadOrCut<kDateWidth>(*shortened);
+  }
+  return PadOrCut<kDateWidth>(cut);
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
@@ -86,6 +113,13 @@ SizeColumn AlignedSize(std::string_view size_field) {
     long_copy.assign(size_field);
     std::erase(long_copy, ',');
     size = long_copy;
+  }
+  // Grouped sizes of usual length only: no byte count needs more room.
+  std::array<char, 32> ungrouped;
+  if (size.size() <= ungrouped.size()) {
+    if (const std::size_t digits = UngroupedDigits(size, ungrouped.data()); digits > 0) {
+      size = std::string_view(ungrouped.data(), digits);
+    }
   }
   std::string scaled;
   if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) {

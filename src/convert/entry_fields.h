@@ -29,10 +29,12 @@ std::string_view AsText(const std::array<char, N>& bytes) {
 NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length);
 // The size cut from the line and trimmed, as a part of the line.
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length);
-// The date cut from the line, padded or cut to 8 characters.
+// The date cut from the line, padded or cut to 8 characters; a date written
+// longer (12/16/2010, 19-Jul-91) in its shortened form instead.
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length);
-// Every comma removed, a byte count of more than 8 digits shown in K, M, G or
-// T, then right-aligned in 8 columns keeping the last 8 characters.
+// Every comma removed, a size grouped in thousands by ".", " " or "'" made its
+// digits, a byte count of more than 8 digits shown in K, M, G or T, then
+// right-aligned in 8 columns keeping the last 8 characters.
 SizeColumn AlignedSize(std::string_view size_field);
 // The 34-character header.
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);

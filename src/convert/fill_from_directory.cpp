@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "convert/text.h"
 
@@ -38,18 +39,23 @@ bool TakesFromDirectory(std::string_view size, std::string_view date, std::strin
 SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
                               std::string_view directory_path) {
   if (!TakesFromDirectory(given.size, given.date, directory_path)) return given;
+  std::optional<SizeAndDate> found = LookUpInDirectory(search, name_field, directory_path);
+  return found ? *std::move(found) : given;
+}
 
+std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
+                                             std::string_view directory_path) {
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.
   const std::string name = TrimRight(name_field);
-  if (name.find_first_of("\\/") != std::string::npos) return given;
+  if (name.find_first_of("\\/") != std::string::npos) return std::nullopt;
   const std::string search_text = Join(directory_path, name);
   // Read-only and hidden: normal, read-only, archive and hidden files are
   // found, system files and directories are not.
   const std::int16_t attribute_mask = 3;
   std::int16_t error_code = 0;
   search.FindFirst(search_text, attribute_mask, error_code);
-  if (error_code != 0) return given;
+  if (error_code != 0) return std::nullopt;
 
   std::int32_t size = 0;
   search.match().GetSize(size);
@@ -57,7 +63,7 @@ SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_fie
   std::int16_t day = 0;
   std::int16_t year = 0;
   search.match().GetDate(month, day, year);
-  return {SignedDecimal(size), TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year)};
+  return SizeAndDate{SignedDecimal(size), TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year)};
 }
 
 }  // namespace kevra

@@ -1,6 +1,7 @@
 // Completes an entry's short size or date from the file's directory entry.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,10 @@ bool TakesFromDirectory(std::string_view size, std::string_view date, std::strin
 // reports anything.
 SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
                               std::string_view directory_path);
+
+// The size and date of the file named `name_field` in `directory_path`, as
+// FillFromDirectory takes them; none when no such file is found there.
+std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
+                                             std::string_view directory_path);
 
 }  // namespace kevra

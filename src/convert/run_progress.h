@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/list_findings.h"
 #include "host/env.h"
 
 namespace kevra {
@@ -36,6 +37,9 @@ class RunProgress {
   int cut_descriptions() const { return cut_descriptions_; }
   // The names of the first kNamesShown entries whose description was cut.
   const std::vector<std::string>& cut_names() const { return cut_names_; }
+  // What the list held that the listing does not show.
+  ListFindings& findings() { return findings_; }
+  const ListFindings& findings() const { return findings_; }
 
  private:
   Env& env_;
@@ -47,6 +51,7 @@ class RunProgress {
   std::int16_t first_record_ = 0;
   int cut_descriptions_ = 0;
   std::vector<std::string> cut_names_;
+  ListFindings findings_;
 };
 
 }  // namespace kevra

@@ -16,7 +16,7 @@ namespace kevra {
 namespace {
 
 // The host receives at most this much of a search text.
-constexpr std::size_t kSearchNameRoom = 79;
+constexpr std::size_t kSearchNameRoom = kSearchTextRoom;
 constexpr std::size_t kNameLimit = kFindNameSize - 1;
 
 // Device error codes of the failures a host error stands for.

@@ -17,6 +17,8 @@ namespace kevra {
 
 // Layout of the find record a match is described by, little-endian.
 inline constexpr std::size_t kFindRecordSize = 43;
+// A search text is cut to this many characters.
+inline constexpr std::size_t kSearchTextRoom = 79;
 inline constexpr std::size_t kFindAttributeOffset = 21;  // after 21 bytes of search state
 inline constexpr std::size_t kFindTimeOffset = 22;
 inline constexpr std::size_t kFindDateOffset = 24;

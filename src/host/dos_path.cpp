@@ -10,10 +10,6 @@
 namespace kevra {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool HasDrive(std::string_view name) { return name.size() >= 2 && name[1] == ':' && IsLetter(name[0]); }
-
 std::vector<std::string_view> SplitComponents(std::string_view path) {
   std::vector<std::string_view> parts;
   std::size_t at = 0;
@@ -59,27 +55,18 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
 
 }  // namespace
 
+bool HasDrive(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return false;
+  const char letter = name[0];
+  return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
+}
+
 bool IsValidFileName(std::string_view name, NameUse use) {
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    bool bad = c < 32;
-    switch (c) {
-      case '"':
-      case '+':
-      case ',':
-      case ';':
-      case '<':
-      case '=':
-      case '>':
-      case '[':
-      case ']':
-      case '|': bad = true; break;
-      case ':': bad = !(i == 1 && IsLetter(name[0])); break;
-      case '*':
-      case '?': bad = bad || use == NameUse::kOpen; break;
-      default: break;
-    }
-    if (bad) return false;
+    const char c = name[i];
+    if (static_cast<unsigned char>(c) < 32 || kRefusedNameCharacters.find(c) != std::string_view::npos) return false;
+    if (c == ':' && !(i == 1 && HasDrive(name))) return false;
+    if ((c == '*' || c == '?') && use == NameUse::kOpen) return false;
   }
   return true;
 }

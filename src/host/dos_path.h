@@ -12,6 +12,15 @@ namespace kevra {
 
 enum class NameUse { kLookup, kOpen };
 
+// The characters no file name may hold, control characters aside; a colon
+// may only follow a leading drive letter.
+inline constexpr std::string_view kRefusedNameCharacters = "\"+,;<=>[]|";
+
+// Directory separators: both DOS's backslash and the slash.
+inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+// Whether the name begins with a drive: a letter A to Z, in either case, and a colon.
+bool HasDrive(std::string_view name);
+
 // False when the name holds a character no file name may hold; openings also
 // refuse the wildcards * and ?.
 bool IsValidFileName(std::string_view name, NameUse use);

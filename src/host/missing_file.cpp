@@ -14,8 +14,6 @@ namespace {
 // A shell drops every unquoted backslash, so longer names are not tried.
 constexpr std::size_t kLongestProbedName = 129;
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The host directory `directory` (empty: the working one) as an absolute path when possible.
 std::string Absolute(Env& env, const std::string& directory) {
   if (!directory.empty() && directory.front() == '/') return directory;
@@ -27,7 +25,7 @@ std::string Absolute(Env& env, const std::string& directory) {
 
 // The directory part of `name` as written, drive letter and leaf left out, as a host path.
 std::string WrittenDirectory(std::string_view name) {
-  if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+  if (HasDrive(name)) name.remove_prefix(2);
   std::size_t end = name.size();
   while (end > 0 && !IsSeparator(name[end - 1])) --end;
   std::string directory(name.substr(0, end));
@@ -101,6 +99,36 @@ std::string NameWithSeparatorPutBack(Env& env, std::string_view name, std::strin
 }
 
 }  // namespace
+
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path, std::string_view typed) {
+  MissingDirectory result;
+  try {
+    ResolvedName resolved;
+    if (ResolveName(env, path, &resolved, false) != 0) return result;  // the host failed: nothing is said
+    switch (resolved.status) {
+      case ResolvedName::Status::kNoSuchDrive: result.reason = MissingDirectory::Reason::kNoSuchDrive; return result;
+      case ResolvedName::Status::kDirectoryMissing: break;
+      default: return result;
+    }
+    // A file in the place of the last directory is "not a directory".
+    std::string_view name = path;
+    while (!name.empty() && IsSeparator(name.back())) name.remove_suffix(1);
+    ResolvedName last;
+    FileInfo info;
+    if (ResolveName(env, name, &last) == 0 && last.status == ResolvedName::Status::kFound &&
+        env.Stat(last.Path(), &info) == 0) {
+      result.reason = MissingDirectory::Reason::kNotADirectory;
+      result.directory = Absolute(env, last.Path());
+      return result;
+    }
+    result.reason = MissingDirectory::Reason::kMissing;
+    // A directory that is not there is shown as typed.
+    result.directory = Absolute(env, WrittenDirectory(typed));
+  } catch (const RunError&) {
+    result.reason = MissingDirectory::Reason::kNone;  // a name the file services refuse: the search says nothing
+  }
+  return result;
+}
 
 MissingFile DiagnoseMissingFile(Env& env, std::string_view name, std::string_view typed) {
   MissingFile result;

@@ -31,6 +31,22 @@ struct MissingFile {
   std::string with_separator;
 };
 
+struct MissingDirectory {
+  enum class Reason {
+    kNone,           // the directory is there, or the host failed while looking
+    kMissing,        // it, or a directory above it, does not exist
+    kNotADirectory,  // a file stands in its place
+    kNoSuchDrive,    // a drive letter other than C:
+  };
+  Reason reason = Reason::kNone;
+  std::string directory;  // the absolute host path, when known
+};
+
+// Looks at the DOS-form directory `path` (ending with a separator) that
+// searches are made in; `typed` is the same path as the user typed it, for
+// a directory that is not there.
+MissingDirectory DiagnoseDirectory(Env& env, std::string_view path, std::string_view typed);
+
 // Looks again at a DOS-form `name` that the existence check did not find;
 // `typed` is the same name as the user typed it, for the spellings.
 // Host failures on the way only make the answer less precise; nothing throws

@@ -144,13 +144,7 @@ class PosixEnv final : public Env {
   int StatConsole(FileInfo* info) override { return StatHandle(STDOUT_FILENO, info); }
 
   int WriteError(const char* data, std::size_t n, std::size_t* written) override {
-    ssize_t r;
-    do {
-      r = ::write(STDERR_FILENO, data, n);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) return errno;
-    *written = static_cast<std::size_t>(r);
-    return 0;
+    return Transferred(Uninterrupted([&] { return ::write(STDERR_FILENO, data, n); }), written);
   }
 
   int StatErrorStream(FileInfo* info) override { return StatHandle(STDERR_FILENO, info); }

@@ -8,7 +8,9 @@
 #include "host/missing_file.h"
 #include "host/record_file.h"
 #include "host/run_error.h"
+#include "run/list_notes.h"
 #include "run/option_warnings.h"
+#include "run/typing_mistakes.h"
 #include "run/usage_reasons.h"
 
 namespace kevra {
@@ -52,6 +54,7 @@ void Narrator::OptionsRead(const Options& options) noexcept {
     for (const std::string& warning : OptionWarnings(options.option_text, options.typed_option_text)) {
       errors_.Line(warning);
     }
+    for (const std::string& mistake : TypingMistakes(options)) errors_.Line(mistake);
   } catch (...) {
     // Out of memory: the warnings are left out.
   }
@@ -117,6 +120,16 @@ void Narrator::OutputNotAListing() noexcept {
   }
 }
 
+void Narrator::ConversionStarts() noexcept {
+  if (!options_ || options_->directory_path.empty()) return;
+  try {
+    for (const std::string& line : DirectoryMistakes(env_, options_->directory_path, options_->typed_directory_path))
+      errors_.Line(line);
+  } catch (...) {
+    // Out of memory: the warning is left out.
+  }
+}
+
 void Narrator::Failed(int error_number, FailureCause cause, const Activity& activity) noexcept {
   const auto index = static_cast<std::size_t>(error_number) % explained_.size();
   if (explained_.test(index)) return;
@@ -131,6 +144,7 @@ void Narrator::Failed(int error_number, FailureCause cause, const Activity& acti
 void Narrator::Summary(const RunProgress& progress, RunEnding ending) noexcept {
   if (!options_ || !progress.loop_started()) return;
   try {
+    for (const std::string& note : ListNotes(progress, ending)) errors_.Line(note);
     errors_.Line(SummaryLine(progress, Names().listing, ending));
   } catch (...) {
     // Out of memory: the summary is left out.

@@ -43,6 +43,8 @@ class Narrator final : public FailureListener {
   void OutputExists() noexcept;
   // With /O, the opening found the existing output not to be a listing.
   void OutputNotAListing() noexcept;
+  // Before the first entry: what keeps the "/F" directory from giving files.
+  void ConversionStarts() noexcept;
   // Explains the first report of each error number.
   void Failed(int error_number, FailureCause cause, const Activity& activity) noexcept override;
   void Summary(const RunProgress& progress, RunEnding ending) noexcept;

@@ -3,22 +3,15 @@
 
 #include <algorithm>
 
+#include "run/option_letters.h"
+
 namespace kevra {
 namespace {
 
-constexpr std::string_view kOptionLetters = "NSTDXFOL";
-
-// What an option code inside the "/F" path is read as.
+// What an option code inside the "/F" path is read as; empty when it changes nothing.
 std::string_view ReadAs(char letter) {
-  switch (letter) {
-    case 'N': return "the name field /N";
-    case 'S': return "the size field /S";
-    case 'T': return "the date field /T";
-    case 'D': return "the description column /D";
-    case 'X': return "the record length /X";
-    case 'O': return "/O, which lets the run append to an existing listing";
-    default: return {};
-  }
+  const OptionLetter* option = FindOptionLetter(letter);
+  return option == nullptr ? std::string_view() : option->read_as;
 }
 
 void WordWarnings(std::string_view text, std::string_view shown, std::vector<std::string>& warnings) {
@@ -32,9 +25,9 @@ void WordWarnings(std::string_view text, std::string_view shown, std::vector<std
     if (word.empty() || word[0] != '/') continue;
     if (word.size() == 1) {
       warnings.emplace_back("warning: a / alone is not an option and is passed over");
-    } else if (kOptionLetters.find(word[1]) == std::string_view::npos) {
-      warnings.push_back("warning: " + typed +
-                         " is not an option and is passed over; the options are /N /S /T /D /X /F /O and /L");
+    } else if (FindOptionLetter(word[1]) == nullptr) {
+      warnings.push_back("warning: " + typed + " is not an option and is passed over; the options are " +
+                         OptionLetterList());
     } else if (word[1] == 'F') {
       if (!first_directory_word) {
         warnings.push_back("warning: " + typed + " is passed over: only the first /F gives the directory");

@@ -9,7 +9,7 @@
 namespace kevra {
 
 // One line per warning (without the "kevra: " prefix) for the option text:
-// an option word whose letter is none of N S T D X F O L, a further "/F"
+// an option word whose letter is no option letter, a further "/F"
 // word, and each option code that the scan finds inside the "/F" path. The
 // words are found in `option_text`, as the scan reads it, and quoted from
 // `typed_option_text`, the same text as typed.

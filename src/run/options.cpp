@@ -27,12 +27,14 @@ void ReadPair(std::string_view text, std::size_t p, std::int16_t* start, std::in
   *length = NumberOf(TwoAt(text, dash == 0 ? 1 : dash + 1));
 }
 
-std::string DirectoryPathOf(std::string_view option_text) {
+// The "/F" path found in `option_text`, taken from `shown`: the same text, or
+// the same text as typed.
+std::string DirectoryPathOf(std::string_view option_text, std::string_view shown) {
   const std::size_t a = PositionOf(option_text, "/F");
   if (a == 0) return {};
   const std::size_t b = PositionOf(option_text, " ", a);
   const std::size_t end = b == 0 ? option_text.size() + 1 : b;
-  std::string path = TrimRight(option_text.substr(a + 1, end - a - 2));
+  std::string path = TrimRight(shown.substr(a + 1, end - a - 2));
   if (path.empty() || path.back() != '\\') path.push_back('\\');
   return path;
 }
@@ -106,8 +108,10 @@ Options ParseCommandTail(std::string_view raw_tail) {
   options.typed_option_text = typed.substr(first_blank + 1 + output_length);
 
   const std::string_view text = options.option_text;
-  options.directory_path = DirectoryPathOf(text);
+  options.directory_path = DirectoryPathOf(text, text);
+  options.typed_directory_path = DirectoryPathOf(text, options.typed_option_text);
   options.overwrite_allowed = PositionOf(text, "/O") != 0;
+  options.lists_entries_without_description = PositionOf(text, "/E") != 0;
   for (std::size_t p = PositionOf(text, "/"); p != 0; p = PositionOf(text, "/", p + 1)) {
     const std::string_view code = TwoAt(text, p);
     if (code == "/N") {
@@ -118,6 +122,8 @@ Options ParseCommandTail(std::string_view raw_tail) {
       ReadPair(text, p, &options.columns.date_start, &options.columns.date_length);
     } else if (code == "/D") {
       options.columns.description_column = NumberOf(TwoAt(text, p + 2));
+    } else if (code == "/C") {
+      options.columns.continuation_column = NumberOf(TwoAt(text, p + 2));
     } else if (code == "/X") {
       options.input_record_length = NumberOf(TwoAt(text, p + 2));
     }

@@ -19,9 +19,11 @@ struct Options {
   std::string option_text;  // the rest of the tail, upper case
   std::string typed_option_text;
   std::string directory_path;            // from "/F"; when set it ends with "\"
-  ColumnLayout columns;                  // from "/N", "/S", "/T" and "/D"
+  std::string typed_directory_path;      // the same as typed
+  ColumnLayout columns;                  // from "/N", "/S", "/T", "/D" and "/C"
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
   bool overwrite_allowed = false;
+  bool lists_entries_without_description = false;  // from "/E"
 };
 
 // The command tail the way the program receives it: the arguments joined with

@@ -1,12 +1,11 @@
 // Explanations of the error numbers, by the work that met them.
 #include "run/report_explanations.h"
 
+#include "host/dos_path.h"
 #include "host/run_error.h"
 
 namespace kevra {
 namespace {
-
-constexpr std::string_view kBadNameCharacters = "\"+,;<=>[]|";
 
 bool IsInputWork(Operation operation) {
   return operation == Operation::kLookingUpInput || operation == Operation::kOpeningInput ||
@@ -97,14 +96,12 @@ std::string BadName(const Activity& activity, const std::string& file) {
   for (const char c : file) {
     const auto code = static_cast<unsigned char>(c);
     if (code < 32) return "the name holds a control character (code " + std::to_string(code) + ")";
-    if (kBadNameCharacters.find(c) != std::string_view::npos) {
+    if (kRefusedNameCharacters.find(c) != std::string_view::npos) {
       return "the character " + std::string(1, c) + " cannot stand in a file name";
     }
   }
   for (std::size_t i = 0; i < file.size(); ++i) {
-    const bool after_drive_letter =
-        i == 1 && ((file[0] >= 'A' && file[0] <= 'Z') || (file[0] >= 'a' && file[0] <= 'z'));
-    if (file[i] == ':' && !after_drive_letter) return "a colon can only follow a leading drive letter";
+    if (file[i] == ':' && !(i == 1 && HasDrive(file))) return "a colon can only follow a leading drive letter";
   }
   if (IsOpening(activity.operation) && file.find_first_of("*?") != std::string::npos) {
     return "a wild card (* or ?) can find a file but cannot open it; write its name in full";
@@ -119,7 +116,7 @@ std::string HeldElsewhere(const Activity& activity, const std::string& file) {
 }
 
 std::string DriveProblem(const std::string& file) {
-  if (file.size() >= 2 && file[1] == ':' && file[0] != 'C' && file[0] != 'c') {
+  if (HasDrive(file) && file[0] != 'C' && file[0] != 'c') {
     return "there is no drive " + file.substr(0, 2) + " here; C: stands for the host's file tree";
   }
   return "the device does not exist";

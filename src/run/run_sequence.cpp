@@ -110,6 +110,7 @@ class Run {
     DirectorySearch directory_search(env_);
     ConversionContext context{.columns = options.columns,
                               .directory_path = options.directory_path,
+                              .lists_entries_without_description = options.lists_entries_without_description,
                               .input = *input_,
                               .output = *output_,
                               .console = console_,
@@ -118,6 +119,7 @@ class Run {
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_};
+    narrator_.ConversionStarts();
     progress_.LoopStarted(record_start);
     ConvertEntries(context);
     if (progress_.StopRequested()) return Stopped();

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "run/option_letters.h"
+
 namespace kevra {
 namespace {
 
@@ -20,7 +22,7 @@ void NameReason(std::string_view what, std::string_view piece, std::vector<std::
 
 // A name such as "/N1-12" or "/O" is an option written where a name belongs.
 bool LooksLikeOption(std::string_view name) {
-  if (name.size() < 2 || name[0] != '/' || std::string_view("NSTDXFOL").find(name[1]) == std::string_view::npos) {
+  if (name.size() < 2 || name[0] != '/' || FindOptionLetter(name[1]) == nullptr) {
     return false;
   }
   if (name.size() == 2) return true;

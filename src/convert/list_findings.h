@@ -1,0 +1,68 @@
+// What the entry loop met in the list that the listing does not show, kept
+// for the lines that come before the summary.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kevra {
+
+// An entry of the list: its name field, trimmed, and the number of its first
+// line (or record), counted from 1.
+struct ListPlace {
+  std::string name;
+  int line = 0;
+};
+
+class ListFindings {
+ public:
+  // Line numbers count records when the list is read as records.
+  void set_reads_records(bool reads_records) { reads_records_ = reads_records; }
+  bool reads_records() const { return reads_records_; }
+
+  // Every line or record read, with its length.
+  void LineRead(std::size_t length);
+  int lines() const { return lines_; }
+  std::size_t longest_line() const { return longest_line_; }
+
+  // A continuation line, the current one, read from `column`: counted when it
+  // holds a letter or a digit left of that column.
+  void ContinuationRead(std::string_view line, std::int16_t column);
+  int text_left_of_column() const { return text_left_of_column_; }
+  int first_text_left_line() const { return first_text_left_line_; }
+  std::int16_t continuation_column() const { return continuation_column_; }
+  // The leftmost column that holds the first letter or digit of a counted line.
+  std::size_t leftmost_text_column() const { return leftmost_text_column_; }
+
+  // The description column, for the reason why no entry was converted.
+  void set_description_column(std::int16_t column) { description_column_ = column; }
+  std::int16_t description_column() const { return description_column_; }
+
+  // An entry whose file was looked for in the "/F" directory and not found.
+  void FileNotInDirectory(std::string_view name, int line);
+  int files_not_in_directory() const { return files_not_in_directory_; }
+  const ListPlace& first_not_in_directory() const { return first_not_in_directory_; }
+
+  // An entry without a description that /E would have listed.
+  void EntryNotListed(std::string_view name, int line);
+  int entries_not_listed() const { return entries_not_listed_; }
+  const ListPlace& first_not_listed() const { return first_not_listed_; }
+
+ private:
+  bool reads_records_ = false;
+  int lines_ = 0;
+  std::size_t longest_line_ = 0;
+  int text_left_of_column_ = 0;
+  int first_text_left_line_ = 0;
+  std::int16_t continuation_column_ = 0;
+  std::size_t leftmost_text_column_ = 0;
+  std::int16_t description_column_ = 0;
+  int files_not_in_directory_ = 0;
+  ListPlace first_not_in_directory_;
+  int entries_not_listed_ = 0;
+  ListPlace first_not_listed_;
+};
+
+}  // namespace kevra

@@ -1,0 +1,81 @@
+// Wording of the lines before the summary.
+#include "run/list_notes.h"
+
+#include <algorithm>
+
+namespace kevra {
+namespace {
+
+// "line 16", or "record 16" when the list is read as records.
+std::string Place(const ListFindings& findings, int line) {
+  return (findings.reads_records() ? "record " : "line ") + std::to_string(line);
+}
+
+void TextLeftOfColumn(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.text_left_of_column();
+  if (count == 0) return;
+  const std::string place = Place(findings, findings.first_text_left_line());
+  const std::string column = std::to_string(findings.continuation_column());
+  const std::string suggestion = "; /C" + std::to_string(findings.leftmost_text_column()) + " takes it";
+  if (count == 1) {
+    notes.push_back("1 continuation line holds text left of column " + column + ", which is not taken (at " + place +
+                    ")" + suggestion);
+  } else {
+    notes.push_back(std::to_string(count) + " continuation lines hold text left of column " + column +
+                    ", which is not taken (the first at " + place + ")" + suggestion);
+  }
+}
+
+void EntriesNotListed(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.entries_not_listed();
+  if (count == 0) return;
+  const ListPlace& first = findings.first_not_listed();
+  const std::string place = first.name + " at " + Place(findings, first.line);
+  if (count == 1) {
+    notes.push_back("1 entry without a description was not listed (" + place + "); /E lists it by name, size and date");
+  } else {
+    notes.push_back(std::to_string(count) + " entries without a description were not listed (the first: " + place +
+                    "); /E lists them by name, size and date");
+  }
+}
+
+void FilesNotInDirectory(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.files_not_in_directory();
+  if (count == 0) return;
+  const ListPlace& first = findings.first_not_in_directory();
+  const std::string place = first.name + " at " + Place(findings, first.line);
+  if (count == 1) {
+    notes.push_back("1 entry names a file that is not in the /F directory (" + place + ")");
+  } else {
+    notes.push_back(std::to_string(count) +
+                    " entries name a file that is not in the /F directory (the first: " + place + ")");
+  }
+}
+
+// Why a list with lines gave no entry at all, once it was read to its end.
+void NothingConverted(const RunProgress& progress, RunEnding ending, std::vector<std::string>& notes) {
+  const ListFindings& findings = progress.findings();
+  if (ending != RunEnding::kNormal || progress.entries() > 0 || findings.lines() == 0) return;
+  const std::size_t column = static_cast<std::size_t>(std::max<std::int16_t>(findings.description_column(), 0));
+  if (findings.longest_line() < column) {
+    notes.push_back(std::string("no entry was converted: no ") + (findings.reads_records() ? "record" : "line") +
+                    " reaches the description column " + std::to_string(column) + " (the longest has " +
+                    std::to_string(findings.longest_line()) + " characters)");
+  } else {
+    notes.push_back("no entry was converted: every description cleans to nothing");
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> ListNotes(const RunProgress& progress, RunEnding ending) {
+  std::vector<std::string> notes;
+  const ListFindings& findings = progress.findings();
+  TextLeftOfColumn(findings, notes);
+  EntriesNotListed(findings, notes);
+  FilesNotInDirectory(findings, notes);
+  NothingConverted(progress, ending, notes);
+  return notes;
+}
+
+}  // namespace kevra
