@@ -169,7 +169,6 @@ class Transcript {
 
 struct ContractCase {
   const char* what;
-  std::function<void(Tree&)> build;
   std::function<void(Transcript&, Tree&)> calls;
   std::string answers;
   // Why the real host cannot give this case under the current user, or null.
@@ -181,14 +180,22 @@ const char* WhenRoot() { return ::geteuid() == 0 ? "root may write to any file, 
 
 const std::string kLongName(256, 'n');  // one more than a name may hold
 
+// The tree every case starts from.
+void Build(Tree& t) {
+  t.File("F", "hello");
+  t.File("a.txt", "a");
+  t.File(".hidden", "h");
+  t.File("RO", "ro", /*writable=*/false);
+  t.Directory("D");
+  t.File("D/INNER", "i");
+  t.Directory("EMPTY");
+  t.DanglingLink("L");
+}
+
 std::vector<ContractCase> Cases() {
   return {
       // Opening.
       {"OpeningWhatIsNotThere",
-       [](Tree& t) {
-         t.File("F", "x");
-         t.DanglingLink("L");
-       },
        [](Transcript& s, const Tree& t) {
          for (const char* name : {"NONE", "NODIR/F", "F/X", "L", "NODIR/../F", "F/../F", "F/"}) {
            s.Open(t.Path(name), OpenMode::kRead);
@@ -196,7 +203,7 @@ std::vector<ContractCase> Cases() {
          s.Open("", OpenMode::kRead);
        },
        "open ENOENT; open ENOENT; open ENOTDIR; open ENOENT; open ENOENT; open ENOTDIR; open ENOTDIR; open ENOENT"},
-      {"OpeningADirectory", [](Tree& t) { t.Directory("D"); },
+      {"OpeningADirectory",
        [](Transcript& s, const Tree& t) {
          s.Close(s.Open(t.Path("D"), OpenMode::kRead));
          s.Open(t.Path("D"), OpenMode::kReadWrite);
@@ -207,10 +214,6 @@ std::vector<ContractCase> Cases() {
        },
        "open 0; close 0; open EISDIR; open EISDIR; open EEXIST; open 0; close 0; open 0; close 0"},
       {"CreatingANewFile",
-       [](Tree& t) {
-         t.File("F", "x");
-         t.DanglingLink("L");
-       },
        [](Transcript& s, const Tree& t) {
          for (const char* name : {"F", "L", "NODIR/N", "F/N", "N/"}) s.Open(t.Path(name), OpenMode::kCreateNew);
          const int handle = s.Open(t.Path("N"), OpenMode::kCreateNew);
@@ -220,9 +223,8 @@ std::vector<ContractCase> Cases() {
          s.Open(t.Path("N"), OpenMode::kCreateNew);
        },
        "open EEXIST; open EEXIST; open ENOENT; open ENOTDIR; open EISDIR; open 0; fstat 0 file 0 writable; "
-       "stat 0 file 0 writable; "
-       "close 0; open EEXIST"},
-      {"NamesTooLongForTheHost", [](Tree& t) { t.File("F", "x"); },
+       "stat 0 file 0 writable; close 0; open EEXIST"},
+      {"NamesTooLongForTheHost",
        [](Transcript& s, const Tree& t) {
          s.Open(t.Path(kLongName), OpenMode::kRead);
          s.Open(t.Path(kLongName), OpenMode::kCreateNew);
@@ -238,22 +240,20 @@ std::vector<ContractCase> Cases() {
        },
        "open ENAMETOOLONG; open ENAMETOOLONG; stat ENAMETOOLONG; list ENAMETOOLONG; stat ENOENT; stat ENOENT; "
        "stat ENAMETOOLONG"},
-      {"ReadOnlyFilesOpenForReadingOnly", [](Tree& t) { t.File("RO", "ro", /*writable=*/false); },
+      {"ReadOnlyFilesOpenForReadingOnly",
        [](Transcript& s, const Tree& t) {
-         s.Stat(t.Path("RO"));
          s.Open(t.Path("RO"), OpenMode::kReadWrite);
          s.Open(t.Path("RO"), OpenMode::kWriteOnly);
-         s.Close(s.Open(t.Path("RO"), OpenMode::kRead));
        },
-       "stat 0 file 2 read-only; open EACCES; open EACCES; open 0; close 0", WhenRoot},
-      {"ReadOnlyFilesAreSeenAsSuch", [](Tree& t) { t.File("RO", "ro", /*writable=*/false); },
+       "open EACCES; open EACCES", WhenRoot},
+      {"ReadOnlyFilesAreSeenAsSuch",
        [](Transcript& s, const Tree& t) {
          s.Stat(t.Path("RO"));
          s.Close(s.Open(t.Path("RO"), OpenMode::kRead));
        },
        "stat 0 file 2 read-only; open 0; close 0"},
       // Reading.
-      {"ReadingFromAnyOffset", [](Tree& t) { t.File("F", "hello"); },
+      {"ReadingFromAnyOffset",
        [](Transcript& s, const Tree& t) {
          const int handle = s.Open(t.Path("F"), OpenMode::kRead);
          s.Read(handle, 0, 100);
@@ -270,10 +270,6 @@ std::vector<ContractCase> Cases() {
        "open 0; read 0 \"hello\"; read 0 \"lo\"; read 0 \"el\"; read 0 \"\"; read 0 \"\"; read EINVAL; length 0 5; "
        "close 0; read EBADF; close EBADF"},
       {"ReadingWhatCannotBeRead",
-       [](Tree& t) {
-         t.File("F", "hello");
-         t.Directory("D");
-       },
        [](Transcript& s, const Tree& t) {
          const int writer = s.Open(t.Path("F"), OpenMode::kWriteOnly);
          s.Read(writer, 0, 5);
@@ -283,30 +279,28 @@ std::vector<ContractCase> Cases() {
          s.Close(directory);
        },
        "open 0; read EBADF; close 0; open 0; read EISDIR; close 0"},
-      {"AFileRemovedStaysWithItsHandle", [](Tree& t) { t.File("F", "hello"); },
-       [](Transcript& s, const Tree& t) {
-         const int handle = s.Open(t.Path("F"), OpenMode::kReadWrite);
-         s.Remove(t.Path("F"));
-         s.Stat(t.Path("F"));
-         s.Read(handle, 0, 10);
-         s.Write(handle, 5, "!");
-         s.Length(handle);
-         s.StatHandle(handle);
-         s.Close(handle);
-       },
-       "open 0; remove 0; stat ENOENT; read 0 \"hello\"; write 0 1; length 0 6; fstat 0 file 6 writable; close 0"},
-      {"AReplacedFileStaysWithItsHandle", [](Tree& t) { t.File("F", "hello"); },
+      {"AFileRemovedOrReplacedStaysWithItsHandle",
        [](Transcript& s, Tree& t) {
-         const int handle = s.Open(t.Path("F"), OpenMode::kReadWrite);
-         t.Replace("F", "new");
-         s.Read(handle, 0, 10);
-         s.Write(handle, 0, "J");
-         s.Close(handle);
+         const int removed = s.Open(t.Path("F"), OpenMode::kReadWrite);
+         const int replaced = s.Open(t.Path("a.txt"), OpenMode::kReadWrite);
+         s.Remove(t.Path("F"));
+         t.Replace("a.txt", "new");
+         for (const int handle : {removed, replaced}) {
+           s.Read(handle, 0, 10);
+           s.Write(handle, 5, "!");
+           s.Length(handle);
+           s.StatHandle(handle);
+           s.Close(handle);
+         }
          s.Stat(t.Path("F"));
+         s.Stat(t.Path("a.txt"));
        },
-       "open 0; read 0 \"hello\"; write 0 1; close 0; stat 0 file 3 writable"},
+       "open 0; open 0; remove 0; "
+       "read 0 \"hello\"; write 0 1; length 0 6; fstat 0 file 6 writable; close 0; "
+       "read 0 \"a\"; write 0 1; length 0 6; fstat 0 file 6 writable; close 0; "
+       "stat ENOENT; stat 0 file 3 writable"},
       // Writing.
-      {"WritingAndCutting", [](Tree& t) { t.File("F", "hello"); },
+      {"WritingAndCutting",
        [](Transcript& s, const Tree& t) {
          const int handle = s.Open(t.Path("F"), OpenMode::kReadWrite);
          s.Write(handle, 8, "XY");
@@ -328,32 +322,26 @@ std::vector<ContractCase> Cases() {
        "open 0; write 0 2; length 0 10; read 0 \"hello\\0\\0\\0XY\"; write 0 1; write EINVAL; write 0 0; truncate 0; "
        "read 0 \"Jel\"; truncate 0; read 0 \"Jel\\0\\0\\0\"; truncate EINVAL; fstat 0 file 6 writable; close 0; "
        "write EBADF; stat 0 file 6 writable"},
-      {"WritingWhatCannotBeWritten", [](Tree& t) { t.File("F", "hello"); },
+      {"WritingThroughEachMode",
        [](Transcript& s, const Tree& t) {
-         const int handle = s.Open(t.Path("F"), OpenMode::kRead);
-         s.Write(handle, 0, "J");
-         s.Truncate(handle, 1);
-         s.Close(handle);
-         const int writer = s.Open(t.Path("F"), OpenMode::kWriteOnly);
-         s.Write(writer, 0, "J");
-         s.Truncate(writer, 2);
-         s.Close(writer);
+         for (const OpenMode mode : {OpenMode::kRead, OpenMode::kWriteOnly}) {
+           const int handle = s.Open(t.Path("F"), mode);
+           s.Write(handle, 0, "J");
+           s.Truncate(handle, 2);
+           s.Close(handle);
+         }
          s.Stat(t.Path("F"));
        },
        "open 0; write EBADF; truncate EINVAL; close 0; open 0; write 0 1; truncate 0; close 0; stat 0 file 2 writable"},
       {"RemovingNames",
-       [](Tree& t) {
-         t.File("F", "x");
-         t.Directory("D");
-         t.DanglingLink("L");
-       },
        [](Transcript& s, const Tree& t) {
          for (const char* name : {"D", "NONE", "F/X", "NODIR/F", "L", "F"}) s.Remove(t.Path(name));
          s.List(t.Path(""));
        },
-       "remove EISDIR; remove ENOENT; remove ENOTDIR; remove ENOENT; remove 0; remove 0; list 0 {D}"},
+       "remove EISDIR; remove ENOENT; remove ENOTDIR; remove ENOENT; remove 0; remove 0; "
+       "list 0 {.hidden,D,EMPTY,RO,a.txt}"},
       // Locking.
-      {"OneHandleHoldsTheLock", [](Tree& t) { t.File("F", "x"); },
+      {"OneHandleHoldsTheLock",
        [](Transcript& s, const Tree& t) {
          const int first = s.Open(t.Path("F"), OpenMode::kReadWrite);
          const int second = s.Open(t.Path("F"), OpenMode::kRead);
@@ -366,7 +354,7 @@ std::vector<ContractCase> Cases() {
          s.Lock(second);
        },
        "open 0; open 0; lock 0; lock 0; lock EAGAIN; close 0; lock 0; close 0; lock EBADF"},
-      {"ALockStaysWithTheFileNotTheName", [](Tree& t) { t.File("F", "x"); },
+      {"ALockStaysWithTheFileNotTheName",
        [](Transcript& s, Tree& t) {
          const int first = s.Open(t.Path("F"), OpenMode::kReadWrite);
          s.Lock(first);
@@ -381,26 +369,17 @@ std::vector<ContractCase> Cases() {
        "open 0; lock 0; open 0; lock 0; remove 0; open 0; lock 0; close 0; close 0; close 0"},
       // Listing a directory.
       {"ListingADirectory",
-       [](Tree& t) {
-         t.File("B.TXT", "b");
-         t.File("a.txt", "a");
-         t.File(".hidden", "h");
-         t.Directory("SUB");
-         t.File("SUB/INNER", "i");
-         t.DanglingLink("LINK");
-         t.Directory("EMPTY");
-       },
        [](Transcript& s, const Tree& t) {
          s.List(t.Path(""));
          s.List(t.Path("EMPTY"));
-         s.List(t.Path("SUB/"));
-         s.List(t.Path("SUB/../SUB"));
-         s.Stat(t.Path("SUB"));
-         s.Stat(t.Path("LINK"));
+         s.List(t.Path("D/"));
+         s.List(t.Path("D/../D"));
+         s.Stat(t.Path("D"));
+         s.Stat(t.Path("L"));
        },
-       "list 0 {.hidden,B.TXT,EMPTY,LINK,SUB,a.txt}; list 0 {}; list 0 {INNER}; list 0 {INNER}; stat 0 directory; "
+       "list 0 {.hidden,D,EMPTY,F,L,RO,a.txt}; list 0 {}; list 0 {INNER}; list 0 {INNER}; stat 0 directory; "
        "stat ENOENT"},
-      {"ListingWhatIsNoDirectory", [](Tree& t) { t.File("F", "x"); },
+      {"ListingWhatIsNoDirectory",
        [](Transcript& s, const Tree& t) {
          for (const char* name : {"F", "NONE", "F/X", "NODIR/X"}) s.List(t.Path(name));
          s.List("");
@@ -437,7 +416,7 @@ TEST_P(EnvContractTest, AnswersAsTheRealHostDoes) {
   } else {
     tree = std::make_unique<MemoryTree>();
   }
-  p.c.build(*tree);
+  Build(*tree);
   Transcript transcript(tree->env());
   p.c.calls(transcript, *tree);
   EXPECT_EQ(transcript.text(), p.c.answers);
