@@ -133,8 +133,14 @@ constexpr std::array<bool, 256> kStripped = MakeStripped();
 // One clean-up of a text into storage of the caller's.
 class CleanPass {
  public:
-  CleanPass(std::string_view text, char* out, std::size_t enough)
-      : in_(text.data()), size_(text.size()), out_(out), addresses_(text), most_(std::min(enough, kMaxTextLength)) {}
+  // The address words are found outside the pass, so that the pass's own
+  // state, which nothing else sees, can stay in registers.
+  CleanPass(std::string_view text, char* out, std::size_t enough, AddressWords& addresses)
+      : in_(text.data()),
+        size_(text.size()),
+        out_(out),
+        addresses_(addresses),
+        most_(std::min(enough, kMaxTextLength)) {}
 
   // The result's length.
   std::size_t Run() {
@@ -222,7 +228,7 @@ class CleanPass {
   const char* const in_;
   const std::size_t size_;
   char* const out_;
-  AddressWords addresses_;
+  AddressWords& addresses_;
   AddressWord address_ = {0, 0};  // the next one, asked for again at its end
   // The last two characters dropped or appended; starting with a blank makes
   // leading blanks vanish.
@@ -238,7 +244,8 @@ class CleanPass {
 
 std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough) {
   if (enough == 0) return 0;
-  return CleanPass(text, out, enough).Run();
+  AddressWords addresses(text);
+  return CleanPass(text, out, enough, addresses).Run();
 }
 
 }  // namespace kevra
