@@ -1,11 +1,12 @@
 // Benchmarks of the description wrap (into the entry's list records, as a run
-// builds them, and into the line table), of its clean-up pass, of the
-// justification alone and of the title case, on short, typical and near-limit
+// builds them), of its clean-up pass, of the justification alone and of the
+// title case, on short, typical and near-limit
 // descriptions and on the ones that take the other paths (decoration, web
 // addresses, justification of every line, capitals), and of gathering a
 // description and building a header; throughput is description text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -15,7 +16,6 @@
 
 #include "convert/entry_fields.h"
 #include "convert/justify_line.h"
-#include "convert/line_table.h"
 #include "convert/list_records.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
@@ -98,28 +98,26 @@ void BM_WrapDescription(benchmark::State& state, const std::string& text, bool p
   if (per_byte) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
-// Into the line table's strings, the form the tests read.
-void BM_WrapIntoLineTable(benchmark::State& state, const std::string& text) {
-  kevra::LineTable lines;
+// The clean-up into a buffer of its own, stopping after `enough` characters:
+// as the wrap calls it, at the characters 19 lines can use (so again a time
+// per call for the long text), or at the text limit, the whole pass.
+void CleanInto(benchmark::State& state, const std::string& text, std::size_t enough, bool per_byte) {
+  std::vector<char> cleaned(std::min(enough, kevra::kMaxTextLength) + kevra::kCleanSlack);
   for (auto _ : state) {
-    std::int16_t count = kevra::WrapDescription(text, kHeader, lines);
-    benchmark::DoNotOptimize(count);
-    benchmark::DoNotOptimize(lines);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
-// The clean-up as the wrap calls it: into a buffer of its own, stopping at
-// the characters 19 lines can use (so again a time per call for the long text).
-void BM_CleanForWrap(benchmark::State& state, const std::string& text, bool per_byte) {
-  constexpr std::size_t kEnough = 19 * 42 + 2;
-  std::array<char, kEnough + kevra::kCleanSlack> cleaned;
-  for (auto _ : state) {
-    std::size_t length = kevra::CleanDescriptionInto(text, cleaned.data(), kEnough);
+    std::size_t length = kevra::CleanDescriptionInto(text, cleaned.data(), enough);
     benchmark::DoNotOptimize(length);
-    benchmark::DoNotOptimize(cleaned);
+    benchmark::DoNotOptimize(cleaned.data());
   }
   if (per_byte) state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_CleanForWrap(benchmark::State& state, const std::string& text, bool per_byte) {
+  CleanInto(state, text, 19 * 42 + 2, per_byte);
+}
+
+// The clean-up pass alone, over the whole text.
+void BM_CleanDescription(benchmark::State& state, const std::string& text) {
+  CleanInto(state, text, kevra::kMaxTextLength, true);
 }
 
 // Justification alone: the segments the typical description breaks into,
@@ -131,7 +129,8 @@ void BM_JustifyLines(benchmark::State& state) {
     std::uint64_t blanks;
   };
   std::vector<Segment> segments;
-  const std::string cleaned = kevra::CleanDescription(kTypical);
+  std::string cleaned(kTypical.size() + kevra::kCleanSlack, '\0');
+  cleaned.resize(kevra::CleanDescriptionInto(kTypical, cleaned.data(), kTypical.size()));
   for (std::size_t start = 0; start + 1 < cleaned.size();) {
     const std::string_view rest = std::string_view(cleaned).substr(start, kevra::kWrapWidth + 1);
     const std::size_t end = rest.find_last_of(' ');
@@ -191,23 +190,11 @@ void BM_BuildHeader(benchmark::State& state) {
   }
 }
 
-void BM_CleanDescription(benchmark::State& state, const std::string& text) {
-  for (auto _ : state) {
-    std::string cleaned = kevra::CleanDescription(text);
-    benchmark::DoNotOptimize(cleaned);
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
-}
-
 // The clean-up pass over growing texts, to show its cost per character stays flat.
 void BM_CleanScaling(benchmark::State& state) {
   const std::string text = LongDescription(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    std::string cleaned = kevra::CleanDescription(text);
-    benchmark::DoNotOptimize(cleaned);
-  }
+  CleanInto(state, text, kevra::kMaxTextLength, true);
   state.SetComplexityN(state.range(0));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
 // The title case on a copy of the description, as it is changed in place.
@@ -215,7 +202,7 @@ void BM_TitleCase(benchmark::State& state, const std::string& text) {
   std::string description;
   for (auto _ : state) {
     description = text;
-    kevra::ApplyTitleCase(description);
+    kevra::ApplyTitleCase(description.data(), description.size());
     benchmark::DoNotOptimize(description);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -227,7 +214,6 @@ BENCHMARK_CAPTURE(BM_WrapDescription, decorated, kDecorated, true);
 BENCHMARK_CAPTURE(BM_WrapDescription, addresses, kAddresses, true);
 BENCHMARK_CAPTURE(BM_WrapDescription, many_gaps, kManyGaps, true);
 BENCHMARK_CAPTURE(BM_WrapDescription, long_32000, Long32k(), false);
-BENCHMARK_CAPTURE(BM_WrapIntoLineTable, typical, kTypical);
 BENCHMARK_CAPTURE(BM_CleanForWrap, typical, kTypical, true);
 BENCHMARK_CAPTURE(BM_CleanForWrap, long_32000, Long32k(), false);
 BENCHMARK(BM_JustifyLines);

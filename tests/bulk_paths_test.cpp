@@ -11,17 +11,22 @@
 #include <vector>
 
 #include "convert/entry_fields.h"
-#include "convert/line_table.h"
+#include "convert/list_records.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 #include "host/env.h"
 #include "host/input_file.h"
 #include "host/run_error.h"
 #include "host/text_limit.h"
+#include "support/cleaned_text.h"
+#include "support/expected_output.h"
 #include "support/temp_dir.h"
 
 namespace kevra {
 namespace {
+
+using testing::Cleaned;
+using testing::Record;
 
 constexpr std::size_t kReadBuffer = 64 * 1024;  // the reader's buffer, where runs are cut
 
@@ -62,7 +67,7 @@ std::vector<std::string> ReadLines(const std::string& bytes, bool* too_long) {
   std::vector<std::string> lines;
   *too_long = false;
   try {
-    while (!input->AtEnd()) lines.push_back(input->ReadAhead());
+    while (!input->AtEnd()) lines.emplace_back(input->ReadAheadView());
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), 5);
     *too_long = true;
@@ -151,7 +156,7 @@ TEST(RecordReaderTest, RecordsAcrossTheBufferEndArePaddedOnlyAtTheEnd) {
     while (!input->AtEnd()) {
       std::string expected = bytes.substr(offset, size);
       expected.resize(size, '\0');
-      ASSERT_EQ(input->ReadAhead(), expected) << "length " << length << " at " << offset;
+      ASSERT_EQ(input->ReadAheadView(), expected) << "length " << length << " at " << offset;
       offset += size;
     }
     // Reading ends with the last byte: a part-record is read, an empty one is not.
@@ -238,9 +243,9 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
       }
     }
     const std::string expected = ReferenceClean(text);
-    ASSERT_EQ(CleanDescription(text), expected) << "case " << n;
+    ASSERT_EQ(Cleaned(text), expected) << "case " << n;
     for (std::size_t enough : {std::size_t{0}, std::size_t{1}, std::size_t{798}, std::size_t{2000}}) {
-      ASSERT_EQ(CleanDescription(text, enough), expected.substr(0, enough)) << "case " << n << " enough " << enough;
+      ASSERT_EQ(Cleaned(text, enough), expected.substr(0, enough)) << "case " << n << " enough " << enough;
     }
   }
 }
@@ -259,7 +264,7 @@ TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
       for (const std::string& after :
            {plain.substr(0, 20), pattern + plain.substr(3, 17), std::string(" ") + pattern}) {
         const std::string text = plain.substr(0, offset) + pattern + after;
-        ASSERT_EQ(CleanDescription(text), ReferenceClean(text)) << "\"" << text << "\"";
+        ASSERT_EQ(Cleaned(text), ReferenceClean(text)) << "\"" << text << "\"";
       }
     }
   }
@@ -276,7 +281,7 @@ TEST(CleanDescriptionBulkTest, DecorationAtTheStartCountsAgainstTheTextLimit) {
       {decoration + decoration + "abc", ""},
   };
   for (const auto& [text, cleaned] : cases) {
-    EXPECT_EQ(CleanDescription(text), cleaned) << text.size();
+    EXPECT_EQ(Cleaned(text), cleaned) << text.size();
     EXPECT_EQ(ReferenceClean(text), cleaned) << text.size();
   }
 }
@@ -332,10 +337,10 @@ std::vector<std::string> ReferenceWrap(const std::string& cleaned) {
   return lines;
 }
 
-TEST(WrapDescriptionBulkTest, StoresWhatTheCharacterRulesGive) {
+TEST(WrapDescriptionBulkTest, BuildsWhatTheCharacterRulesGive) {
   std::mt19937 random(5);
   const std::string header = "GAME.ZIP        123456  03-15-94  ";
-  LineTable lines;
+  ListRecords records;
   for (int n = 0; n < 3000; ++n) {
     // Words from one to 45 characters, mostly short, some separated by runs
     // of blanks or noise, so every segment length and gap count comes up.
@@ -348,9 +353,11 @@ TEST(WrapDescriptionBulkTest, StoresWhatTheCharacterRulesGive) {
     }
     if (n % 3 != 0) text.push_back(' ');
     const std::vector<std::string> expected = ReferenceWrap(ReferenceClean(text));
-    ASSERT_EQ(WrapDescription(text, header, lines), static_cast<std::int16_t>(expected.size())) << text;
+    ASSERT_EQ(WrapDescription(text, header, records), static_cast<std::int16_t>(expected.size())) << text;
     for (std::size_t k = 0; k < expected.size(); ++k) {
-      ASSERT_EQ(lines.slots[k + 1], (k == 0 ? header : std::string(34, ' ')) + expected[k]) << text;
+      ASSERT_EQ(records.Record(static_cast<std::int16_t>(k + 1)),
+                Record((k == 0 ? header : std::string(34, ' ')) + expected[k]))
+          << text;
     }
   }
 }
@@ -383,7 +390,7 @@ TEST(TitleCaseBulkTest, ChangesWhatTheCharacterRulesChange) {
     std::string expected = text;
     ReferenceTitleCase(expected);
     std::string changed = text;
-    ApplyTitleCase(changed);
+    ApplyTitleCase(changed.data(), changed.size());
     ASSERT_EQ(changed, expected) << "\"" << text << "\"";
   }
 }
@@ -417,18 +424,21 @@ class AppendPieceTest : public ::testing::TestWithParam<PieceCase> {};
 
 TEST_P(AppendPieceTest, AppendsTheTrimmedRestAndABlankBehindAJoiningBlank) {
   const PieceCase& c = GetParam();
-  std::string text = c.text;
+  // Storage with room for the text limit, as the entry loop's; the mark
+  // behind the text shows what the call writes.
+  std::string storage(kMaxTextLength, '~');
+  std::copy(c.text.begin(), c.text.end(), storage.begin());
   if (c.fails) {
     try {
-      AppendPiece(text, c.line, c.start);
+      AppendPiece(storage.data(), c.text.size(), c.line, c.start);
       FAIL() << "no error";
     } catch (const RunError& error) {
       EXPECT_EQ(error.number(), 5);
     }
-    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(storage, c.text + std::string(kMaxTextLength - c.text.size(), '~'));
   } else {
-    AppendPiece(text, c.line, c.start);
-    EXPECT_EQ(text, c.result);
+    const std::size_t length = AppendPiece(storage.data(), c.text.size(), c.line, c.start);
+    EXPECT_EQ(storage.substr(0, length), c.result);
   }
 }
 
@@ -443,6 +453,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppendPieceTest,
                                            PieceCase{"JoiningBlankCounts", std::string(32760, 'a'), "123456", 1, "",
                                                      true},
                                            PieceCase{"OneOver", std::string(32761, 'a') + " ", "12345", 1, "", true},
+                                           PieceCase{"AtTheLimit", std::string(32767, 'a'), "", 1, "", true},
                                            PieceCase{"ColumnBelowOne", "keep", "abc", 0, "", true}),
                          [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.name; });
 

@@ -1,5 +1,6 @@
-// The directory search: find calls on real and fake directories, the record
-// they leave, device failures as error numbers, and the record's decoding.
+// The directory search: searches of real and fake directories and the match
+// they answer with, device failures as error numbers, and the find calls over
+// it with the record they leave and its decoding.
 #include "dirsearch/directory_search.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <set>
@@ -17,10 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "dirsearch/find_record.h"
 #include "support/fault_env.h"
 #include "support/file_times.h"
 #include "support/memory_env.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace kevra {
 namespace {
@@ -29,44 +31,45 @@ using testing::Fault;
 using testing::FaultEnv;
 using testing::MemoryEnv;
 using testing::Op;
+using testing::ScopedTimeZone;
 using testing::TempDir;
 using testing::Utc;
 
-// A search object with the find calls and accessors as plain values.
+// A search whose calls answer with their result, keeping a copy of the match
+// each call answers with.
 class Finder {
  public:
   explicit Finder(Env& env) : search_(env) {}
 
-  std::int16_t First(const std::string& text, std::int16_t mask = 3) {
-    std::int16_t error_code = -1;
-    search_.FindFirst(text, mask, error_code);
-    return error_code;
+  std::int16_t First(const std::string& text, std::uint8_t mask = attr::kHidden) {
+    return Keep(search_.FirstMatch(text, mask));
   }
-  std::int16_t Next() {
-    std::int16_t error_code = -1;
-    search_.FindNext(error_code);
-    return error_code;
-  }
-  std::string Name() const {
-    std::string buffer(12, '\0');
-    std::int16_t count = 0;
-    search_.match().GetName(buffer, count);
-    return buffer.substr(0, static_cast<std::size_t>(count));
-  }
-  std::int16_t Attr() const {
-    std::int16_t attribute = 0;
-    search_.match().GetAttr(attribute);
-    return attribute;
-  }
-  std::int32_t Size() const {
-    std::int32_t size = -1;
-    search_.match().GetSize(size);
-    return size;
-  }
-  const FindRecord& record() const { return search_.match(); }
+  std::int16_t Next() { return Keep(search_.NextMatch()); }
+
+  // Of the last call's match; empty, or 0, when it found none.
+  const std::string& Name() const { return name_; }
+  const std::string& HostPath() const { return host_path_; }
+  int Attr() const { return attributes_; }
+  std::int32_t Size() const { return size_; }
+  const DosStamp& Modified() const { return modified_; }
 
  private:
+  std::int16_t Keep(const std::optional<DirectoryMatch>& match) {
+    const DirectoryMatch kept = match.value_or(DirectoryMatch{});
+    name_ = kept.name;
+    host_path_ = kept.host_path;
+    attributes_ = kept.attributes;
+    size_ = kept.size;
+    modified_ = kept.modified;
+    return search_.last_result();
+  }
+
   DirectorySearch search_;
+  std::string name_;
+  std::string host_path_;
+  int attributes_ = 0;
+  std::int32_t size_ = 0;
+  DosStamp modified_;
 };
 
 bool IsNoMatch(std::int16_t code) { return code == 2 || code == 18; }
@@ -95,10 +98,10 @@ class RealDirectoryTest : public ::testing::Test {
 TEST_F(RealDirectoryTest, MaskAndAttributesDecideWhatIsFound) {
   struct Case {
     std::string leaf;
-    std::int16_t mask;
+    std::uint8_t mask;
     bool found;
     std::string name;
-    std::int16_t attribute;
+    int attribute;
   };
   const std::vector<Case> cases = {
       {"PLAIN.TXT", 0, true, "PLAIN.TXT", 32},
@@ -125,6 +128,7 @@ TEST_F(RealDirectoryTest, MaskAndAttributesDecideWhatIsFound) {
     }
     ASSERT_EQ(code, 0);
     EXPECT_EQ(find_.Name(), c.name);
+    EXPECT_EQ(find_.HostPath(), In(c.name));
     EXPECT_EQ(find_.Attr(), c.attribute);
   }
 }
@@ -178,6 +182,7 @@ void WaitUntilSettled(const TempDir& directory) {
 }
 
 TEST(DirectorySearchTest, KeptListingsSeeFilesAddedChangedAndRemoved) {
+  const ScopedTimeZone utc("UTC");
   TempDir dir;
   ASSERT_TRUE(testing::MakeSparseFile(dir.Join("OLD.ZIP"), 1, Utc(1995, 3, 7)));
   ASSERT_TRUE(testing::MakeSparseFile(dir.Join("KEPT.ZIP"), 2, Utc(1995, 3, 7)));
@@ -195,9 +200,8 @@ TEST(DirectorySearchTest, KeptListingsSeeFilesAddedChangedAndRemoved) {
   ASSERT_TRUE(testing::MakeSparseFile(dir.Join("KEPT.ZIP"), 12345, Utc(1999, 12, 31)));
   ASSERT_EQ(find.First(in + "KEPT.ZIP"), 0);
   EXPECT_EQ(find.Size(), 12345);
-  std::int16_t month = 0, day = 0, year = 0;
-  find.record().GetDate(month, day, year);
-  EXPECT_EQ(year, 1999);
+  // 1999-12-31 is 0010011 1100 11111.
+  EXPECT_EQ(find.Modified().date, 0x279F);
   EXPECT_EQ(listings(), 1u);
 
   // Added, renamed over, removed: each search sees the directory as it is.
@@ -214,6 +218,7 @@ TEST(DirectorySearchTest, KeptListingsSeeFilesAddedChangedAndRemoved) {
   dir.Write("kept.zip", "lower");
   ASSERT_EQ(find.First(in + "KEPT.ZIP"), 0);
   EXPECT_EQ(find.Name(), "kept.zip");
+  EXPECT_EQ(find.HostPath(), in + "kept.zip");
 }
 
 TEST(DirectorySearchTest, SearchTextIsCutAt79Characters) {
@@ -227,8 +232,7 @@ TEST(DirectorySearchTest, SearchTextIsCutAt79Characters) {
 
   Finder find(PosixEnvInstance());
   ASSERT_EQ(find.First(text), 0);
-  // The host name is handed out cut to 12 characters.
-  EXPECT_EQ(find.Name(), std::string(12, 'N'));
+  EXPECT_EQ(find.Name(), leaf);
 }
 
 TEST(DirectorySearchTest, WildcardsWalkTheMatchesInDirectoryOrder) {
@@ -262,14 +266,13 @@ TEST(DirectorySearchTest, EmptyTextGivesPathNotFoundWithoutTouchingTheHost) {
 class FakeDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
     for (const char* name : {"/D/A.TXT", "/D/B.TXT", "/D/C.TXT"}) host_.AddFile(name, std::string(10, 'x'));
   }
 
   // Every later `op` on a path holding `path` fails with `error` until the faults are cleared.
   void Fail(Op op, const std::string& path, int error) { faults_.Inject(Fault(op, 1, error, true, path)); }
 
+  const ScopedTimeZone utc_{"UTC"};
   MemoryEnv host_;
   FaultEnv faults_{host_};
   Finder find_{faults_};
@@ -338,14 +341,14 @@ TEST_F(FakeDirectoryTest, FindNextWithoutASearchGivesNoMoreFiles) {
   EXPECT_EQ(faults_.operations(), 0);
 }
 
-TEST_F(FakeDirectoryTest, AFailedSearchLeavesTheLastMatchAndItsSearch) {
+TEST_F(FakeDirectoryTest, AFailedSearchLeavesTheSearchOfTheLastMatch) {
   ASSERT_EQ(find_.First("\\D\\*.TXT"), 0);
   EXPECT_EQ(find_.First("\\D\\NONE.TXT"), 2);
   EXPECT_EQ(find_.First("\\NODIR\\A.TXT"), 3);
   Fail(Op::kListDirectory, "/D", ENOMEDIUM);
   EXPECT_EQ(find_.First("\\D\\?.TXT"), 21);
+  EXPECT_EQ(find_.Name(), "");
   faults_.ClearFaults();
-  EXPECT_EQ(find_.Name(), "A.TXT");
   EXPECT_EQ(find_.Next(), 0);
   EXPECT_EQ(find_.Name(), "B.TXT");
 }
@@ -449,23 +452,37 @@ TEST_F(FakeDirectoryTest, ANameInCapitalsIsFoundWithoutReadingTheDirectory) {
   EXPECT_EQ(find_.Size(), 5);
 }
 
-std::uint32_t Le(const FindRecord& record, std::size_t offset, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(record.bytes[offset + i]) << (8 * i);
-  return value;
-}
+// 10:20:30 on 1994-03-15, worked out by hand: the time word is 01010 010100
+// 01111, the date word 0001110 0011 01111.
+constexpr std::uint16_t kGameTime = 0x528F;
+constexpr std::uint16_t kGameDate = 0x1C6F;
 
-TEST_F(FakeDirectoryTest, RecordHoldsTheEntryLittleEndian) {
+TEST_F(FakeDirectoryTest, TheMatchCarriesTheEntry) {
   host_.AddEntry("/D/GAME.ZIP",
                  {.type = FileInfo::Type::kRegular, .size = 0x01020304, .mtime = Utc(1994, 3, 15, 10, 20, 30)});
-  ASSERT_EQ(find_.First("\\D\\game.zip", 0), 0);
-  const FindRecord& record = find_.record();
-  EXPECT_EQ(record.bytes[kFindAttributeOffset], attr::kArchive);
-  EXPECT_EQ(Le(record, kFindTimeOffset, 2), (10u << 11) | (20u << 5) | 15u);
-  EXPECT_EQ(Le(record, kFindDateOffset, 2), (14u << 9) | (3u << 5) | 15u);
-  EXPECT_EQ(Le(record, kFindSizeOffset, 4), 0x01020304u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.bytes.data() + kFindNameOffset)), "GAME.ZIP");
-  for (std::size_t i = kFindNameOffset + 8; i < kFindRecordSize; ++i) EXPECT_EQ(record.bytes[i], 0) << i;
+  host_.AddFile("/TOP.TXT", "top");
+  struct Case {
+    std::string text;
+    std::string host_path;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"\\D\\game.zip", "/D/GAME.ZIP", "GAME.ZIP"},
+      {"C:\\d\\GAME.*", "/D/GAME.ZIP", "GAME.ZIP"},
+      {"top.txt", "TOP.TXT", "TOP.TXT"},
+      {"\\top.txt", "/TOP.TXT", "TOP.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(find_.First(c.text, 0), 0);
+    EXPECT_EQ(find_.HostPath(), c.host_path);
+    EXPECT_EQ(find_.Name(), c.name);
+  }
+  ASSERT_EQ(find_.First("\\D\\GAME.ZIP", 0), 0);
+  EXPECT_EQ(find_.Attr(), attr::kArchive);
+  EXPECT_EQ(find_.Size(), 0x01020304);
+  EXPECT_EQ(find_.Modified().time, kGameTime);
+  EXPECT_EQ(find_.Modified().date, kGameDate);
 }
 
 TEST_F(FakeDirectoryTest, SizesBeyondTheSignedRangeAreStoredAsTheLargest) {
@@ -487,16 +504,87 @@ TEST_F(FakeDirectoryTest, AttributesOfOtherEntries) {
   EXPECT_EQ(find_.Attr(), attr::kSystem);
 }
 
-TEST_F(FakeDirectoryTest, LongNamesMatchWholeAndAreHandedOutCut) {
+TEST_F(FakeDirectoryTest, LongNamesMatchWhole) {
   host_.AddFile("/D/verylongfilename.txt", "");
   ASSERT_EQ(find_.First("\\D\\VERYLONGFILENAME.TXT", 0), 0);
-  EXPECT_EQ(find_.Name(), "verylongfile");
+  EXPECT_EQ(find_.Name(), "verylongfilename.txt");
   EXPECT_EQ(find_.First("\\D\\verylongfile", 0), find_error::kFileNotFound);
+}
+
+// The find calls over the search of directory /D of the fake.
+class FindCallsTest : public FakeDirectoryTest {
+ protected:
+  std::int16_t First(const std::string& text, std::int16_t mask = 0) {
+    std::int16_t error_code = -1;
+    calls_.FindFirst(text, mask, error_code);
+    return error_code;
+  }
+  std::int16_t Next() {
+    std::int16_t error_code = -1;
+    calls_.FindNext(error_code);
+    return error_code;
+  }
+  std::string Name() const {
+    std::string buffer(12, '\0');
+    std::int16_t count = 0;
+    calls_.match().GetName(buffer, count);
+    return buffer.substr(0, static_cast<std::size_t>(count));
+  }
+
+  FindCalls calls_{faults_};
+};
+
+TEST_F(FindCallsTest, RecordHoldsTheEntryLittleEndian) {
+  host_.AddEntry("/D/GAME.ZIP",
+                 {.type = FileInfo::Type::kRegular, .size = 0x01020304, .mtime = Utc(1994, 3, 15, 10, 20, 30)});
+  ASSERT_EQ(First("\\D\\game.zip"), 0);
+  const FindRecord& record = calls_.match();
+  EXPECT_EQ(record.bytes[kFindAttributeOffset], attr::kArchive);
+  EXPECT_EQ(record.bytes[kFindTimeOffset], 0x8F);
+  EXPECT_EQ(record.bytes[kFindTimeOffset + 1], 0x52);
+  EXPECT_EQ(record.bytes[kFindDateOffset], 0x6F);
+  EXPECT_EQ(record.bytes[kFindDateOffset + 1], 0x1C);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(record.bytes[kFindSizeOffset + i], 4 - i) << i;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.bytes.data() + kFindNameOffset)), "GAME.ZIP");
+  for (std::size_t i = 0; i < kFindAttributeOffset; ++i) EXPECT_EQ(record.bytes[i], 0) << i;
+  for (std::size_t i = kFindNameOffset + 8; i < kFindRecordSize; ++i) EXPECT_EQ(record.bytes[i], 0) << i;
+}
+
+TEST_F(FindCallsTest, ResultsAreTheSearchsAndTheRecordKeepsTheLastMatch) {
+  ASSERT_EQ(First("\\D\\*.TXT"), 0);
+  const FindRecord first = calls_.match();
+  EXPECT_EQ(Name(), "A.TXT");
+  EXPECT_EQ(First(""), 3);
+  EXPECT_EQ(First("\\D\\NONE.TXT"), 2);
+  EXPECT_EQ(First("\\NODIR\\A.TXT"), 3);
+  Fail(Op::kListDirectory, "/D", ENOMEDIUM);
+  EXPECT_EQ(First("\\D\\?.TXT"), 21);
+  faults_.ClearFaults();
+  EXPECT_EQ(calls_.match().bytes, first.bytes);
+  ASSERT_EQ(Next(), 0);
+  EXPECT_EQ(Name(), "B.TXT");
+  ASSERT_EQ(Next(), 0);
+  EXPECT_EQ(Name(), "C.TXT");
+  EXPECT_EQ(Next(), 18);
+  EXPECT_EQ(Name(), "C.TXT");
+}
+
+TEST_F(FindCallsTest, AMatchBesideADeviceFailureIsRecorded) {
+  Fail(Op::kStat, "/D/A.TXT", EIO);
+  EXPECT_EQ(First("\\D\\*.TXT"), 31);
+  EXPECT_EQ(Name(), "B.TXT");
+}
+
+TEST_F(FindCallsTest, NamesAreRecordedCutTo12Characters) {
+  host_.AddFile("/D/verylongfilename.txt", "");
+  ASSERT_EQ(First("\\D\\VERYLONGFILENAME.TXT"), 0);
+  EXPECT_EQ(Name(), "verylongfile");
+  EXPECT_EQ(calls_.match().bytes[kFindNameOffset + 12], 0);
 }
 
 TEST(FindRecordTest, BeforeAnySearchTheAccessorsReadZeros) {
   MemoryEnv host;
-  const DirectorySearch search(host);
+  const FindCalls search(host);
   std::string buffer = "************";
   std::int16_t count = 7;
   search.match().GetName(buffer, count);
@@ -528,8 +616,8 @@ TEST(FindRecordTest, TimeAndDateAreDecodedWithoutRangeChecks) {
   const std::vector<Case> cases = {
       {0x0000, 0x0000, 0, 0, 0, 0, 0, 1980},
       {0xFFFF, 0xFFFF, 31, 63, 62, 15, 31, 2107},
-      // 13:45:30 on 1995-03-07.
-      {(13 << 11) | (45 << 5) | 15, (15 << 9) | (3 << 5) | 7, 13, 45, 30, 3, 7, 1995},
+      // 13:45:30 on 1995-03-07: 01101 101101 01111 and 0001111 0011 00111.
+      {0x6DAF, 0x1E67, 13, 45, 30, 3, 7, 1995},
       // The bytes are little-endian: the low byte comes first.
       {0x0102, 0x0201, 0, 8, 4, 0, 1, 1981},
   };

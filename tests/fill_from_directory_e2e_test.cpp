@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace kevra::testing {
 namespace {
@@ -25,10 +25,7 @@ std::string Entry(const std::string& name, const std::string& size, const std::s
 
 class FillEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    std::filesystem::create_directory(dir_.Join("files"));
-  }
+  void SetUp() override { std::filesystem::create_directory(dir_.Join("files")); }
 
   void MakeFile(const std::string& name, std::int64_t size, std::int64_t mtime) const {
     ASSERT_TRUE(MakeSparseFile(dir_.Join("files/" + name), size, mtime));
@@ -44,6 +41,8 @@ class FillEndToEnd : public ::testing::Test {
     return records;
   }
 
+  // The runs show the files' dates in UTC.
+  const ScopedTimeZone utc_{"UTC"};
   TempDir dir_;
 };
 

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "support/file_times.h"
 #include "support/memory_env.h"
 #include "support/temp_dir.h"
+#include "support/time_zone.h"
 
 namespace kevra {
 
@@ -31,16 +31,13 @@ using testing::FaultEnv;
 using testing::MakeSparseFile;
 using testing::MemoryEnv;
 using testing::Op;
+using testing::ScopedTimeZone;
 using testing::TempDir;
 using testing::Utc;
 
 class FillFromDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    MakeFile("FILE.ZIP", 1234, Utc(1995, 3, 7));
-  }
+  void SetUp() override { MakeFile("FILE.ZIP", 1234, Utc(1995, 3, 7)); }
 
   // The directory as the options hand it over: ending with a backslash.
   std::string Path() const { return dir_.path().string() + "\\"; }
@@ -60,6 +57,7 @@ class FillFromDirectoryTest : public ::testing::Test {
     return Fill(name_field, fields, Path());
   }
 
+  const ScopedTimeZone utc_{"UTC"};
   TempDir dir_;
   DirectorySearch search_{PosixEnvInstance()};
 };

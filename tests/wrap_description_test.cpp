@@ -1,5 +1,5 @@
-// Tests of the description clean-up, line breaking, justification and storing
-// into the line table.
+// Tests of the description clean-up, line breaking, justification and the
+// list records the wrap builds.
 #include "convert/wrap_description.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/list_records.h"
 #include "host/text_limit.h"
+#include "support/cleaned_text.h"
 #include "support/expected_output.h"
 
 namespace kevra {
 namespace {
 
+using testing::Cleaned;
+using testing::Record;
 using testing::Repeat;
 
 // Tables write a blank as "·" so that runs of blanks can be counted by eye.
@@ -36,18 +40,43 @@ std::string Dots(std::string_view text) {
 
 const std::string kHeader = "GAME.ZIP        123456  03-15-94  ";
 const std::string kIndent(34, ' ');
-const std::string kUntouched = "left by an earlier entry";
+constexpr char kUntouched = '~';
 
-LineTable FilledTable() {
-  LineTable lines;
-  for (std::string& slot : lines.slots) slot = kUntouched;
+// Records whose every byte is marked, as an earlier entry leaves them, so that
+// what the wrap writes shows; the mark of a cut description is set too.
+ListRecords MarkedRecords() {
+  ListRecords records;
+  records.bytes.fill(kUntouched);
+  records.description_cut = true;
+  return records;
+}
+
+// The wrap writes the records it builds and, behind the last one, no more
+// than the room its blocks take: the rest stays as the earlier entry left it.
+void ExpectUntouchedBehind(const ListRecords& records, std::int16_t count) {
+  const std::size_t from = count == 0 ? 0 : ListRecords::RecordOffset(count + 1) + ListRecords::kBlockRoom;
+  for (std::size_t i = from; i < records.bytes.size(); ++i) {
+    ASSERT_EQ(records.bytes[i], kUntouched) << "byte " << i << " behind " << count << " records";
+  }
+}
+
+// The lines of records 1 to `count`, each checked to be padded with blanks to
+// 76 columns and ended by CR LF; the padding is left out.
+std::vector<std::string> Lines(const ListRecords& records, std::int16_t count) {
+  std::vector<std::string> lines;
+  for (std::int16_t k = 1; k <= count; ++k) {
+    const std::string_view record = records.Record(k);
+    const std::string_view line = record.substr(0, record.find_last_not_of(' ', kListLineWidth - 1) + 1);
+    EXPECT_EQ(record, Record(std::string(line))) << "record " << k;
+    lines.emplace_back(line);
+  }
   return lines;
 }
 
 struct WrapCase {
   const char* name;
   std::string text;
-  std::vector<std::string> wrapped;  // expected description part of each slot
+  std::vector<std::string> wrapped;  // expected description part of each record
 };
 
 void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
@@ -111,20 +140,18 @@ std::vector<WrapCase> WrapCases() {
 
 class WrapDescriptionTest : public ::testing::TestWithParam<WrapCase> {};
 
-TEST_P(WrapDescriptionTest, StoresExpectedSlots) {
+TEST_P(WrapDescriptionTest, BuildsExpectedRecords) {
   const WrapCase& c = GetParam();
-  LineTable lines = FilledTable();
-  const std::int16_t count = WrapDescription(c.text, kHeader, lines);
+  ListRecords records = MarkedRecords();
+  const std::int16_t count = WrapDescription(c.text, kHeader, records);
 
   ASSERT_EQ(count, static_cast<std::int16_t>(c.wrapped.size()));
   for (std::size_t k = 0; k < c.wrapped.size(); ++k) {
     const std::string& prefix = k == 0 ? kHeader : kIndent;
-    EXPECT_EQ(lines.slots[k + 1], prefix + c.wrapped[k]) << "slot " << k + 1;
+    EXPECT_EQ(records.Record(static_cast<std::int16_t>(k + 1)), Record(prefix + c.wrapped[k])) << "record " << k + 1;
   }
-  for (std::size_t k = c.wrapped.size() + 1; k < lines.slots.size(); ++k) {
-    EXPECT_EQ(lines.slots[k], kUntouched) << "slot " << k;
-  }
-  EXPECT_EQ(lines.slots[0], kUntouched);
+  ExpectUntouchedBehind(records, count);
+  EXPECT_FALSE(records.description_cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WrapDescriptionTest, ::testing::ValuesIn(WrapCases()),
@@ -140,7 +167,7 @@ void PrintTo(const CleanCase& c, std::ostream* out) { *out << c.name; }
 
 class CleanDescriptionTest : public ::testing::TestWithParam<CleanCase> {};
 
-TEST_P(CleanDescriptionTest, Cleans) { EXPECT_EQ(CleanDescription(GetParam().text), GetParam().cleaned); }
+TEST_P(CleanDescriptionTest, Cleans) { EXPECT_EQ(Cleaned(GetParam().text), GetParam().cleaned); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CleanDescriptionTest,
@@ -177,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CleanDescriptionLimitTest, LeavesOutCharactersBeyondTheTextLimit) {
   const std::string text = Repeat("ab ", 15000);
-  EXPECT_EQ(CleanDescription(text), text.substr(0, kMaxTextLength));
+  EXPECT_EQ(Cleaned(text), text.substr(0, kMaxTextLength));
 }
 
 TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {
@@ -185,16 +212,16 @@ TEST(WrapDescriptionLongTest, KeepsFirstNineteenLines) {
   // Distinct last lines show which of the many lines end up stored.
   std::string text;
   for (int i = 0; i < 30; ++i) text += full_line.substr(0, 39) + static_cast<char>('A' + i % 26) + "Z ";
-  LineTable lines = FilledTable();
-  ASSERT_EQ(WrapDescription(text, kHeader, lines), 19);
-  for (int k = 1; k <= 19; ++k) {
+  ListRecords records = MarkedRecords();
+  ASSERT_EQ(WrapDescription(text, kHeader, records), 19);
+  for (std::int16_t k = 1; k <= 19; ++k) {
     const std::string expected = full_line.substr(0, 39) + static_cast<char>('A' + (k - 1) % 26) + "Z";
-    EXPECT_EQ(lines.slots[static_cast<std::size_t>(k)], (k == 1 ? kHeader : kIndent) + expected);
+    EXPECT_EQ(records.Record(k), Record((k == 1 ? kHeader : kIndent) + expected));
   }
-  EXPECT_EQ(lines.slots[20], kUntouched);
+  EXPECT_TRUE(records.description_cut);
 }
 
-TEST(WrapDescriptionLongTest, TellsWhetherTextWasLeftOverAfterTheLastSlot) {
+TEST(WrapDescriptionLongTest, TellsWhetherTextWasLeftOverAfterTheLastRecord) {
   const std::string full_line = "ABCDEFGHIJKLMNOPQRST ABCDEFGHIJKLMNOPQRST ";
   struct Case {
     std::string text;
@@ -207,32 +234,43 @@ TEST(WrapDescriptionLongTest, TellsWhetherTextWasLeftOverAfterTheLastSlot) {
       {Repeat(full_line, 40), 19, true},
   };
   for (const Case& c : cases) {
-    LineTable lines = FilledTable();
-    lines.description_cut = !c.cut;
-    EXPECT_EQ(WrapDescription(c.text, kHeader, lines), c.count) << c.text.size();
-    EXPECT_EQ(lines.description_cut, c.cut) << c.text.size();
+    ListRecords records = MarkedRecords();
+    records.description_cut = !c.cut;
+    EXPECT_EQ(WrapDescription(c.text, kHeader, records), c.count) << c.text.size();
+    EXPECT_EQ(records.description_cut, c.cut) << c.text.size();
   }
 }
 
-TEST(WrapDescriptionLongTest, LongestDescriptionStaysInTable) {
-  LineTable lines = FilledTable();
+TEST(WrapDescriptionLongTest, LongestDescriptionStaysInTheRecords) {
+  ListRecords records = MarkedRecords();
   const std::string text = Repeat("SHAREWARE GAME ", 2133) + " ";
-  ASSERT_EQ(WrapDescription(text, kHeader, lines), 19);
-  for (std::size_t k = 20; k < lines.slots.size(); ++k) EXPECT_EQ(lines.slots[k], kUntouched);
+  ASSERT_EQ(WrapDescription(text, kHeader, records), 19);
+  EXPECT_EQ(Lines(records, 19).back(), kIndent + Dots("SHAREWARE··GAME··SHAREWARE·GAME·SHAREWARE"));
+  EXPECT_TRUE(records.description_cut);
 }
 
-TEST(WrapDescriptionHeaderTest, OnlyFirst34HeaderCharactersOpenTheFirstSlot) {
-  LineTable lines = FilledTable();
+TEST(WrapDescriptionLongTest, ALaterShorterEntryWritesOnlyItsOwnRecords) {
+  ListRecords records = MarkedRecords();
+  ASSERT_EQ(WrapDescription(Repeat("SHAREWARE GAME ", 100), kHeader, records), 19);
+  records.bytes.fill(kUntouched);
+  ASSERT_EQ(WrapDescription("TOOL ", kHeader, records), 1);
+  EXPECT_EQ(records.Record(1), Record(kHeader + "TOOL"));
+  ExpectUntouchedBehind(records, 1);
+  EXPECT_FALSE(records.description_cut);
+}
+
+TEST(WrapDescriptionHeaderTest, OnlyFirst34HeaderCharactersOpenTheFirstRecord) {
+  ListRecords records = MarkedRecords();
   const std::string long_header = kHeader + "EXTRA!";
-  ASSERT_EQ(WrapDescription(Dots("FIRST·LINE·" + Repeat("WORDS·", 10)), long_header, lines), 2);
-  EXPECT_EQ(lines.slots[1].substr(0, 34), kHeader);
-  EXPECT_EQ(lines.slots[1].substr(34, 5), "FIRST");
-  EXPECT_EQ(lines.slots[2].substr(0, 34), kIndent);
+  ASSERT_EQ(WrapDescription(Dots("FIRST·LINE·" + Repeat("WORDS·", 10)), long_header, records), 2);
+  EXPECT_EQ(records.Record(1).substr(0, 34), kHeader);
+  EXPECT_EQ(records.Record(1).substr(34, 5), "FIRST");
+  EXPECT_EQ(records.Record(2).substr(0, 34), kIndent);
 }
 
-// Whatever the description, every stored slot has the listing's shape and the
-// wrap keeps every non-blank character of the cleaned text in order.
-TEST(WrapDescriptionPropertyTest, SlotsKeepShapeAndLoseNothing) {
+// Whatever the description, every record built has the listing's shape and
+// the wrap keeps every non-blank character of the cleaned text in order.
+TEST(WrapDescriptionPropertyTest, RecordsKeepShapeAndLoseNothing) {
   std::mt19937 random(20240611);
   const std::string alphabet = "abcdefghijKLMNOP0123-=.!()\"[ \t\x1C\xB0";
   for (int round = 0; round < 500; ++round) {
@@ -248,32 +286,30 @@ TEST(WrapDescriptionPropertyTest, SlotsKeepShapeAndLoseNothing) {
     }
     text.push_back(' ');
 
-    LineTable lines = FilledTable();
-    const std::int16_t count = WrapDescription(text, kHeader, lines);
+    ListRecords records = MarkedRecords();
+    const std::int16_t count = WrapDescription(text, kHeader, records);
     ASSERT_GE(count, 0);
     ASSERT_LE(count, 19);
     std::string stored_characters;
-    for (int k = 1; k <= count; ++k) {
-      const std::string& slot = lines.slots[static_cast<std::size_t>(k)];
-      ASSERT_GE(slot.size(), 35u) << text;
-      ASSERT_LE(slot.size(), 75u) << text;
-      EXPECT_EQ(slot.substr(0, 34), k == 1 ? kHeader : kIndent);
-      EXPECT_NE(slot[34], ' ') << text;
-      EXPECT_NE(slot.back(), ' ') << text;
-      for (std::size_t i = 34; i < slot.size(); ++i) {
-        if (slot[i] != ' ') stored_characters.push_back(slot[i]);
+    const std::vector<std::string> lines = Lines(records, count);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      const std::string& line = lines[k];
+      ASSERT_GE(line.size(), 35u) << text;
+      ASSERT_LE(line.size(), 75u) << text;
+      EXPECT_EQ(line.substr(0, 34), k == 0 ? kHeader : kIndent);
+      EXPECT_NE(line[34], ' ') << text;
+      for (std::size_t i = 34; i < line.size(); ++i) {
+        if (line[i] != ' ') stored_characters.push_back(line[i]);
       }
     }
-    for (std::size_t k = static_cast<std::size_t>(count) + 1; k < lines.slots.size(); ++k) {
-      EXPECT_EQ(lines.slots[k], kUntouched);
-    }
+    ExpectUntouchedBehind(records, count);
     std::string cleaned_characters;
-    for (char c : CleanDescription(text)) {
+    for (char c : Cleaned(text)) {
       if (c != ' ') cleaned_characters.push_back(c);
     }
-    // The 19 slots hold the start of the text; the wrap says whether that was all.
+    // The 19 records hold the start of the text; the wrap says whether that was all.
     EXPECT_EQ(cleaned_characters.compare(0, stored_characters.size(), stored_characters), 0) << text;
-    EXPECT_EQ(lines.description_cut, stored_characters.size() < cleaned_characters.size()) << text;
+    EXPECT_EQ(records.description_cut, stored_characters.size() < cleaned_characters.size()) << text;
     if (count < 19) {
       EXPECT_EQ(stored_characters, cleaned_characters) << text;
     }

@@ -23,7 +23,6 @@ void BuildHeaderOnlyRecord(const HeaderBytes& header, ListRecords& records) {
   std::memset(record + kHeaderWidth, ' ', kListLineWidth - kHeaderWidth);
   record[kListLineWidth] = '\r';
   record[kListLineWidth + 1] = '\n';
-  records.line_lengths[0] = static_cast<std::uint8_t>(kHeaderWidth);
   records.description_cut = false;
 }
 

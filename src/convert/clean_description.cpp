@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "convert/kept_repeats.h"
@@ -19,7 +18,7 @@ namespace {
 
 enum class CharClass : unsigned char {
   kPlain,      // kept unless it repeats twice in a row
-  kDiscarded,  // control characters and codes from 125 up, gone without a trace
+  kDiscarded,  // codes 0 to 27 and from 125 up, gone without a trace
   kDropSet,    // decoration that may not repeat even once
   kDigit,      // digit runs stay whole
 };
@@ -132,99 +131,126 @@ constexpr std::array<bool, 256> MakeStripped() {
 
 constexpr std::array<bool, 256> kStripped = MakeStripped();
 
+// One clean-up of a text into storage of the caller's.
+class CleanPass {
+ public:
+  // The address words and the kept repeats are found outside the pass, so that the pass's own
+  // state, which nothing else sees, can stay in registers.
+  CleanPass(std::string_view text, char* out, std::size_t enough, AddressWords& addresses, KeptRepeats& kept_repeats)
+      : in_(text.data()),
+        size_(text.size()),
+        out_(out),
+        addresses_(addresses),
+        kept_repeats_(kept_repeats),
+        most_(std::min(enough, kMaxTextLength)) {}
+
+  // The result's length.
+  std::size_t Run() {
+    while (at_ < size_ && stored_ < most_) {
+      if (ChunkMayPass() && PassPlainChunk()) continue;
+      TakeOne();
+    }
+    return std::min(stored_, most_);
+  }
+
+ private:
+  // Once something is kept, sixteen characters may go over at once. The
+  // chunk compares each character with the text before it, so the history
+  // must end with the text's own last character, and the first of the
+  // sixteen must not repeat it.
+  bool ChunkMayPass() const {
+    return stored_ > 0 && size_ - at_ >= kChunkSize && at_ >= 2 && static_cast<unsigned char>(in_[at_ - 1]) == last_ &&
+           static_cast<unsigned char>(in_[at_]) != last_;
+  }
+
+  // Keeps the characters of the chunk at `at_` up to the first one that a
+  // rule may apply to: a discarded one, the third of a run of letters, or any
+  // other repeat except of a digit. True when the whole chunk went over or the
+  // result is full; false when the character at `at_` takes the full rules.
+  bool PassPlainChunk() {
+    const CharChunk letters = CharChunk{} + 26;
+    const CharChunk digits = CharChunk{} + 10;
+    const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
+    const CharChunk chunk = LoadChunk(in_ + at_);
+    const ChunkTest repeat = chunk == LoadChunk(in_ + at_ - 1);
+    const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
+    const ChunkTest digit = chunk - '0' < digits;
+    const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
+    StoreChunk(out_ + stored_, chunk);
+    const unsigned marks = ChunkMask((chunk < 28) | (chunk >= 125) | (repeat & ((letter & third) | ~(letter | digit))));
+    const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
+    if (run > 0) {
+      before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
+      last_ = static_cast<unsigned char>(in_[at_ + run - 1]);
+      stored_ += run;
+      at_ += run;
+    }
+    return run == kChunkSize || stored_ >= most_;
+  }
+
+  // The character at `at_` under the full rules; appended, it is stripped
+  // while nothing is stored and stored otherwise. The decoration at the start
+  // is stripped as it comes, so it is never stored; it still counts against
+  // the text limit, which the result before the strip may not pass.
+  void TakeOne() {
+    const char ch = in_[at_];
+    const bool appended = Appended();
+    ++at_;
+    if (!appended) return;
+    if (stored_ == 0 && kStripped[static_cast<unsigned char>(ch)]) {
+      most_ = std::min(most_, kMaxTextLength - ++stripped_);
+    } else {
+      out_[stored_++] = ch;
+    }
+  }
+
+  // Whether the character at `at_` is appended. In a web address only a
+  // repeat and codes 125 and 126 fare otherwise, as it loses only codes 0 to
+  // 27 and from 127 up: its repeated slashes, "www" and "~" are what make it
+  // work. So only for those is it looked for.
+  bool Appended() {
+    const auto c = static_cast<unsigned char>(in_[at_]);
+    const bool kept_in_address = (c == last_ && c != ' ') || c == '}' || c == '~';
+    if (kept_in_address && at_ >= address_.end) address_ = addresses_.After(at_);
+    if (!kept_in_address || at_ < address_.begin) {
+      const CharClass kind = kClasses[c];
+      if (kind == CharClass::kDiscarded) return false;
+      if (c == last_) {
+        if (c == ' ') return false;  // a further blank of a run is discarded, not dropped
+        const bool dropped = (kind == CharClass::kDropSet || (c == before_last_ && kind != CharClass::kDigit)) &&
+                             !kept_repeats_.Keeps(at_, before_last_);
+        before_last_ = last_;
+        return !dropped;
+      }
+    }
+    before_last_ = last_;
+    last_ = c;
+    return true;
+  }
+
+  const char* const in_;
+  const std::size_t size_;
+  char* const out_;
+  AddressWords& addresses_;
+  KeptRepeats& kept_repeats_;
+  AddressWord address_ = {0, 0};  // the next one, asked for again at its end
+  // The last two characters dropped or appended; starting with a blank makes
+  // leading blanks vanish.
+  unsigned char last_ = ' ';
+  unsigned char before_last_ = '.';
+  std::size_t at_ = 0;      // the next character of the text
+  std::size_t stored_ = 0;  // characters in `out_`
+  std::size_t stripped_ = 0;
+  std::size_t most_;  // characters the result may hold
+};
+
 }  // namespace
 
 std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough) {
   if (enough == 0) return 0;
-  const char* const in = text.data();
-  const std::size_t size = text.size();
-
-  // The last two characters dropped or appended; starting with a blank makes
-  // leading blanks vanish.
-  unsigned char last = ' ';
-  unsigned char before_last = '.';
   AddressWords addresses(text);
   KeptRepeats kept_repeats(text);
-  AddressWord address = {0, 0};  // the next one, asked for again at its end
-  std::size_t at = 0;
-  std::size_t stripped = 0;
-  // The rules for the character at `at`; whether it is appended. In a web
-  // address only a repeat and codes 125 and 126 fare otherwise, as it loses
-  // only control characters and codes from 127 up: its repeated slashes,
-  // "www" and "~" are what make it work. So only for those is it looked for.
-  const auto step = [&]() -> bool {
-    const auto c = static_cast<unsigned char>(in[at]);
-    const bool kept_in_address = (c == last && c != ' ') || c == '}' || c == '~';
-    if (kept_in_address && at >= address.end) address = addresses.After(at);
-    if (!kept_in_address || at < address.begin) {
-      const CharClass kind = kClasses[c];
-      if (kind == CharClass::kDiscarded) return false;
-      if (c == last) {
-        if (c == ' ') return false;  // a further blank of a run is discarded, not dropped
-        const bool dropped = (kind == CharClass::kDropSet || (c == before_last && kind != CharClass::kDigit)) &&
-                             !kept_repeats.Keeps(at, before_last);
-        before_last = last;
-        return !dropped;
-      }
-    }
-    before_last = last;
-    last = c;
-    return true;
-  };
-
-  // The decoration at the start is stripped as it comes, so it is never
-  // stored; it still counts against the text limit, which the result before
-  // the strip may not pass.
-  std::size_t stored = 0;
-  std::size_t most = std::min(enough, kMaxTextLength);
-  const CharChunk letters = CharChunk{} + 26;
-  const CharChunk digits = CharChunk{} + 10;
-  const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
-  while (at < size && stored < most) {
-    // Once something is kept, sixteen characters go over at once up to the
-    // first one that a rule may apply to: a discarded one, the third of a run
-    // of letters, or any other repeat except of a digit. That one, like every
-    // character before something is kept, takes the full rules. The chunk
-    // compares each character with the text before it, so the history must
-    // end with the text's own last character, and the first of the sixteen
-    // must not repeat it.
-    if (stored > 0 && size - at >= kChunkSize && at >= 2 && static_cast<unsigned char>(in[at - 1]) == last &&
-        static_cast<unsigned char>(in[at]) != last) {
-      const CharChunk chunk = LoadChunk(in + at);
-      const ChunkTest repeat = chunk == LoadChunk(in + at - 1);
-      const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
-      const ChunkTest digit = chunk - '0' < digits;
-      const ChunkTest third = chunk == LoadChunk(in + at - 2);
-      StoreChunk(out + stored, chunk);
-      const unsigned marks =
-          ChunkMask((chunk < 28) | (chunk >= 125) | (repeat & ((letter & third) | ~(letter | digit))));
-      const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
-      if (run > 0) {
-        before_last = run > 1 ? static_cast<unsigned char>(in[at + run - 2]) : last;
-        last = static_cast<unsigned char>(in[at + run - 1]);
-        stored += run;
-        at += run;
-      }
-      if (run == kChunkSize || stored >= most) continue;
-    }
-    const char ch = in[at];
-    const bool appended = step();
-    ++at;
-    if (!appended) continue;
-    if (stored == 0 && kStripped[static_cast<unsigned char>(ch)]) {
-      most = std::min(most, kMaxTextLength - ++stripped);
-    } else {
-      out[stored++] = ch;
-    }
-  }
-  return std::min(stored, most);
-}
-
-std::string CleanDescription(std::string_view text, std::size_t enough) {
-  const std::size_t most = std::min({enough, text.size(), kMaxTextLength});
-  std::string cleaned(most + kCleanSlack, '\0');
-  cleaned.resize(CleanDescriptionInto(text, cleaned.data(), most));
-  return cleaned;
+  return CleanPass(text, out, enough, addresses, kept_repeats).Run();
 }
 
 }  // namespace kevra

@@ -142,8 +142,6 @@ HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const
   return header;
 }
 
-void ApplyTitleCase(std::string& description) { ApplyTitleCase(description.data(), description.size()); }
-
 void ApplyTitleCase(char* const text, const std::size_t size) {
   const CharChunk capital_a = CharChunk{} + 'A';
   const CharChunk small_a = CharChunk{} + 'a';

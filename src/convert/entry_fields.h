@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace kevra {
@@ -38,9 +37,9 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
 SizeColumn AlignedSize(std::string_view size_field);
 // The 34-character header.
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);
-// Lower-cases a description that is mostly capitals and capitalises the
-// first character and every one after a blank; others are left as they are.
-void ApplyTitleCase(std::string& description);
+// Lower-cases the `size` characters at `text` when they are mostly capitals
+// and capitalises the first character and every one after a blank; others
+// are left as they are.
 void ApplyTitleCase(char* text, std::size_t size);
 
 inline constexpr std::size_t kListLineWidth = 76;

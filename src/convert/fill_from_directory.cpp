@@ -1,13 +1,13 @@
 // Size and date completion from the "/F" directory.
 #include "convert/fill_from_directory.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "convert/text.h"
+#include "host/dos_time.h"
 
 namespace kevra {
 namespace {
@@ -18,15 +18,9 @@ bool IsShort(std::string_view field) {
   return last == std::string_view::npos || last < 2;
 }
 
-// A blank or "-", then the digits of the absolute value.
-std::string SignedDecimal(std::int32_t value) {
-  const long long magnitude = std::llabs(static_cast<long long>(value));
-  return (value < 0 ? "-" : " ") + std::to_string(magnitude);
-}
-
-// The last two characters of "0" followed by the digits of n.
-std::string TwoDigits(std::int16_t n) {
-  const std::string digits = "0" + std::to_string(std::abs(static_cast<int>(n)));
+// The last two digits of n, with a leading zero.
+std::string TwoDigits(int n) {
+  const std::string digits = "0" + std::to_string(n);
   return digits.substr(digits.size() - 2);
 }
 
@@ -50,20 +44,18 @@ std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::strin
   const std::string name = TrimRight(name_field);
   if (name.find_first_of("\\/") != std::string::npos) return std::nullopt;
   const std::string search_text = Join(directory_path, name);
-  // Read-only and hidden: normal, read-only, archive and hidden files are
-  // found, system files and directories are not.
-  const std::int16_t attribute_mask = 3;
-  std::int16_t error_code = 0;
-  search.FindFirst(search_text, attribute_mask, error_code);
-  if (error_code != 0) return std::nullopt;
+  // Normal, read-only and archive files are always found, and hidden ones
+  // are admitted; system files and directories are not.
+  constexpr std::uint8_t kAdmitted = attr::kHidden;
+  const std::optional<DirectoryMatch> match = search.FirstMatch(search_text, kAdmitted);
+  // A device that failed during the search leaves the fields as given, even
+  // when a match was found besides.
+  if (!match || search.last_result() != 0) return std::nullopt;
 
-  std::int32_t size = 0;
-  search.match().GetSize(size);
-  std::int16_t month = 0;
-  std::int16_t day = 0;
-  std::int16_t year = 0;
-  search.match().GetDate(month, day, year);
-  return SizeAndDate{SignedDecimal(size), TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year)};
+  // The blank stands where the sign of a size would, which is never negative.
+  const DosDate date = DecodeDosDate(match->modified.date);
+  return SizeAndDate{" " + std::to_string(match->size),
+                     TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year)};
 }
 
 }  // namespace kevra

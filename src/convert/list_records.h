@@ -23,16 +23,11 @@ struct ListRecords {
   std::string_view Record(std::int16_t number) const {
     return {bytes.data() + RecordOffset(number), kListRecordLength};
   }
-  // The line of record `number`, without its padding.
-  std::string_view Line(std::int16_t number) const {
-    return {bytes.data() + RecordOffset(number), line_lengths[static_cast<std::size_t>(number - 1)]};
-  }
   static std::size_t RecordOffset(std::int16_t number) {
     return static_cast<std::size_t>(number - 1) * kListRecordLength;
   }
 
   std::array<char, kMaxListLines * kListRecordLength + kBlockRoom> bytes;
-  std::array<std::uint8_t, kMaxListLines> line_lengths;
   // The last wrap filled every record it may and had text left over.
   bool description_cut = false;
 };

@@ -16,16 +16,12 @@ std::string_view CutView(std::string_view text, int start, int count) {
   return text.substr(from, static_cast<std::size_t>(count));
 }
 
-std::string Cut(std::string_view text, int start, int count) { return std::string(CutView(text, start, count)); }
-
 std::string_view CutToEndView(std::string_view text, int start) {
   if (start < 1) throw RunError(err::kIllegalFunctionCall);
   const std::size_t from = static_cast<std::size_t>(start) - 1;
   if (from >= text.size()) return {};
   return text.substr(from);
 }
-
-std::string CutToEnd(std::string_view text, int start) { return std::string(CutToEndView(text, start)); }
 
 std::string_view TrimView(std::string_view text) {
   // A padded record ends in a long run of blanks: it is passed over eight at a time.
@@ -42,8 +38,6 @@ std::string_view TrimView(std::string_view text) {
   while (end != first && end[-1] == ' ') --end;
   return {first, static_cast<std::size_t>(end - first)};
 }
-
-std::string Trim(std::string_view text) { return std::string(TrimView(text)); }
 
 std::string TrimRight(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
@@ -87,15 +81,6 @@ std::size_t AppendPiece(char* text, std::size_t length, std::string_view line, i
   length += piece.size();
   text[length] = ' ';
   return length + 1;
-}
-
-void AppendPiece(std::string& text, std::string_view line, int start) {
-  // Every piece adds at least its blank.
-  if (text.size() >= kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
-  std::string grown(text);
-  grown.resize(kMaxTextLength);
-  grown.resize(AppendPiece(grown.data(), text.size(), line, start));
-  text.swap(grown);
 }
 
 }  // namespace kevra

@@ -6,12 +6,10 @@
 #include <array>
 #include <bit>
 #include <cstring>
-#include <new>
 
 #include "convert/entry_fields.h"
 #include "convert/justify_line.h"
 #include "convert/text.h"
-#include "host/run_error.h"
 
 namespace kevra {
 
@@ -20,7 +18,7 @@ namespace {
 // A blank this many columns from the line start may still close the line.
 constexpr std::size_t kBreakWindow = kWrapWidth + 1;
 // Each stored line takes at most kBreakWindow characters, so the text beyond
-// that many for every slot can never be shown.
+// that many for every record can never be shown.
 constexpr std::size_t kShownLength = kMaxListLines * kBreakWindow;
 // The blank search reads three chunks from a line start, justification a
 // block past a segment's end; past the cleaned text both read zeros.
@@ -31,17 +29,6 @@ static_assert(3 * kChunkSize >= kBreakWindow);
 constexpr std::size_t kPadBlock = 48;
 static_assert(kHeaderWidth + 1 + kPadBlock >= kListLineWidth);
 static_assert(kHeaderWidth + kWrapWidth + kPadBlock <= kListRecordLength + ListRecords::kBlockRoom);
-
-// The wrap never stops an entry: a store into the line table that fails is
-// simply left out.
-template <typename Action>
-void AttemptQuietly(Action&& action) {
-  try {
-    action();
-  } catch (const RunError&) {
-  } catch (const std::bad_alloc&) {
-  }
-}
 
 // Bit k set for a blank at `from + k`, for the first kBreakWindow characters.
 std::uint64_t BlanksInWindow(const char* from) {
@@ -111,22 +98,9 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
     }
     record[kListLineWidth] = '\r';
     record[kListLineWidth + 1] = '\n';
-    records.line_lengths[static_cast<std::size_t>(line_number - 1)] = static_cast<std::uint8_t>(line_length);
   }
   records.description_cut = length > start + 1;
   return line_number;
-}
-
-std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines) {
-  ListRecords records;
-  const std::int16_t count = WrapDescription(text, header, records);
-  for (std::int16_t k = 1; k <= count; ++k) {
-    std::string& slot = lines.slots[static_cast<std::size_t>(k)];
-    // A failed store leaves the slot as it was.
-    AttemptQuietly([&] { slot.assign(records.Line(k)); });
-  }
-  lines.description_cut = records.description_cut;
-  return count;
 }
 
 }  // namespace kevra

@@ -1,29 +1,25 @@
 // Cleans an entry's description of line noise, wraps and justifies it to 41
-// columns and stores the entry's list lines.
+// columns and builds the entry's list records.
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
-#include "convert/line_table.h"
 #include "convert/list_records.h"
 
 namespace kevra {
 
-// The clean-up pass and the leading strip: control characters and codes from
-// 125 up removed, blank runs collapsed, repeated characters cut, leading
-// decoration stripped. A word holding "://" or "www." (any case) is a web
-// address: it loses only codes 0 to 27 and from 127 up. With `enough`, the
-// result is cut to its first `enough` characters and the text is read only
-// as far as they need.
-std::string CleanDescription(std::string_view text, std::size_t enough = std::string::npos);
-
 // Room the clean-up may write to beyond the characters it keeps: it stores
 // sixteen characters at a time.
 inline constexpr std::size_t kCleanSlack = 16;
-// The same into `out`, which holds the smallest of `enough`, the text's length
-// and the text limit, plus kCleanSlack; the result's length is returned.
+
+// The clean-up pass and the leading strip, into `out`: codes 0 to 27 and from
+// 125 up removed (28 to 31 stay), blank runs collapsed, repeated characters
+// cut, leading decoration stripped. A word holding "://" or "www." (any case)
+// is a web address: it loses only codes 0 to 27 and from 127 up. The result is
+// cut to its first `enough` characters, and the text is read only as far as
+// they need. `out` holds the smallest of `enough`, the text's length and the
+// text limit, plus kCleanSlack; the result's length is returned.
 std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t enough);
 
 // Builds the list records of one entry, 1 to the returned count (0 to 19):
@@ -32,10 +28,5 @@ std::size_t CleanDescriptionInto(std::string_view text, char* out, std::size_t e
 // carries the caller's closing blank. Sets records.description_cut when text
 // is left over after the last record.
 std::int16_t WrapDescription(std::string_view text, std::string_view header, ListRecords& records);
-
-// The same, storing each list line without its padding in slots 1 to the
-// returned count of the line table; a store that fails is passed over
-// silently and leaves its slot as it was.
-std::int16_t WrapDescription(std::string_view text, std::string_view header, LineTable& lines);
 
 }  // namespace kevra

@@ -1,5 +1,5 @@
-// Find first and find next over host directories, device failures turned into
-// error numbers, and the decoding of the find record.
+// Searches of host directories answered with the match as a value, device
+// failures turned into error numbers.
 #include "dirsearch/directory_search.h"
 
 #include <algorithm>
@@ -17,7 +17,6 @@ namespace {
 
 // The host receives at most this much of a search text.
 constexpr std::size_t kSearchNameRoom = kSearchTextRoom;
-constexpr std::size_t kNameLimit = kFindNameSize - 1;
 
 // Device error codes of the failures a host error stands for.
 constexpr std::uint8_t kWriteProtected = 0;
@@ -34,24 +33,7 @@ std::uint8_t DeviceCodeFor(int error) {
   }
 }
 
-void PutLe16(std::uint8_t* at, std::uint16_t value) {
-  at[0] = static_cast<std::uint8_t>(value);
-  at[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutLe32(std::uint8_t* at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint16_t GetLe16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-
-std::uint32_t GetLe32(const std::uint8_t* at) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-  return value;
-}
-
-std::uint8_t AttributesOf(const std::string& name, const FileInfo& info) {
+std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   std::uint8_t bits = 0;
   switch (info.type) {
     case FileInfo::Type::kDirectory: bits |= attr::kDirectory; break;
@@ -72,62 +54,27 @@ bool Admitted(std::uint8_t entry, std::uint8_t mask) {
 
 }  // namespace
 
-void FindRecord::GetAttr(std::int16_t& attribute) const {
-  // The top bit of the byte is its sign, so the cast through a signed byte is meant.
-  attribute = static_cast<std::int8_t>(bytes[kFindAttributeOffset]);  // NOLINT(bugprone-signed-char-misuse)
-}
-
-void FindRecord::GetName(std::string& buffer, std::int16_t& count) const {
-  if (buffer.size() < kNameLimit) return;
-  std::size_t copied = 0;
-  while (copied < kNameLimit && bytes[kFindNameOffset + copied] != 0) {
-    buffer[copied] = static_cast<char>(bytes[kFindNameOffset + copied]);
-    ++copied;
-  }
-  count = static_cast<std::int16_t>(copied);
-}
-
-void FindRecord::GetSize(std::int32_t& size) const {
-  size = static_cast<std::int32_t>(GetLe32(bytes.data() + kFindSizeOffset));
-}
-
-void FindRecord::GetSizeWords(std::int16_t& low_word, std::int16_t& high_word) const {
-  const std::uint32_t size = GetLe32(bytes.data() + kFindSizeOffset);
-  low_word = static_cast<std::int16_t>(size & 0xFFFFu);
-  high_word = static_cast<std::int16_t>(size >> 16);
-}
-
-void FindRecord::GetTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second) const {
-  const std::uint16_t time = GetLe16(bytes.data() + kFindTimeOffset);
-  hour = static_cast<std::int16_t>(time >> 11);
-  minute = static_cast<std::int16_t>((time >> 5) & 63);
-  second = static_cast<std::int16_t>((time & 31) * 2);
-}
-
-void FindRecord::GetDate(std::int16_t& month, std::int16_t& day, std::int16_t& year) const {
-  const std::uint16_t date = GetLe16(bytes.data() + kFindDateOffset);
-  month = static_cast<std::int16_t>((date >> 5) & 15);
-  day = static_cast<std::int16_t>(date & 31);
-  year = static_cast<std::int16_t>((date >> 9) + 1980);
-}
-
 DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 
-void DirectorySearch::FindFirst(const std::string& search_text, const std::int16_t& attribute_mask,
-                                std::int16_t& error_code) {
-  critical_error_code_ = 0;
-  if (search_text.empty()) {
-    error_code = find_error::kPathNotFound;
-    return;
-  }
-  // The host takes the name zero-terminated, so it also ends at a zero byte.
-  std::string_view search_name(search_text);
-  search_name = search_name.substr(0, std::min(search_name.size(), kSearchNameRoom));
-  search_name = search_name.substr(0, search_name.find('\0'));
-  error_code = Settle(Start(search_name, static_cast<std::uint8_t>(attribute_mask)));
+void DirectorySearch::Search::Clear() {
+  directory.clear();
+  pattern.clear();
+  names.clear();
+  next = 0;
+  mask = 0;
+  unchecked = false;
 }
 
-void DirectorySearch::FindNext(std::int16_t& error_code) {
+std::optional<DirectoryMatch> DirectorySearch::FirstMatch(std::string_view search_text, std::uint8_t attribute_mask) {
+  critical_error_code_ = 0;
+  if (search_text.empty()) return Answer(find_error::kPathNotFound);
+  // The host takes the name zero-terminated, so it also ends at a zero byte.
+  std::string_view search_name = search_text.substr(0, std::min(search_text.size(), kSearchNameRoom));
+  search_name = search_name.substr(0, search_name.find('\0'));
+  return Answer(Start(search_name, attribute_mask));
+}
+
+std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
   critical_error_code_ = 0;
   if (search_.unchecked) {
     // The match was found without reading the directory: the rest of the
@@ -137,24 +84,25 @@ void DirectorySearch::FindNext(std::int16_t& error_code) {
     search_.next = static_cast<std::size_t>(std::upper_bound(search_.names.begin(), search_.names.end(), last) -
                                             search_.names.begin());
   }
-  error_code = Settle(Walk(search_, find_error::kNoMoreFiles));
+  return Answer(Walk(search_, find_error::kNoMoreFiles));
 }
 
 int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   if (!IsValidFileName(search_name, NameUse::kLookup)) return find_error::kPathNotFound;
-  Search search;
-  search.pattern = std::string(LastComponent(search_name));
+  Search& search = started_;
+  search.Clear();
+  search.pattern = LastComponent(search_name);
   search.mask = mask;
   const std::string_view directory_part = search_name.substr(0, search_name.size() - search.pattern.size());
   if (found_directory_ && directory_part == found_directory_->name) {
     search.directory = found_directory_->host_path;
     if (FoundInCapitals(search)) {
-      search_ = std::move(search);
+      std::swap(search_, search);
       return 0;
     }
     // Kept while it still is a directory.
     FileInfo info;
-    if (env_.Stat(JoinHostPath(search.directory, ""), &info) == 0 && info.type == FileInfo::Type::kDirectory) {
+    if (StatInDirectory(search.directory, "", &info) == 0 && info.type == FileInfo::Type::kDirectory) {
       return Finish(search, &info);
     }
     found_directory_.reset();
@@ -199,9 +147,9 @@ bool DirectorySearch::FoundInCapitals(Search& search) {
   if (in_capitals) {
     const std::string& name = search.names.front();
     FileInfo info;
-    const int error = env_.Stat(JoinHostPath(search.directory, name), &info);
+    const int error = StatInDirectory(search.directory, name, &info);
     if (error == 0 && Admitted(AttributesOf(name, info), search.mask)) {
-      WriteRecord(AttributesOf(name, info), info, name);
+      Hold(AttributesOf(name, info), info, name.size());
       search.next = 1;
       search.unchecked = true;
       return true;
@@ -215,8 +163,8 @@ bool DirectorySearch::FoundInCapitals(Search& search) {
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
   if (IsMissingEntry(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
   const int result = Walk(search, find_error::kFileNotFound);
-  // Find next continues the search whose match the record holds.
-  if (result == 0) search_ = std::move(search);
+  // The next call continues the search that found the last match.
+  if (result == 0) std::swap(search_, search);
   return result;
 }
 
@@ -238,43 +186,46 @@ int DirectorySearch::Walk(Search& search, int none_left) {
   for (std::size_t i = search.next; i < search.names.size(); ++i) {
     const std::string& name = search.names[i];
     FileInfo info;
-    const int error = env_.Stat(JoinHostPath(search.directory, name), &info);
+    const int error = StatInDirectory(search.directory, name, &info);
     if (error != 0) {
       if (!IsMissingEntry(error)) RecordDeviceFailure(error);
       continue;
     }
     const std::uint8_t bits = AttributesOf(name, info);
     if (!Admitted(bits, search.mask)) continue;
-    WriteRecord(bits, info, name);
+    Hold(bits, info, name.size());
     search.next = i + 1;
     return 0;
   }
   return none_left;
 }
 
-void DirectorySearch::WriteRecord(std::uint8_t attribute, const FileInfo& info, const std::string& name) {
-  std::uint8_t* area = area_.bytes.data();
-  area_.bytes.fill(0);
-  area[kFindAttributeOffset] = attribute;
-  const DosStamp stamp = EncodeDosStamp(info.mtime);
-  PutLe16(area + kFindTimeOffset, stamp.time);
-  PutLe16(area + kFindDateOffset, stamp.date);
+int DirectorySearch::StatInDirectory(const std::string& directory, std::string_view leaf, FileInfo* info) {
+  JoinHostPath(directory, leaf, &path_);
+  return env_.Stat(path_, info);
+}
+
+void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, std::size_t name_length) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  PutLe32(area + kFindSizeOffset, static_cast<std::uint32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)));
-  const std::size_t length = std::min(name.size(), kNameLimit);
-  std::copy_n(name.begin(), length, area + kFindNameOffset);
+  const std::string_view path = path_;
+  match_ = DirectoryMatch{.host_path = path,
+                          .name = path.substr(path.size() - name_length),
+                          .attributes = attributes,
+                          .size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)),
+                          .modified = EncodeDosStamp(info.mtime)};
 }
 
 void DirectorySearch::RecordDeviceFailure(int error) {
   critical_error_code_ = static_cast<std::uint8_t>(DeviceCodeFor(error) + 1);
 }
 
-std::int16_t DirectorySearch::Settle(int host_answer) const {
-  // The recorded code is the device code plus 1.
-  if (critical_error_code_ != 0) {
-    return static_cast<std::int16_t>(critical_error_code_ + find_error::kDeviceFailureBase - 1);
-  }
-  return static_cast<std::int16_t>(host_answer);
+std::optional<DirectoryMatch> DirectorySearch::Answer(int host_answer) {
+  // A recorded device failure outweighs whatever the host answered; the
+  // recorded code is the device code plus 1.
+  last_result_ = static_cast<std::int16_t>(
+      critical_error_code_ != 0 ? critical_error_code_ + find_error::kDeviceFailureBase - 1 : host_answer);
+  if (host_answer != 0) return std::nullopt;
+  return match_;
 }
 
 }  // namespace kevra

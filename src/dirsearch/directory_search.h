@@ -1,8 +1,7 @@
-// The directory lookup: find first and find next over a host directory through
-// the run's Env, and the record of the match, which never prompt and never raise.
+// The directory lookup: a search of a host directory through the run's Env,
+// answered with the match as a value; it never prompts and never raises.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,20 +10,13 @@
 #include <vector>
 
 #include "host/directory_cache.h"
+#include "host/dos_time.h"
 #include "host/env.h"
 
 namespace kevra {
 
-// Layout of the find record a match is described by, little-endian.
-inline constexpr std::size_t kFindRecordSize = 43;
 // A search text is cut to this many characters.
 inline constexpr std::size_t kSearchTextRoom = 79;
-inline constexpr std::size_t kFindAttributeOffset = 21;  // after 21 bytes of search state
-inline constexpr std::size_t kFindTimeOffset = 22;
-inline constexpr std::size_t kFindDateOffset = 24;
-inline constexpr std::size_t kFindSizeOffset = 26;
-inline constexpr std::size_t kFindNameOffset = 30;  // 12 characters and a zero byte
-inline constexpr std::size_t kFindNameSize = 13;
 
 // Attribute bits of a directory entry.
 namespace attr {
@@ -36,55 +28,49 @@ inline constexpr std::uint8_t kDirectory = 16;
 inline constexpr std::uint8_t kArchive = 32;
 }  // namespace attr
 
-// Find-call results besides 0.
+// What a search answers besides 0, as the find calls hand it on.
 namespace find_error {
 inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kNoMoreFiles = 18;
-// A device failure during a find call gives its device code plus this.
+// A device failure during a search gives its device code plus this.
 inline constexpr int kDeviceFailureBase = 19;
 }  // namespace find_error
 
-// The find record of a match and its decoding. Every accessor is a plain read
-// of the bytes, callable any number of times in any order.
-struct FindRecord {
-  std::array<std::uint8_t, kFindRecordSize> bytes{};
-
-  // The attribute byte with its top bit as the sign.
-  void GetAttr(std::int16_t& attribute) const;
-  // Nothing happens for a buffer shorter than 12; otherwise the name is copied
-  // over the buffer's first characters and `count` receives its length.
-  void GetName(std::string& buffer, std::int16_t& count) const;
-  void GetSize(std::int32_t& size) const;
-  // The size's low and high 16 bits, bit for bit.
-  void GetSizeWords(std::int16_t& low_word, std::int16_t& high_word) const;
-  // Decoded without range checks: hour 0 to 31, minute 0 to 63, second 0 to 62.
-  void GetTime(std::int16_t& hour, std::int16_t& minute, std::int16_t& second) const;
-  // Decoded without range checks: month 0 to 15, day 0 to 31, year 1980 to 2107.
-  void GetDate(std::int16_t& month, std::int16_t& day, std::int16_t& year) const;
+// A file a search found. The views point into storage the search owns and
+// stay valid until its next call.
+struct DirectoryMatch {
+  std::string_view host_path;  // what the host opens the file by
+  std::string_view name;       // the entry's name in its directory, whole: the end of host_path
+  std::uint8_t attributes = 0;
+  // In bytes; a larger file is held as the largest, 2,147,483,647, as the
+  // find record's 32 bits hold it.
+  std::int32_t size = 0;
+  DosStamp modified;  // in local time
 };
 
-// One run's directory search. It owns the record its find calls write, the
-// device failure recorded during a call, the search that find next continues
+// One run's directory search. It owns the match it hands out, the device
+// failure recorded during a call, the search that the next call continues
 // and the listings of the directories searched, so no other search of the
 // program is disturbed by it.
 class DirectorySearch {
  public:
   explicit DirectorySearch(Env& env);
 
-  // Starts a search for the DOS-form `search_text` (cut to 79 characters),
-  // whose last component may hold * and ?. `attribute_mask` admits hidden,
-  // system and directory entries by their bits. `error_code` receives 0 with
-  // the first match in the record, 3 for an empty text or a path that does not
-  // resolve, 2 when nothing matches, or the device code plus 19 when a device
-  // failed during the search, whatever the search found besides.
-  void FindFirst(const std::string& search_text, const std::int16_t& attribute_mask, std::int16_t& error_code);
-  // Continues the search of the record: 0 with the next match, 18 after the
-  // last (or before any search), or the device code plus 19.
-  void FindNext(std::int16_t& error_code);
-
-  // The last match; all zeros before any search. A failed call leaves it as it was.
-  const FindRecord& match() const { return area_; }
+  // Starts a search for the DOS-form `search_text` (cut to 79 characters and
+  // at a zero byte), whose last component may hold * and ?, and answers with
+  // its first match in byte order of the names, or nothing. Normal,
+  // read-only and archive entries always match; `attribute_mask` admits
+  // hidden, system and directory entries by their bits.
+  std::optional<DirectoryMatch> FirstMatch(std::string_view search_text, std::uint8_t attribute_mask);
+  // The next match of the last search that found one; nothing after the
+  // last, or before any search.
+  std::optional<DirectoryMatch> NextMatch();
+  // What the last call answered: 0 with a match; 3 for an empty text or a
+  // path that does not resolve, 2 when nothing matches, 18 when a search has
+  // no more matches; or the device code plus 19 when a device failed during
+  // the call, whether or not it found a match besides.
+  std::int16_t last_result() const { return last_result_; }
 
  private:
   // The names a search goes through, in byte order, and where it stands.
@@ -95,33 +81,40 @@ class DirectorySearch {
     std::size_t next = 0;  // index of the next candidate
     std::uint8_t mask = 0;
     bool unchecked = false;  // names from a listing the directory was not checked against
+
+    // Empty again, keeping the storage.
+    void Clear();
   };
 
-  // 0 with the first match written, or a find-call error number.
+  // 0 with the first match held, or the call's error number.
   int Start(std::string_view search_name, std::uint8_t mask);
   // Resolves the directory part of `search_name` into `directory` and keeps
   // what it found. False with the call's error number in `result` when it
   // does not resolve.
   bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, std::string* directory,
                         int* result);
-  // True with the match written when the file is found by its spelling in
+  // True with the match held when the file is found by its spelling in
   // capitals alone.
   bool FoundInCapitals(Search& search);
-  // Reads the candidates and writes the first admitted one; `directory_info`
+  // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
   // The candidates of search.pattern from the directory's listing; returns
   // the host error met, if any.
   int ReadCandidates(Search& search, const FileInfo* directory_info);
-  // Writes the first admitted candidate from search.next on and moves past it,
+  // Holds the first admitted candidate from search.next on and moves past it,
   // or returns `none_left`.
   int Walk(Search& search, int none_left);
-  void WriteRecord(std::uint8_t attribute, const FileInfo& info, const std::string& name);
+  // Stats `leaf` in host directory `directory` by a path built in the
+  // storage of the match.
+  int StatInDirectory(const std::string& directory, std::string_view leaf, FileInfo* info);
+  // Makes the entry just stated, whose name ends its path, the match.
+  void Hold(std::uint8_t attributes, const FileInfo& info, std::size_t name_length);
   // Remembers a host error as the device failure of the current call; the
   // search goes on, as no user is ever asked.
   void RecordDeviceFailure(int error);
-  // A recorded device failure outweighs whatever the host answered.
-  std::int16_t Settle(int host_answer) const;
+  // The call's result from the host's answer, and the match when the answer is 0.
+  std::optional<DirectoryMatch> Answer(int host_answer);
 
   // The directory part of a search name and the host directory it resolved
   // to: found once without regard to case and kept while that host path
@@ -135,10 +128,16 @@ class DirectorySearch {
   Env& env_;
   DirectoryCache directories_;
   std::optional<FoundDirectory> found_directory_;
-  FindRecord area_;
+  // The host path of the candidate last stated, which the match points into.
+  std::string path_;
+  DirectoryMatch match_;
   // 0, or the device code of the last failure during the current call plus 1.
   std::uint8_t critical_error_code_ = 0;
+  std::int16_t last_result_ = 0;
+  // The search the next call continues, and the one being started, whose
+  // storage the two swap.
   Search search_;
+  Search started_;
 };
 
 }  // namespace kevra

@@ -75,11 +75,21 @@ void CheckFileName(std::string_view name, NameUse use) {
   if (!IsValidFileName(name, use)) throw RunError(err::kBadFileName);
 }
 
+void JoinHostPath(const std::string& directory, std::string_view leaf, std::string* path) {
+  if (directory.empty()) {
+    path->assign(leaf.empty() ? std::string_view(".") : leaf);
+    return;
+  }
+  path->assign(directory);
+  if (leaf.empty()) return;
+  if (directory.back() != '/') path->push_back('/');
+  path->append(leaf);
+}
+
 std::string JoinHostPath(const std::string& directory, std::string_view leaf) {
-  if (directory.empty()) return leaf.empty() ? std::string(".") : std::string(leaf);
-  if (leaf.empty()) return directory;
-  if (directory.back() == '/') return directory + std::string(leaf);
-  return directory + "/" + std::string(leaf);
+  std::string path;
+  JoinHostPath(directory, leaf, &path);
+  return path;
 }
 
 std::string ResolvedName::Path() const { return JoinHostPath(directory, leaf); }

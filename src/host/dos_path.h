@@ -43,6 +43,8 @@ struct ResolvedName {
 
 // Host path of `leaf` inside `directory` (empty directory: the working directory).
 std::string JoinHostPath(const std::string& directory, std::string_view leaf);
+// The same into `path`, reusing its storage.
+void JoinHostPath(const std::string& directory, std::string_view leaf, std::string* path);
 
 // The last component of a DOS-form name, as written.
 std::string_view LastComponent(std::string_view name);

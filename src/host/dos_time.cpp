@@ -1,4 +1,5 @@
-// Local-time breakdown of host times into directory-entry time and date words.
+// Local-time breakdown of host times into directory-entry time and date words,
+// and the words taken apart again.
 #include "host/dos_time.h"
 
 #include <ctime>
@@ -38,5 +39,9 @@ DosStamp EncodeDosStamp(std::int64_t mtime) {
   // A leap second (60) still fits the five bits of second / 2.
   return Pack(static_cast<int>(year), local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
 }
+
+DosTime DecodeDosTime(std::uint16_t time) { return {time >> 11, (time >> 5) & 63, (time & 31) * 2}; }
+
+DosDate DecodeDosDate(std::uint16_t date) { return {(date >> 9) + kFirstYear, (date >> 5) & 15, date & 31}; }
 
 }  // namespace kevra

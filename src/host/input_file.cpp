@@ -132,18 +132,6 @@ std::string_view InputFile::ReadAheadView() {
   return scratch_;
 }
 
-void InputFile::ReadAhead(std::string& line) {
-  const std::int64_t start = offset_;
-  const std::string_view read = ReadAheadView();
-  try {
-    line.assign(read);
-  } catch (...) {
-    // A line that cannot be stored is not consumed, so a retry reads it again.
-    offset_ = start;
-    throw;
-  }
-}
-
 bool InputFile::TakeFromBuffer(std::string_view& line) {
   if (offset_ < buffer_start_ || offset_ - buffer_start_ >= static_cast<std::int64_t>(buffer_size_)) return false;
   const auto from = static_cast<std::size_t>(offset_ - buffer_start_);
@@ -170,12 +158,6 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
   if (c == kCarriageReturn && stop[1] == kLineFeed) ++next;
   offset_ = next;
   return true;
-}
-
-std::string InputFile::ReadAhead() {
-  std::string line;
-  ReadAhead(line);
-  return line;
 }
 
 void InputFile::ReadLine() {

@@ -25,15 +25,12 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // The next line or record. Line mode: 62 at the end of the input, 5 for a
-  // line longer than kMaxTextLength. Record mode: a record cut short by the end of
-  // the file is padded with zero bytes.
-  std::string ReadAhead();
-  // The same into `line`, reusing its storage; a failed read leaves it as it was.
-  void ReadAhead(std::string& line);
-  // The same without a copy: a view of the read buffer when the line lies
-  // wholly in it, of the reader's own storage otherwise. It stays valid until
-  // the next read or end test, which may refill the buffer.
+  // The next line or record, without a copy: a view of the read buffer when
+  // it lies wholly in it, of the reader's own storage otherwise. It stays
+  // valid until the next read or end test, which may refill the buffer. Line
+  // mode: 62 at the end of the input, 5 for a line longer than kMaxTextLength.
+  // Record mode: a record cut short by the end of the file is padded with
+  // zero bytes.
   std::string_view ReadAheadView();
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).

@@ -4,10 +4,43 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <set>
 
 namespace kevra::testing {
 
-MemoryEnv::MemoryEnv() { nodes_[""].info.type = FileInfo::Type::kDirectory; }
+namespace {
+
+// The longest path and the longest name the real host takes.
+constexpr std::size_t kPathLimit = 4095;
+constexpr std::size_t kNameLimit = 255;
+
+std::string JoinNormalised(const std::string& directory, const std::string& name) {
+  return directory.empty() ? name : directory + "/" + name;
+}
+
+}  // namespace
+
+MemoryEnv::MemoryEnv() {
+  storage_.nodes[""] = std::make_shared<Node>();
+  storage_.nodes[""]->info.type = FileInfo::Type::kDirectory;
+}
+
+MemoryEnv::Storage::Storage(const Storage& other) { *this = other; }
+
+MemoryEnv::Storage& MemoryEnv::Storage::operator=(const Storage& other) {
+  if (this == &other) return *this;
+  std::map<const Node*, std::shared_ptr<Node>> copies;
+  const auto copy_of = [&copies](const std::shared_ptr<Node>& node) {
+    std::shared_ptr<Node>& copy = copies[node.get()];
+    if (copy == nullptr) copy = std::make_shared<Node>(*node);
+    return copy;
+  };
+  nodes.clear();
+  for (const auto& [path, node] : other.nodes) nodes[path] = copy_of(node);
+  handles = other.handles;
+  for (auto& [number, handle] : handles) handle.node = copy_of(handle.node);
+  return *this;
+}
 
 std::string MemoryEnv::Normalise(const std::string& path) {
   std::vector<std::string> parts;
@@ -31,47 +64,78 @@ std::string MemoryEnv::Normalise(const std::string& path) {
   return result;
 }
 
-int MemoryEnv::ParentError(const std::string& normalised) const {
-  std::size_t slash = normalised.find('/');
-  while (slash != std::string::npos) {
-    const auto node = nodes_.find(normalised.substr(0, slash));
-    if (node == nodes_.end()) return ENOENT;
-    if (node->second.info.type != FileInfo::Type::kDirectory) return ENOTDIR;
-    slash = normalised.find('/', slash + 1);
+int MemoryEnv::Walk(const std::string& path, std::string* normalised, bool* directory_only) const {
+  if (path.empty()) return ENOENT;
+  if (path.size() > kPathLimit) return ENAMETOOLONG;
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at <= path.size();) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    if (end > at) parts.push_back(path.substr(at, end - at));
+    at = end + 1;
   }
+  // `current` is a directory that exists; the last name need not.
+  std::string current;
+  *directory_only = path.back() == '/';
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    const bool last = i + 1 == parts.size();
+    if (part == "." || part == "..") {
+      if (part == "..") {
+        const std::size_t slash = current.rfind('/');
+        current.erase(slash == std::string::npos ? 0 : slash);
+      }
+      if (last) *directory_only = true;
+      continue;
+    }
+    if (part.size() > kNameLimit) return ENAMETOOLONG;
+    const std::string candidate = JoinNormalised(current, part);
+    if (last) {
+      current = candidate;
+      break;
+    }
+    const Node* node = Find(candidate);
+    if (node == nullptr || node->dangling) return ENOENT;
+    if (node->info.type != FileInfo::Type::kDirectory) return ENOTDIR;
+    current = candidate;
+  }
+  *normalised = current;
   return 0;
 }
 
+MemoryEnv::Node* MemoryEnv::Find(const std::string& normalised) const {
+  const auto node = storage_.nodes.find(normalised);
+  return node == storage_.nodes.end() ? nullptr : node->second.get();
+}
+
 std::int64_t MemoryEnv::BytesUsed() const {
+  // A file removed while a handle holds it still takes its room.
+  std::set<const Node*> files;
+  for (const auto& [path, node] : storage_.nodes) files.insert(node.get());
+  for (const auto& [number, handle] : storage_.handles) files.insert(handle.node.get());
   std::int64_t used = 0;
-  for (const auto& [path, node] : nodes_) used += static_cast<std::int64_t>(node.bytes.size());
+  for (const Node* node : files) used += static_cast<std::int64_t>(node->bytes.size());
   return used;
 }
 
 MemoryEnv::Node& MemoryEnv::Place(const std::string& normalised) {
   const std::size_t slash = normalised.rfind('/');
   if (slash != std::string::npos) AddDirectory(normalised.substr(0, slash));
-  Node& node = nodes_[normalised];
-  if (node.info.inode == 0) {
-    node.info.device = 1;
-    node.info.inode = next_inode_++;
-  }
-  return node;
+  std::shared_ptr<Node>& node = storage_.nodes[normalised];
+  node = std::make_shared<Node>();
+  node->info.device = 1;
+  node->info.inode = next_inode_++;
+  return *node;
 }
 
-MemoryEnv::Node* MemoryEnv::NodeOf(const Handle& handle) {
-  const auto node = nodes_.find(handle.path);
-  if (node == nodes_.end() || node->second.info.inode != handle.inode) return nullptr;
-  return &node->second;
+void MemoryEnv::AddDirectory(const std::string& path) {
+  const std::string name = Normalise(path);
+  Node* existing = Find(name);
+  if (existing == nullptr) existing = &Place(name);
+  existing->info.type = FileInfo::Type::kDirectory;
 }
-
-void MemoryEnv::AddDirectory(const std::string& path) { Place(Normalise(path)).info.type = FileInfo::Type::kDirectory; }
 
 void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::int64_t mtime, bool writable) {
   Node& node = Place(Normalise(path));
-  node = Node{};
-  node.info.device = 1;
-  node.info.inode = next_inode_++;
   node.info.type = FileInfo::Type::kRegular;
   node.info.size = static_cast<std::int64_t>(bytes.size());
   node.info.mtime = mtime;
@@ -81,56 +145,54 @@ void MemoryEnv::AddFile(const std::string& path, const std::string& bytes, std::
 
 void MemoryEnv::AddEntry(const std::string& path, const FileInfo& info) {
   Node& node = Place(Normalise(path));
-  node = Node{};
+  const std::uint64_t inode = node.info.inode;
   node.info = info;
   if (node.info.inode == 0) {
     node.info.device = 1;
-    node.info.inode = next_inode_++;
+    node.info.inode = inode;
   }
 }
 
-void MemoryEnv::AddDanglingLink(const std::string& path) {
-  Node& node = Place(Normalise(path));
-  node = Node{};
-  node.info.device = 1;
-  node.info.inode = next_inode_++;
-  node.dangling = true;
-}
+void MemoryEnv::AddDanglingLink(const std::string& path) { Place(Normalise(path)).dangling = true; }
 
-void MemoryEnv::Remove(const std::string& path) { nodes_.erase(Normalise(path)); }
+void MemoryEnv::Remove(const std::string& path) { storage_.nodes.erase(Normalise(path)); }
 
-bool MemoryEnv::Exists(const std::string& path) const { return nodes_.count(Normalise(path)) != 0; }
+bool MemoryEnv::Exists(const std::string& path) const { return storage_.nodes.count(Normalise(path)) != 0; }
 
 std::string MemoryEnv::Read(const std::string& path) const {
-  const auto node = nodes_.find(Normalise(path));
-  return node == nodes_.end() ? std::string() : node->second.bytes;
+  const Node* node = Find(Normalise(path));
+  return node == nullptr ? std::string() : node->bytes;
 }
 
 std::map<std::string, std::string> MemoryEnv::Files() const {
   std::map<std::string, std::string> files;
-  for (const auto& [path, node] : nodes_) {
-    if (node.info.type == FileInfo::Type::kRegular && !node.dangling) files[path] = node.bytes;
+  for (const auto& [path, node] : storage_.nodes) {
+    if (node->info.type == FileInfo::Type::kRegular && !node->dangling) files[path] = node->bytes;
   }
   return files;
 }
 
 int MemoryEnv::Stat(const std::string& path, FileInfo* info) {
-  const std::string name = Normalise(path);
-  const auto node = nodes_.find(name);
-  if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
-  if (node->second.dangling) return ENOENT;
-  *info = node->second.info;
+  std::string name;
+  bool directory_only = false;
+  if (const int error = Walk(path, &name, &directory_only)) return error;
+  const Node* node = Find(name);
+  if (node == nullptr || node->dangling) return ENOENT;
+  if (directory_only && node->info.type != FileInfo::Type::kDirectory) return ENOTDIR;
+  *info = node->info;
   return 0;
 }
 
 int MemoryEnv::ListDirectory(const std::string& path, std::vector<std::string>* names) {
-  const std::string name = Normalise(path);
-  const auto node = nodes_.find(name);
-  if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
-  if (node->second.info.type != FileInfo::Type::kDirectory) return ENOTDIR;
+  std::string name;
+  bool directory_only = false;
+  if (const int error = Walk(path, &name, &directory_only)) return error;
+  const Node* node = Find(name);
+  if (node == nullptr || node->dangling) return ENOENT;
+  if (node->info.type != FileInfo::Type::kDirectory) return ENOTDIR;
   names->clear();
   const std::string prefix = name.empty() ? name : name + "/";
-  for (auto it = nodes_.lower_bound(prefix); it != nodes_.end(); ++it) {
+  for (auto it = storage_.nodes.lower_bound(prefix); it != storage_.nodes.end(); ++it) {
     const std::string& candidate = it->first;
     if (candidate.compare(0, prefix.size(), prefix) != 0) break;
     if (candidate.size() == prefix.size()) continue;
@@ -143,39 +205,39 @@ int MemoryEnv::ListDirectory(const std::string& path, std::vector<std::string>* 
 
 int MemoryEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   if (open_handles() >= max_open_) return EMFILE;
-  const std::string name = Normalise(path);
-  auto node = nodes_.find(name);
+  std::string name;
+  bool directory_only = false;
+  if (const int error = Walk(path, &name, &directory_only)) return error;
+  auto node = storage_.nodes.find(name);
   Handle opened;
-  opened.path = name;
   opened.readable = mode != OpenMode::kWriteOnly;
   opened.writable = mode != OpenMode::kRead && mode != OpenMode::kPeek;
-  if (node != nodes_.end() && mode == OpenMode::kCreateNew) return EEXIST;
-  if (node != nodes_.end() && node->second.dangling) return ENOENT;
-  if (node == nodes_.end()) {
-    if (const int error = ParentError(name)) return error;
+  if (node != storage_.nodes.end() && mode == OpenMode::kCreateNew) return EEXIST;
+  if (node != storage_.nodes.end() && node->second->dangling) return ENOENT;
+  if (node == storage_.nodes.end()) {
     if (mode != OpenMode::kCreateNew) return ENOENT;
-    Node created;
+    if (directory_only) return EISDIR;
+    Node& created = Place(name);
     created.info.type = FileInfo::Type::kRegular;
-    created.info.device = 1;
-    created.info.inode = next_inode_++;
-    node = nodes_.emplace(name, created).first;
-  } else if (opened.writable && node->second.info.type == FileInfo::Type::kDirectory) {
+    node = storage_.nodes.find(name);
+  } else if (directory_only && node->second->info.type != FileInfo::Type::kDirectory) {
+    return ENOTDIR;
+  } else if (opened.writable && node->second->info.type == FileInfo::Type::kDirectory) {
     return EISDIR;
-  } else if (opened.writable && !node->second.info.owner_writable) {
+  } else if (opened.writable && !node->second->info.owner_writable) {
     return EACCES;
   }
-  opened.inode = node->second.info.inode;
+  opened.node = node->second;
   *handle = next_handle_++;
-  handles_[*handle] = opened;
+  storage_.handles[*handle] = opened;
   return 0;
 }
 
 int MemoryEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end() || !open->second.readable) return EBADF;
-  const Node* node = NodeOf(open->second);
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end() || !open->second.readable) return EBADF;
+  const Node* node = open->second.node.get();
   *got = 0;
-  if (node == nullptr) return 0;
   if (node->info.type == FileInfo::Type::kDirectory) return EISDIR;
   const std::string& bytes = node->bytes;
   if (offset < 0) return EINVAL;
@@ -186,11 +248,10 @@ int MemoryEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t
 }
 
 int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end() || !open->second.writable) return EBADF;
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end() || !open->second.writable) return EBADF;
   if (offset < 0) return EINVAL;
-  Node* node = NodeOf(open->second);
-  if (node == nullptr) return EBADF;
+  Node* node = open->second.node.get();
   std::string& bytes = node->bytes;
   std::size_t fits = n;
   if (capacity_ >= 0) {
@@ -208,55 +269,52 @@ int MemoryEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::s
 }
 
 int MemoryEnv::Length(int handle, std::int64_t* length) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end()) return EBADF;
-  const Node* node = NodeOf(open->second);
-  *length = node == nullptr ? 0 : node->info.size;
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end()) return EBADF;
+  *length = open->second.node->info.size;
   return 0;
 }
 
 int MemoryEnv::StatHandle(int handle, FileInfo* info) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end()) return EBADF;
-  const Node* node = NodeOf(open->second);
-  if (node != nullptr) {
-    *info = node->info;
-  } else {
-    // The file lost its name and is empty to the handle that still holds it.
-    *info = FileInfo{.type = FileInfo::Type::kRegular, .device = 1, .inode = open->second.inode};
-  }
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end()) return EBADF;
+  *info = open->second.node->info;
   return 0;
 }
 
 int MemoryEnv::LockExclusive(int handle) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end()) return EBADF;
-  for (const auto& [number, other] : handles_) {
-    if (number != handle && other.locked && other.inode == open->second.inode) return EWOULDBLOCK;
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end()) return EBADF;
+  for (const auto& [number, other] : storage_.handles) {
+    if (number != handle && other.locked && other.node == open->second.node) return EWOULDBLOCK;
   }
   open->second.locked = true;
   return 0;
 }
 
 int MemoryEnv::Truncate(int handle, std::int64_t length) {
-  const auto open = handles_.find(handle);
-  if (open == handles_.end()) return EBADF;
+  const auto open = storage_.handles.find(handle);
+  if (open == storage_.handles.end()) return EBADF;
   if (!open->second.writable || length < 0) return EINVAL;
-  Node* node = NodeOf(open->second);
-  if (node == nullptr) return 0;
+  Node* node = open->second.node.get();
   node->bytes.resize(static_cast<std::size_t>(length), '\0');
   node->info.size = length;
   return 0;
 }
 
-int MemoryEnv::Close(int handle) { return handles_.erase(handle) == 1 ? 0 : EBADF; }
+int MemoryEnv::Close(int handle) { return storage_.handles.erase(handle) == 1 ? 0 : EBADF; }
 
 int MemoryEnv::RemoveFile(const std::string& path) {
-  const std::string name = Normalise(path);
-  const auto node = nodes_.find(name);
-  if (node == nodes_.end()) return ParentError(name) == ENOTDIR ? ENOTDIR : ENOENT;
-  if (node->second.info.type == FileInfo::Type::kDirectory && !node->second.dangling) return EISDIR;
-  nodes_.erase(node);
+  std::string name;
+  bool directory_only = false;
+  if (const int error = Walk(path, &name, &directory_only)) return error;
+  const auto node = storage_.nodes.find(name);
+  if (node == storage_.nodes.end()) return ENOENT;
+  if (!node->second->dangling) {
+    if (node->second->info.type == FileInfo::Type::kDirectory) return EISDIR;
+    if (directory_only) return ENOTDIR;
+  }
+  storage_.nodes.erase(node);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace kevra::testing {
 
 class MemoryEnv final : public Env {
  public:
+  // A copy holds copies of the files, so that what is done on it leaves the
+  // original as it was.
   MemoryEnv();
 
   // Paths are host paths as the program builds them ("IN.BBS", "FILES/A.ZIP",
@@ -37,7 +40,7 @@ class MemoryEnv final : public Env {
   void set_capacity(std::int64_t bytes) { capacity_ = bytes; }
   // Handles that may be open at once; one more open fails with EMFILE.
   void set_max_open(int handles) { max_open_ = handles; }
-  int open_handles() const { return static_cast<int>(handles_.size()); }
+  int open_handles() const { return static_cast<int>(storage_.handles.size()); }
   // What CurrentTime answers; 0, the date of every entry not given one, unless set.
   void set_clock(std::int64_t seconds) { clock_ = seconds; }
   // What SteadyTime answers; it moves only when a test moves it.
@@ -91,25 +94,46 @@ class MemoryEnv final : public Env {
     bool dangling = false;  // a link to nothing
   };
   struct Handle {
-    std::string path;
-    std::uint64_t inode = 0;  // which file it opened
+    // The file it opened, which it keeps when the name is removed or given
+    // to another file.
+    std::shared_ptr<Node> node;
     bool readable = false;
     bool writable = false;
     bool locked = false;
   };
 
+  // A path as the tests name it, without "." and ".." and separators at
+  // either end; "" is the root.
   static std::string Normalise(const std::string& path);
-  // Adds the directories above `normalised` and returns its node, a new file
-  // with an identity of its own.
+  // Walks `path` as the real host does, from the root, one name after
+  // another: 0 with what it names in `*normalised` (which need not exist),
+  // and in `*directory_only` whether it must name a directory (a closing
+  // separator, "." or ".." at its end). Otherwise the errno met on the way:
+  // ENOENT for an empty path or a missing directory, ENOTDIR for a file
+  // where a directory must be, ENAMETOOLONG for a path or a name longer
+  // than the host takes.
+  int Walk(const std::string& path, std::string* normalised, bool* directory_only) const;
+  // The node at `normalised`, or null.
+  Node* Find(const std::string& normalised) const;
+  // Adds the directories above `normalised` and puts a new node there: a new
+  // file with an identity of its own, which does not change a file a handle
+  // holds open there.
   Node& Place(const std::string& normalised);
-  // The node the handle opened, or null once that file is gone.
-  Node* NodeOf(const Handle& handle);
-  // 0, ENOENT or ENOTDIR for the directory that holds `normalised`.
-  int ParentError(const std::string& normalised) const;
   std::int64_t BytesUsed() const;
 
-  std::map<std::string, Node> nodes_;  // "" is the root
-  std::map<int, Handle> handles_;
+  // The tree and the open handles, which share its files: a copy copies each
+  // file once.
+  struct Storage {
+    std::map<std::string, std::shared_ptr<Node>> nodes;  // "" is the root
+    std::map<int, Handle> handles;
+
+    Storage() = default;
+    Storage(const Storage& other);
+    Storage& operator=(const Storage& other);
+    ~Storage() = default;
+  };
+
+  Storage storage_;
   int next_handle_ = 3;
   std::uint64_t next_inode_ = 1;
   std::int64_t capacity_ = -1;
