@@ -29,7 +29,7 @@ const std::string kDefaultColours = "\x1b[0m";
 // An option word that is no option: its warning is the run's first line on
 // standard error, written before the listing is looked at.
 const std::string kWarning =
-    "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O and /L\n";
+    "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O and /L\n";
 
 // Reads what `fd` has into `text`; false at its end (or EIO, as a terminal's
 // master side reads once the program has closed the terminal).
