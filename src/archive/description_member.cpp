@@ -111,6 +111,8 @@ bool NamesTopLevelMember(std::string_view path, std::string_view name) {
   } else if (!path.empty() && (path.front() == '/' || path.front() == '\\')) {
     path.remove_prefix(1);
   }
+  // A directory's path may end in a separator.
+  if (!path.empty() && (path.back() == '/' || path.back() == '\\')) path.remove_suffix(1);
   if (path.size() != name.size()) return false;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (Upper(path[i]) != name[i]) return false;

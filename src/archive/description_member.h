@@ -33,8 +33,8 @@ struct ArchiveDescription {
 };
 
 // Whether a member's `path` names `name` (in capitals) at the archive's top
-// level: after one leading "./", "/" or "\" it holds no "/" or "\", and it is
-// `name` in any case.
+// level: after one leading "./", "/" or "\" (and a directory's trailing
+// separator) it holds no "/" or "\", and it is `name` in any case.
 bool NamesTopLevelMember(std::string_view path, std::string_view name);
 
 // Reads the description member of the archive at `host_path`. Damage, a
