@@ -1,12 +1,13 @@
 // The text of a description member made into pieces, and which member paths
 // name a description member at an archive's top level.
+#include "convert/member_text.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
 #include "archive/description_member.h"
-#include "convert/member_text.h"
 #include "host/text_limit.h"
 
 namespace kevra {
@@ -31,20 +32,20 @@ TEST_P(MemberTextTest, GivesItsLinesAsPieces) { EXPECT_EQ(Pieces(GetParam().memb
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MemberTextTest,
-    ::testing::Values(
-        PieceCase{"EachLineEndEndsALine", "one\r\ntwo\nthree\rfour", "one two three four "},
-        PieceCase{"ALineEndAtTheEndOpensNoLine", "one\r\n", "one "},
-        PieceCase{"AnEmptyLineIsAnEmptyPiece", "one\r\n\r\ntwo", "one  two "},
-        PieceCase{"LinesAreTrimmed", "   one   \r\n\ttwo ", "one \ttwo "},
-        PieceCase{"CtrlZEndsTheMember", "words\x1a SAUCE00 record\r\n", "words "},
-        PieceCase{"NothingBeforeCtrlZIsNothing", "\x1aSAUCE00", ""},
-        PieceCase{"AnEscapeSequenceGoesWhole", "\x1b[1;33mbright\x1b[0m and \x1b[2Jclear", "bright and clear "},
-        PieceCase{"EveryFinalByteEndsIt", "a\x1b[?25lb\x1b[s c\x1b[~d", "ab cd "},
-        PieceCase{"AnUnterminatedOneGoesToTheLineEnd", "kept\x1b[12;3\r\nnext", "kept next "},
-        PieceCase{"ABlankInsideIsPartOfIt", "kept\x1b[12 q gone", "kept gone "},
-        PieceCase{"AByteOutsideTheSequenceEndsItUnterminated", "kept\x1b[12\x01gone\nnext", "kept next "},
-        PieceCase{"AnEscapeWithoutABracketStays", "a\x1b(Bb", "a\x1b(Bb "},
-        PieceCase{"AnEscapeAtTheEndStays", "a\x1b", "a\x1b "}),
+    ::testing::Values(PieceCase{"EachLineEndEndsALine", "one\r\ntwo\nthree\rfour", "one two three four "},
+                      PieceCase{"ALineEndAtTheEndOpensNoLine", "one\r\n", "one "},
+                      PieceCase{"AnEmptyLineIsAnEmptyPiece", "one\r\n\r\ntwo", "one  two "},
+                      PieceCase{"LinesAreTrimmed", "   one   \r\n\ttwo ", "one \ttwo "},
+                      PieceCase{"CtrlZEndsTheMember", "words\x1a SAUCE00 record\r\n", "words "},
+                      PieceCase{"NothingBeforeCtrlZIsNothing", "\x1aSAUCE00", ""},
+                      PieceCase{"AnEscapeSequenceGoesWhole", "\x1b[1;33mbright\x1b[0m and \x1b[2Jclear",
+                                "bright and clear "},
+                      PieceCase{"EveryFinalByteEndsIt", "a\x1b[?25lb\x1b[s c\x1b[~d", "ab cd "},
+                      PieceCase{"AnUnterminatedOneGoesToTheLineEnd", "kept\x1b[12;3\r\nnext", "kept next "},
+                      PieceCase{"ABlankInsideIsPartOfIt", "kept\x1b[12 q gone", "kept gone "},
+                      PieceCase{"AByteOutsideTheSequenceEndsItUnterminated", "kept\x1b[12\x01gone\nnext", "kept next "},
+                      PieceCase{"AnEscapeWithoutABracketStays", "a\x1b(Bb", "a\x1b(Bb "},
+                      PieceCase{"AnEscapeAtTheEndStays", "a\x1b", "a\x1b "}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.what; });
 
 TEST(MemberTextTest, AppendsBehindTextWithOneBlank) { EXPECT_EQ(Pieces("two\r\nthree", "one"), "one two three "); }

@@ -35,7 +35,7 @@ class DescriptionWalk {
       if (looked_at == kMembersLookedAt) return Unreadable("more than 1000 members");
       const char* path = archive_entry_pathname(entry);
       if (path == nullptr) continue;
-      if (NamesTopLevelMember(path, kFileId)) return Member(entry, kFileId);
+      if (NamesTopLevelMember(path, kFileId)) return Checked(Member(entry, kFileId));
       if (!desc_sdi && NamesTopLevelMember(path, kDescSdi)) {
         desc_sdi = Member(entry, kDescSdi);
         // Damage inside it is damage met before a FILE_ID.DIZ.
@@ -44,13 +44,21 @@ class DescriptionWalk {
         }
       }
     }
-    if (desc_sdi) return *desc_sdi;
-    return None("no FILE_ID.DIZ or DESC.SDI");
+    if (desc_sdi) return Checked(*desc_sdi);
+    return Checked(None("no FILE_ID.DIZ or DESC.SDI"));
   }
 
  private:
   static ArchiveDescription None(std::string reason) {
     return {ArchiveDescription::Verdict::kNone, {}, {}, std::move(reason)};
+  }
+
+  // What the walk found, unless a read failed, a limit was reached or
+  // memory ran out on the way, even where the library went on regardless
+  // (past a failed read at the end of a gzip stream, say).
+  ArchiveDescription Checked(ArchiveDescription found) const {
+    if (archive_.read_failed() || archive_.ceiling_reached() || budget_.exceeded()) return Unreadable("damaged");
+    return found;
   }
 
   // Why the archive stopped: a cause the walk saw comes before the
