@@ -192,6 +192,9 @@ bool InNumeralOrWww(std::string_view text, std::size_t at) {
   return numeral || word == "www";
 }
 
+// The CP437 letters from 128 up that are kept: Ç to ¿, and ß.
+bool KeptHighLetter(unsigned char c) { return (c >= 0x80 && c <= 0xA8) || c == 0xE1; }
+
 // The clean-up rules one character at a time.
 std::string ReferenceClean(std::string_view text) {
   const std::string_view drop_set = "-><=_.*+|\\/&^%$#@!~:;}]";
@@ -203,13 +206,13 @@ std::string ReferenceClean(std::string_view text) {
     const char ch = text[at];
     const auto c = static_cast<unsigned char>(ch);
     if (c != ' ' && InAddressWord(text, at)) {
-      if (c <= 27 || c >= 127) continue;
+      if (c <= 27 || (c >= 127 && !KeptHighLetter(c))) continue;
       if (cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
       before_last = last;
       last = c;
       continue;
     }
-    if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
+    if ((c == ' ' && last == ' ') || c <= 27 || (c >= 125 && !KeptHighLetter(c))) continue;
     const bool digit = c >= '0' && c <= '9';
     const bool letter_or_digit = std::isalnum(before_last) != 0;
     const bool kept = (c == '+' && letter_or_digit) || (std::isalpha(c) != 0 && InNumeralOrWww(text, at));
@@ -227,7 +230,7 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
   std::mt19937 random(3);
   // Mostly letters that rarely repeat, so whole 16-character chunks pass, with
   // every kind of character the rules single out now and then.
-  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//", 21);
+  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//\x82\x82\xa8\xa9\xe0\xe1", 27);
   // Now and then a web address mark, so that words holding one meet every rule.
   const std::vector<std::string> marks = {"://", "www.", "WwW.", "ww.", ":/", "http://x.y///a~~~}"};
   for (int n = 0; n < 300; ++n) {
@@ -255,9 +258,12 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
 // blank run), and at the start of the cleaned text.
 TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
   const std::vector<std::string> patterns = {
-      "aa",     "aab",         "aaab", "AAA",   "11",        "1111",       "!!",     "!!!",   "  a",  "   ",
-      "a\x01a", "a\x01a\x01a", "a  a", "a  aa", "\x01\x01b", "x\x7f\x7fx", "}}",     "~~",    "\"\"", "[[",
-      "www.",   "aa://bb",     "C++",  "g+++",  " ++",       "III",        "XXIII.", "(VIII", "WwW",  "wwww,"};
+      "aa",       "aab",          "aaab",         "AAA",        "11",           "1111",
+      "!!",       "!!!",          "  a",          "   ",        "a\x01a",       "a\x01a\x01a",
+      "a  a",     "a  aa",        "\x01\x01b",    "x\x7f\x7fx", "}}",           "~~",
+      "\"\"",     "[[",           "www.",         "aa://bb",    "C++",          "g+++",
+      " ++",      "III",          "XXIII.",       "(VIII",      "WwW",          "wwww,",
+      "\x82\x82", "\x82\x82\x82", "\xe1\xe1\xe1", "a\xb0" "a",     "\xa8\xa9\xa8", "www.\x84\x84\x84~"};
   const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
   for (const std::string& pattern : patterns) {
     for (std::size_t offset = 0; offset < 36; ++offset) {
