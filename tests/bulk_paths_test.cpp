@@ -368,30 +368,39 @@ TEST(WrapDescriptionBulkTest, BuildsWhatTheCharacterRulesGive) {
   }
 }
 
+// The CP437 capitals with a small letter, and their small letters, in order.
+constexpr std::string_view kHighCapitals = "\x80\x8e\x8f\x90\x92\x99\x9a\xa5";
+constexpr std::string_view kHighSmalls = "\x87\x84\x86\x82\x91\x94\x81\xa4";
+
 // The title case one character at a time.
 void ReferenceTitleCase(std::string& description) {
-  const auto capitals =
-      std::count_if(description.begin(), description.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const auto capital = [](char c) { return (c >= 'A' && c <= 'Z') || kHighCapitals.find(c) != std::string_view::npos; };
+  const auto capitals = std::count_if(description.begin(), description.end(), capital);
   if (description.size() / 2 <= description.size() - static_cast<std::size_t>(capitals)) return;
   for (std::size_t i = 0; i < description.size(); ++i) {
     char& c = description[i];
     const bool after_blank = i == 0 || description[i - 1] == ' ';
     if (after_blank && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (!after_blank && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (after_blank && kHighSmalls.find(c) != std::string_view::npos) c = kHighCapitals[kHighSmalls.find(c)];
+    if (!after_blank && kHighCapitals.find(c) != std::string_view::npos) c = kHighSmalls[kHighCapitals.find(c)];
   }
 }
 
 TEST(TitleCaseBulkTest, ChangesWhatTheCharacterRulesChange) {
   std::mt19937 random(9);
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ  abz@[`{09-\x80\xc1\xe1";
+  // Capitals first: A to Z and the CP437 ones, then the others.
+  const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x8e\x8f\x90\x92\x99\x9a\xa5  "
+      "abz@[`{09-\xc1\xe1\x87\x84\x86\x82\x91\x94\x81\xa4\xa8\x9b";
   for (int n = 0; n < 3000; ++n) {
     std::string text;
     const std::size_t length = n < 100 ? static_cast<std::size_t>(n) : random() % 300;
     // From all capitals to about half, where the rule turns.
     const unsigned others = random() % 60;
     while (text.size() < length) {
-      text.push_back(random() % 100 < others ? alphabet[26 + random() % (alphabet.size() - 26)]
-                                             : alphabet[random() % 26]);
+      text.push_back(random() % 100 < others ? alphabet[34 + random() % (alphabet.size() - 34)]
+                                             : alphabet[random() % 34]);
     }
     std::string expected = text;
     ReferenceTitleCase(expected);
