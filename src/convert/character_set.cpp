@@ -16,4 +16,9 @@ CharacterSet ProbeCharacterSet(std::string_view head, bool text_goes_on) {
   return beyond_ascii ? CharacterSet::kUtf8 : CharacterSet::kCp437;
 }
 
+bool IsUtf8BeyondAscii(std::string_view text) {
+  bool beyond_ascii = false;
+  return IsValidUtf8(text, &beyond_ascii) && beyond_ascii;
+}
+
 }  // namespace kevra

@@ -22,6 +22,10 @@ inline constexpr std::size_t kCharacterSetProbeSize = std::size_t{64} * 1024;
 // bytes. kCp437 otherwise.
 CharacterSet ProbeCharacterSet(std::string_view head, bool text_goes_on);
 
+// Whether `text` is valid UTF-8 holding a character beyond ASCII: a line a
+// CP437 list would not hold in practice, as its letters are single bytes.
+bool IsUtf8BeyondAscii(std::string_view text);
+
 // The conversion of a UTF-8 line, as the host declares it: appends `text`
 // converted to CP437 and returns how many characters were dropped (combining
 // accents dropped count, byte-order marks do not).

@@ -2,6 +2,8 @@
 #include "host/code_page_437.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kevra {
@@ -156,6 +158,16 @@ std::size_t AppendUtf8AsCp437(std::string_view text, std::string& out) {
 bool IsValidUtf8(std::string_view text, bool* beyond_ascii) {
   bool beyond = false;
   for (std::size_t at = 0; at < text.size();) {
+    // ASCII, as most of a line is, goes eight bytes at a time.
+    constexpr std::uint64_t kTopBits = 0x8080808080808080U;
+    std::uint64_t word = 0;
+    if (text.size() - at >= sizeof word) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      if ((word & kTopBits) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
     const Utf8Step step = ReadUtf8(text, at);
     if (step.kind != Utf8Step::Kind::kValid) return false;
     beyond = beyond || step.length > 1;
