@@ -9,7 +9,7 @@
 namespace kevra {
 
 // The Unicode consortium's mapping of code page 437 (CP437.TXT), codes 128 to 255.
-const std::array<char32_t, 128> kCp437Upper = {
+constexpr std::array<char32_t, 128> kCp437Upper = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 128
     0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 136
     0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 144
@@ -29,6 +29,34 @@ const std::array<char32_t, 128> kCp437Upper = {
 };
 
 namespace {
+
+// The UTF-8 bytes of every code's character, at most three, and how many.
+struct Utf8Bytes {
+  std::array<char, 3> bytes{};
+  std::size_t length = 0;
+};
+constexpr std::array<Utf8Bytes, 256> MakeUtf8Table() {
+  std::array<Utf8Bytes, 256> table{};
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const char32_t c = code < 128 ? static_cast<char32_t>(code) : kCp437Upper[code - 128];
+    Utf8Bytes& entry = table[code];
+    if (c < 0x80) {
+      entry.bytes[0] = static_cast<char>(c);
+      entry.length = 1;
+    } else if (c < 0x800) {
+      entry.bytes[0] = static_cast<char>(0xC0U | (c >> 6));
+      entry.bytes[1] = static_cast<char>(0x80U | (c & 0x3FU));
+      entry.length = 2;
+    } else {
+      entry.bytes[0] = static_cast<char>(0xE0U | (c >> 12));
+      entry.bytes[1] = static_cast<char>(0x80U | ((c >> 6) & 0x3FU));
+      entry.bytes[2] = static_cast<char>(0x80U | (c & 0x3FU));
+      entry.length = 3;
+    }
+  }
+  return table;
+}
+constexpr std::array<Utf8Bytes, 256> kUtf8Table = MakeUtf8Table();
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr char32_t kFirstCombining = 0x0300;
@@ -195,8 +223,13 @@ void AppendUtf8(char32_t code, std::string& out) {
   }
 }
 
+std::string_view Cp437AsUtf8(unsigned char code) {
+  const Utf8Bytes& entry = kUtf8Table[code];
+  return {entry.bytes.data(), entry.length};
+}
+
 void AppendCp437AsUtf8(std::string_view text, std::string& out) {
-  for (const char c : text) AppendUtf8(Cp437ToUnicode(static_cast<unsigned char>(c)), out);
+  for (const char c : text) out.append(Cp437AsUtf8(static_cast<unsigned char>(c)));
 }
 
 }  // namespace kevra

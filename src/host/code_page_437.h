@@ -65,6 +65,8 @@ bool IsValidUtf8(std::string_view text, bool* beyond_ascii = nullptr);
 
 // Appends `text`, read as CP437, as UTF-8.
 void AppendCp437AsUtf8(std::string_view text, std::string& out);
+// The UTF-8 bytes of a CP437 code's character.
+std::string_view Cp437AsUtf8(unsigned char code);
 
 // Appends one Unicode character as UTF-8.
 void AppendUtf8(char32_t code, std::string& out);
