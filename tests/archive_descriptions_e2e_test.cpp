@@ -128,6 +128,16 @@ TEST_F(ArchiveEndToEnd, AnsiColoursAndBoxArtLeaveTheWords) {
   EXPECT_EQ(Run(Bare("ANSI.ZIP")).listing, Described("ANSI.ZIP", "SUPER   TOOL   v2.0   for   every   sysop"));
 }
 
+// A member in UTF-8 gives the CP437 of the listing, as a list in UTF-8 does;
+// one in CP437 gives its bytes as they are.
+TEST_F(ArchiveEndToEnd, AUtf8MemberIsConvertedToCp437) {
+  Archive("UTF8.ZIP", ArchiveFormat::kZipDeflate,
+          {{"FILE_ID.DIZ", "Spiel f\xc3\xbcr Kinder \xe2\x95\x90\xe2\x95\x90\r\n"}});
+  Archive("CP437.ZIP", ArchiveFormat::kZipDeflate, {{"FILE_ID.DIZ", "Spiel f\x81r Kinder \xcd\xcd\r\n"}});
+  EXPECT_EQ(Run(Bare("UTF8.ZIP") + Bare("CP437.ZIP")).listing,
+            Described("UTF8.ZIP", "Spiel f\x81r Kinder") + Described("CP437.ZIP", "Spiel f\x81r Kinder"));
+}
+
 // Which member describes the archive, and which archives had none.
 TEST_F(ArchiveEndToEnd, TheFirstTopLevelFileIdDizElseDescSdi) {
   Archive("BOTH.ZIP", ArchiveFormat::kZipDeflate,

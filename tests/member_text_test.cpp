@@ -45,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{"ABlankInsideIsPartOfIt", "kept\x1b[12 q gone", "kept gone "},
                       PieceCase{"AByteOutsideTheSequenceEndsItUnterminated", "kept\x1b[12\x01gone\nnext", "kept next "},
                       PieceCase{"AnEscapeWithoutABracketStays", "a\x1b(Bb", "a\x1b(Bb "},
-                      PieceCase{"AnEscapeAtTheEndStays", "a\x1b", "a\x1b "}),
+                      PieceCase{"AnEscapeAtTheEndStays", "a\x1b", "a\x1b "},
+                      PieceCase{"Utf8IsConverted", "f\xc3\xbcr \xe2\x95\x90 Caf\xc3\xa9\r\n\xef\xbb\xbfnext",
+                                "f\x81r \xcd Caf\x82 next "},
+                      PieceCase{"Cp437StaysAsItIs", "f\x81r Caf\x82", "f\x81r Caf\x82 "},
+                      PieceCase{"ASequenceCutAtTheEndMakesItCp437", "f\xc3\xbcr \xc3", "f\xc3\xbcr \xc3 "},
+                      PieceCase{"TheSauceRecordDoesNotDecide", "f\xc3\xbcr\x1aSAUCE00\x81\xff", "f\x81r "}),
     [](const ::testing::TestParamInfo<PieceCase>& info) { return info.param.what; });
 
 TEST(MemberTextTest, AppendsBehindTextWithOneBlank) { EXPECT_EQ(Pieces("two\r\nthree", "one"), "one two three "); }

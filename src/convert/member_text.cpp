@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "convert/character_set.h"
 #include "convert/text.h"
 
 namespace kevra {
@@ -35,6 +36,13 @@ std::string WithoutEscapes(std::string_view line) {
 
 std::size_t AppendMemberText(std::string_view member, char* text, std::size_t length) {
   member = member.substr(0, member.find(kCtrlZ));
+  // The member read is all of it that decides; a sequence cut where the
+  // reading stopped makes it CP437.
+  std::string converted;
+  if (ProbeCharacterSet(member, false) == CharacterSet::kUtf8) {
+    AppendUtf8AsCp437(member, converted);
+    member = converted;
+  }
   std::size_t at = 0;
   while (at < member.size()) {
     const std::size_t end = std::min(member.find_first_of("\r\n", at), member.size());
