@@ -321,7 +321,8 @@ TEST_F(ArchiveEndToEnd, WithoutTheDirectoryOptionArchivesAreNotRead) {
   EXPECT_EQ(with.listing, kToolRecord);
   EXPECT_EQ(with.listing, without.listing);
   EXPECT_EQ(with.errors,
-            "kevra: /A takes descriptions from the archives in the /F directory: without /F it changes nothing\n" +
+            "kevra: /A is given without /F: it takes descriptions from the archives in the /F directory, so it changes "
+            "nothing\n" +
                 without.errors);
 }
 
