@@ -12,7 +12,7 @@
 namespace kevra {
 
 // At most this much of the member is read; the rest is ignored.
-inline constexpr std::size_t kMemberTextRoom = 8 * 1024;
+inline constexpr std::size_t kMemberTextRoom = std::size_t{8} * 1024;
 // At most this many members are looked at.
 inline constexpr int kMembersLookedAt = 1000;
 // Reading one archive holds at most this much memory.
