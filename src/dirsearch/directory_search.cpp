@@ -19,21 +19,6 @@ namespace {
 constexpr std::size_t kSearchNameRoom = 79;
 constexpr std::size_t kNameLimit = kFindNameSize - 1;
 
-// Device error codes of the failures a host error stands for.
-constexpr std::uint8_t kWriteProtected = 0;
-constexpr std::uint8_t kDriveNotReady = 2;
-constexpr std::uint8_t kUnknownMedia = 7;
-constexpr std::uint8_t kGeneralFailure = 12;
-
-std::uint8_t DeviceCodeFor(int error) {
-  switch (error) {
-    case ENOMEDIUM: return kDriveNotReady;
-    case EMEDIUMTYPE: return kUnknownMedia;
-    case EROFS: return kWriteProtected;
-    default: return kGeneralFailure;
-  }
-}
-
 void PutLe16(std::uint8_t* at, std::uint16_t value) {
   at[0] = static_cast<std::uint8_t>(value);
   at[1] = static_cast<std::uint8_t>(value >> 8);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <span>
 #include <utility>
 
@@ -19,14 +18,6 @@ namespace {
 // How often one opening opens again because the name changed under it; a
 // name that keeps changing belongs to a file another program keeps busy.
 constexpr int kOpeningRounds = 8;
-
-bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
-
-// A link that loops names no file either.
-[[noreturn]] void ThrowOpeningError(int error) {
-  if (error == ELOOP) throw RunError(err::kPathFileAccessError, FailureCause::kLinkLoop);
-  ThrowHostError(HostOp::kCreate, error);
-}
 
 // A directory cannot hold records, and a FIFO or socket is never opened: it
 // could hold the opening until a reader comes, and would hand the records on
@@ -94,13 +85,10 @@ void TakeLock(Env& env, int handle, PendingHandle& pending) {
   const int error = env.LockExclusive(handle);
   // A file system that knows no locks cannot be shared safely by anyone; the
   // run goes on as it would without them.
-  if (error == 0 || error == EOPNOTSUPP || error == ENOSYS) return;
-  if (error == EWOULDBLOCK) {
-    pending.TakenOver();
-    throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
-  }
-  if (error == ENOLCK) throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
-  ThrowOpeningError(error);
+  if (error == 0 || IsLockUnsupported(error)) return;
+  // The file is the other run's now, even one this opening made.
+  if (IsLockHeld(error)) pending.TakenOver();
+  ThrowHostError(HostOp::kCreate, error);
 }
 
 // Opens an existing file for writing when its owner-write bit allows it: the
@@ -116,7 +104,7 @@ int OpenExisting(Env& env, const std::string& path, bool owner_writable, int* ha
     *read_only = mode == OpenMode::kRead;
     if (error == 0) return 0;
     if (first_error == 0) first_error = error;
-    if (!IsRefusal(error) && mode != OpenMode::kRead) return error;
+    if (!IsAccessRefused(error) && mode != OpenMode::kRead) return error;
   }
   // The refusal is what the user needs to hear, not why the last fallback failed.
   return first_error;
@@ -128,7 +116,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
                                      bool may_exist, const FileInfo* held_open) {
   CheckFileName(name, NameUse::kOpen);
   ResolvedName resolved;
-  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kCreate, error);
+  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kOther, error);
   std::string path;
   bool exists = false;
   switch (resolved.status) {
@@ -147,13 +135,13 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
     const bool create = !exists;
     if (create) {
       const int error = env.Open(path, OpenMode::kCreateNew, &handle);
-      if (error == EEXIST) {
+      if (IsNameTaken(error)) {
         // Another run made it in between, or a link holds the name.
         exists = true;
         taken_at_creation = true;
         continue;
       }
-      if (error != 0) ThrowOpeningError(error);
+      if (error != 0) ThrowHostError(HostOp::kCreate, error);
     } else {
       FileInfo info;
       const int error = env.Stat(path, &info);
@@ -164,7 +152,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         exists = false;
         continue;
       }
-      if (error != 0) ThrowOpeningError(error);
+      if (error != 0) ThrowHostError(HostOp::kCreate, error);
       RefuseKindThatTakesNoRecords(info.type);
       const bool regular = info.type == FileInfo::Type::kRegular;
       if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
@@ -174,13 +162,13 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
         taken_at_creation = false;
         continue;
       }
-      if (open_error != 0) ThrowOpeningError(open_error);
+      if (open_error != 0) ThrowHostError(HostOp::kCreate, open_error);
     }
 
     PendingHandle pending(env, handle, path, record_length, create);
     if (create) TakeLock(env, handle, pending);
     FileInfo opened;
-    if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
+    if (const int error = env.StatHandle(handle, &opened)) ThrowHostError(HostOp::kCreate, error);
     RefuseKindThatTakesNoRecords(opened.type);
     // Devices are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
@@ -188,7 +176,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
       if (!create) TakeLock(env, handle, pending);
       FileInfo named;
       const int error = env.Stat(path, &named);
-      if (error != 0 && !IsMissingEntry(error)) ThrowOpeningError(error);
+      if (error != 0 && !IsMissingEntry(error)) ThrowHostError(HostOp::kCreate, error);
       if (error != 0 || !StillTheSame(opened, named)) {
         // The file was moved or removed before the lock was taken: the run
         // opens what the name names now.
@@ -241,17 +229,19 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
   std::size_t done = 0;
   while (done < record.size()) {
     std::size_t written = 0;
-    int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
-                             record.size() - done, &written);
-    if (error == 0 && written == 0) error = ENOSPC;
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+    const int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
+                                   record.size() - done, &written);
+    // A write that takes nothing, and names no error, has found no room either.
+    const bool took_nothing = error == 0 && written == 0;
+    if (took_nothing || IsOutOfRoom(error)) {
       // What went in of this record is cut off again, so the listing holds
       // whole records only; should the cut fail, the next run with /O writes
       // over the bytes. The handle stays with the file until the run ends.
       env_.Truncate(handle_, offset);
       open_ = false;
-      closed_by_ = error == EFBIG ? FailureCause::kFileSizeLimit : FailureCause::kUnstated;
-      throw RunError(err::kDiskFull, closed_by_);
+      const RunError full = took_nothing ? RunError(err::kDiskFull) : HostError(HostOp::kWrite, error);
+      closed_by_ = full.cause();
+      throw full;
     }
     if (error != 0) ThrowHostError(HostOp::kWrite, error);
     done += written;
