@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -41,7 +42,7 @@ void RemoveWhenEmpty(Env& env, int handle, const std::string& path, int record_l
     if (env.StatHandle(handle, &opened) != 0 || opened.size >= record_length) return;
     if (env.Stat(path, &named) != 0 || !SameFile(opened, named)) return;
     env.RemoveFile(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Nothing is left to report to; the file stays.
   }
 }
@@ -49,7 +50,7 @@ void RemoveWhenEmpty(Env& env, int handle, const std::string& path, int record_l
 void CloseQuietly(Env& env, int handle) noexcept {
   try {
     env.Close(handle);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // The handle is gone either way.
   }
 }
