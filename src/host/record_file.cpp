@@ -11,6 +11,7 @@
 #include "host/error_numbers.h"
 #include "host/file_lookup.h"
 #include "host/listing_check.h"
+#include "host/name_to_open.h"
 #include "host/run_error.h"
 
 namespace kevra {
@@ -120,15 +121,9 @@ struct ListingPath {
 };
 
 ListingPath LocateListing(Env& env, std::string_view name, std::string_view typed_name) {
-  CheckFileName(name, NameUse::kOpen);
-  ResolvedName resolved;
-  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kOther, error);
-  switch (resolved.status) {
-    case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
-    case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
-    case ResolvedName::Status::kFound: return {resolved.Path(), true};
-    case ResolvedName::Status::kLeafMissing: break;
-  }
+  // The name is looked up before anything is opened.
+  const ResolvedName resolved = ResolveNameToOpen(env, name, HostOp::kOther);
+  if (resolved.status == ResolvedName::Status::kFound) return {resolved.Path(), true};
   return {JoinHostPath(resolved.directory, LastComponent(typed_name)), false};
 }
 
@@ -196,12 +191,8 @@ class ListingOpening {
   StepEnd Create(Obtained* obtained) {
     obtained->created = true;
     const int error = env_.Open(path_, OpenMode::kCreateNew, &obtained->handle);
-    if (IsNameTaken(error)) {
-      // Another run made it in between, or a link holds the name.
-      exists_ = true;
-      taken_at_creation_ = true;
-      return StepEnd::kOpenAgain;
-    }
+    // Another run made it in between, or a link holds the name.
+    if (IsNameTaken(error)) return OpenAgain(/*exists=*/true, /*taken_at_creation=*/true);
     if (error != 0) ThrowHostError(HostOp::kCreate, error);
     return StepEnd::kGoOn;
   }
@@ -213,8 +204,7 @@ class ListingOpening {
       // A name that creation finds taken but that names no file is a
       // symbolic link to nowhere; it is never followed out of the directory.
       if (taken_at_creation_) throw RunError(err::kPathFileAccessError);
-      exists_ = false;
-      return StepEnd::kOpenAgain;
+      return OpenAgain(/*exists=*/false, /*taken_at_creation=*/false);
     }
     if (error != 0) ThrowHostError(HostOp::kCreate, error);
     RefuseKindThatTakesNoRecords(info.type);
@@ -222,11 +212,7 @@ class ListingOpening {
     if (!may_exist_ && regular && FindNormalFile(env_, name_)) return Refuse(RecordFile::Refusal::kExists);
     const int open_error =
         OpenExisting(env_, path_, info.owner_writable || !regular, &obtained->handle, &obtained->read_only);
-    if (IsMissingEntry(open_error)) {
-      exists_ = false;
-      taken_at_creation_ = false;
-      return StepEnd::kOpenAgain;
-    }
+    if (IsMissingEntry(open_error)) return OpenAgain(/*exists=*/false, /*taken_at_creation=*/false);
     if (open_error != 0) ThrowHostError(HostOp::kCreate, open_error);
     return StepEnd::kGoOn;
   }
@@ -239,9 +225,7 @@ class ListingOpening {
     if (error != 0 || !StillTheSame(opened, named)) {
       // The file was moved or removed before the lock was taken: the run
       // opens what the name names now.
-      exists_ = error == 0;
-      taken_at_creation_ = false;
-      return StepEnd::kOpenAgain;
+      return OpenAgain(/*exists=*/error == 0, /*taken_at_creation=*/false);
     }
     if (!create && !CouldBeListing(env_, handle, opened.size, record_length_, kMaxRecords)) {
       return Refuse(RecordFile::Refusal::kNotAListing);
@@ -250,6 +234,13 @@ class ListingOpening {
       throw RunError(err::kPermissionDenied, FailureCause::kSameAsInput);
     }
     return StepEnd::kGoOn;
+  }
+
+  // Ends the round so that the next one opens what the name names now.
+  StepEnd OpenAgain(bool exists, bool taken_at_creation) {
+    exists_ = exists;
+    taken_at_creation_ = taken_at_creation;
+    return StepEnd::kOpenAgain;
   }
 
   StepEnd Refuse(RecordFile::Refusal refusal) {
