@@ -118,6 +118,26 @@ TEST(Utf8ToCp437, AppendsBehindWhatTheOutputHolds) {
   EXPECT_EQ(out, "x");
 }
 
+// The blocks of the look for high bytes overlap at the end: a byte from 128 up
+// is found at every place of every length.
+TEST(Utf8ToCp437, AByteFrom128UpIsFoundAnywhere) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    const std::string ascii(size, 'a');
+    EXPECT_FALSE(HoldsCodeFrom128(ascii)) << size;
+    EXPECT_FALSE(IsUtf8BeyondAscii(ascii)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      std::string text = ascii;
+      text[at] = '\x80';
+      EXPECT_TRUE(HoldsCodeFrom128(text)) << size << " " << at;
+      if (at + 1 < size) {
+        text[at] = '\xC3';
+        text[at + 1] = '\xA9';
+        EXPECT_TRUE(IsUtf8BeyondAscii(text)) << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(CharacterSetProbe, TellsUtf8FromCp437) {
   struct Case {
     std::string_view head;

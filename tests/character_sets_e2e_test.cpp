@@ -3,13 +3,18 @@
 // dropped and counted, and the probe of a list's first 64 KiB.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 
 namespace kevra::testing {
 namespace {
@@ -188,6 +193,87 @@ TEST(CharacterSetsEndToEnd, TheTextLimitHoldsForTheConvertedLine) {
     EXPECT_EQ(utf8_dir.Read("out.lst"), cp437_dir.Read("out.lst")) << letters;
     EXPECT_EQ(utf8_run.exit_code, cp437_run.exit_code) << letters;
   }
+}
+
+// The terminal's locale variables for a run: each set, or removed.
+std::map<std::string, std::optional<std::string>> Locale(std::optional<std::string> lc_all,
+                                                         std::optional<std::string> lc_ctype,
+                                                         std::optional<std::string> lang) {
+  return {{"LC_ALL", std::move(lc_all)}, {"LC_CTYPE", std::move(lc_ctype)}, {"LANG", std::move(lang)}};
+}
+
+// What the terminal of a run on `list` shows, standard error on it too when asked.
+TerminalRun OnTerminal(const std::string& list, const std::map<std::string, std::optional<std::string>>& locale,
+                       bool errors_on_terminal = false) {
+  TempDir dir;
+  dir.Write("in.bbs", list);
+  TerminalProcess process(dir.path().string(), Arguments("in.bbs", "out.lst"),
+                          {.errors_on_terminal = errors_on_terminal, .environment = locale});
+  return process.Finish();
+}
+
+// A record as a UTF-8 terminal shows it: the text padded to 76 characters.
+std::string ShownRecord(const std::string& text) {
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return text + std::string(76 - characters, ' ') + "\r\n";
+}
+
+// kLettersListing on a UTF-8 terminal.
+const std::string kLettersShown =
+    ShownRecord("CAFE.ZIP         12345  03-15-94  Café-Führer  für  München:  Straße, Größe") +
+    ShownRecord("                                  Smörgåsbord  &  Æble, Ñandú, Ça va? ¿Qué?") +
+    ShownRecord("SHOUT.ZIP         2048  04-01-95  Ärger   Über   École   -  Das Beste Spiel") +
+    ShownRecord("BOX.ZIP           1000  05-05-96  Grüße box art gone www.ÜBER.de/fußball~ ¥") +
+    ShownRecord("                                  £ ₧ ƒ");
+
+TEST(CharacterSetsEndToEnd, TheEchoOnAUtf8TerminalShowsTheLettersAsMeant) {
+  // The colours and the closing notice around the echo, as a run of ASCII shows them.
+  const TerminalRun ascii = OnTerminal(kGameList, Locale(std::nullopt, std::nullopt, "C"));
+  const std::size_t echo = ascii.terminal.find(kGameRecords);
+  ASSERT_NE(echo, std::string::npos) << ascii.terminal;
+  const std::string before = ascii.terminal.substr(0, echo);
+  const std::string after = ascii.terminal.substr(echo + kGameRecords.size());
+  // Another character set than UTF-8 takes the bytes as they are, but for the
+  // codes 128 to 159, which it could read as control codes.
+  std::string as_bytes = kLettersListing;
+  for (char& c : as_bytes) {
+    if (static_cast<unsigned char>(c) >= 128 && static_cast<unsigned char>(c) < 160) c = '?';
+  }
+  struct EchoCase {
+    const char* what;
+    std::map<std::string, std::optional<std::string>> locale;
+    std::string echo;
+  };
+  const std::vector<EchoCase> cases = {
+      {"LANG in UTF-8", Locale(std::nullopt, std::nullopt, "en_US.UTF-8"), kLettersShown},
+      {"LC_CTYPE in UTF-8, LC_ALL empty", Locale("", "C.utf8", "C"), kLettersShown},
+      {"a UTF-8 locale that is not installed", Locale("xx_NOWHERE.UTF-8", std::nullopt, std::nullopt), kLettersShown},
+      {"the C locale", Locale("C", std::nullopt, "en_US.UTF-8"), as_bytes},
+      {"no locale at all", Locale(std::nullopt, std::nullopt, std::nullopt), as_bytes},
+  };
+  for (const EchoCase& c : cases) {
+    const TerminalRun run = OnTerminal(Fixture("letters_cp437.bbs"), c.locale);
+    EXPECT_EQ(run.terminal, before + c.echo + after) << c.what;
+    // Standard error is no terminal here: its bytes are as they are.
+    EXPECT_EQ(run.errors, Summary(3, 5)) << c.what;
+    EXPECT_EQ(run.status, 0) << c.what;
+  }
+}
+
+TEST(CharacterSetsEndToEnd, StandardErrorOnAUtf8TerminalShowsAListsNameAsMeant) {
+  // CAFÉ.ZIP without a description is named before the summary.
+  const std::string list = FirstLine("CAF\x90.ZIP", "1", "01-01-90", "") + "\r\n";
+  const std::string note =
+      "1 entry without a description was not listed (CAF{E}.ZIP at line 1); /E lists it by name, size and date";
+  const auto with = [&](const std::string& letter) {
+    std::string line = note;
+    return "kevra: " + line.replace(line.find("{E}"), 3, letter) + "\n";
+  };
+  const TerminalRun utf8 = OnTerminal(list, Locale(std::nullopt, std::nullopt, "de_DE.UTF-8"), true);
+  EXPECT_NE(utf8.terminal.find(with("\xC3\x89")), std::string::npos) << utf8.terminal;
+  const TerminalRun c_locale = OnTerminal(list, Locale(std::nullopt, std::nullopt, "C"), true);
+  EXPECT_NE(c_locale.terminal.find(with("\x90")), std::string::npos) << c_locale.terminal;
 }
 
 }  // namespace

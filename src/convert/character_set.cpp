@@ -7,6 +7,10 @@ CharacterSet ProbeCharacterSet(std::string_view head, bool text_goes_on) {
   if (head.starts_with("\xEF\xBB\xBF")) return CharacterSet::kUtf8;
   bool beyond_ascii = false;
   for (std::size_t at = 0; at < head.size();) {
+    if (static_cast<unsigned char>(head[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     const Utf8Step step = ReadUtf8(head, at);
     if (step.kind == Utf8Step::Kind::kCut && text_goes_on) break;
     if (step.kind != Utf8Step::Kind::kValid) return CharacterSet::kCp437;
@@ -18,7 +22,7 @@ CharacterSet ProbeCharacterSet(std::string_view head, bool text_goes_on) {
 
 bool IsUtf8BeyondAscii(std::string_view text) {
   bool beyond_ascii = false;
-  return IsValidUtf8(text, &beyond_ascii) && beyond_ascii;
+  return HoldsCodeFrom128(text) && IsValidUtf8(text, &beyond_ascii) && beyond_ascii;
 }
 
 }  // namespace kevra

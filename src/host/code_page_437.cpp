@@ -6,6 +6,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kevra {
 
 // The Unicode consortium's mapping of code page 437 (CP437.TXT), codes 128 to 255.
@@ -144,11 +148,33 @@ Utf8Step ReadUtf8(std::string_view text, std::size_t at) {
   return {Utf8Step::Kind::kValid, code, length};
 }
 
+namespace {
+
+// The end of the run of ASCII that starts at `at`, eight bytes at a time.
+std::size_t AsciiRunEnd(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kTopBits = 0x8080808080808080U;
+  for (std::uint64_t word = 0; text.size() - at >= sizeof word; at += sizeof word) {
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kTopBits) != 0) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
 std::size_t AppendUtf8AsCp437(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
   std::size_t dropped = 0;
   // Whether the last character appended is a letter an accent may join.
   bool after_letter = false;
   for (std::size_t at = 0; at < text.size();) {
+    if (const std::size_t ascii_end = AsciiRunEnd(text, at); ascii_end > at) {
+      out.append(text.data() + at, ascii_end - at);
+      after_letter = IsAsciiLetter(text[ascii_end - 1]);
+      at = ascii_end;
+      continue;
+    }
     const Utf8Step step = ReadUtf8(text, at);
     if (step.kind != Utf8Step::Kind::kValid) {
       out.push_back(text[at++]);
@@ -185,42 +211,45 @@ std::size_t AppendUtf8AsCp437(std::string_view text, std::string& out) {
 
 bool IsValidUtf8(std::string_view text, bool* beyond_ascii) {
   bool beyond = false;
-  for (std::size_t at = 0; at < text.size();) {
-    // ASCII, as most of a line is, goes eight bytes at a time.
-    constexpr std::uint64_t kTopBits = 0x8080808080808080U;
-    std::uint64_t word = 0;
-    if (text.size() - at >= sizeof word) {
-      std::memcpy(&word, text.data() + at, sizeof word);
-      if ((word & kTopBits) == 0) {
-        at += sizeof word;
-        continue;
-      }
-    }
+  for (std::size_t at = AsciiRunEnd(text, 0); at < text.size(); at = AsciiRunEnd(text, at)) {
     const Utf8Step step = ReadUtf8(text, at);
     if (step.kind != Utf8Step::Kind::kValid) return false;
-    beyond = beyond || step.length > 1;
+    beyond = true;
     at += step.length;
   }
   if (beyond_ascii != nullptr) *beyond_ascii = beyond;
   return true;
 }
 
-void AppendUtf8(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0U | (code >> 6)));
-    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0U | (code >> 12)));
-    out.push_back(static_cast<char>(0x80U | ((code >> 6) & 0x3FU)));
-    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
-  } else {
-    out.push_back(static_cast<char>(0xF0U | (code >> 18)));
-    out.push_back(static_cast<char>(0x80U | ((code >> 12) & 0x3FU)));
-    out.push_back(static_cast<char>(0x80U | ((code >> 6) & 0x3FU)));
-    out.push_back(static_cast<char>(0x80U | (code & 0x3FU)));
+bool HoldsCodeFrom128(std::string_view text) {
+  // The bytes are gathered a block at a time, the last block overlapping the
+  // one before it so that no byte is left to look at alone, and their top
+  // bits are looked at once.
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+#if defined(__SSE2__)
+  if (size >= 16) {
+    __m128i gathered = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16));
+    for (std::size_t at = 0; at + 16 < size; at += 16) {
+      gathered = _mm_or_si128(gathered, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)));
+    }
+    return _mm_movemask_epi8(gathered) != 0;
   }
+#endif
+  constexpr std::uint64_t kTopBits = 0x8080808080808080U;
+  if (size >= 8) {
+    std::uint64_t gathered = 0;
+    std::memcpy(&gathered, bytes + size - 8, sizeof gathered);
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes + at, sizeof word);
+      gathered |= word;
+    }
+    return (gathered & kTopBits) != 0;
+  }
+  unsigned gathered = 0;
+  for (std::size_t at = 0; at < size; ++at) gathered |= static_cast<unsigned char>(bytes[at]);
+  return (gathered & 0x80U) != 0;
 }
 
 std::string_view Cp437AsUtf8(unsigned char code) {

@@ -62,6 +62,8 @@ std::size_t AppendUtf8AsCp437(std::string_view text, std::string& out);
 // Whether `text` is valid UTF-8 as a whole; `beyond_ascii` (when given) is
 // set to whether it holds a character beyond ASCII.
 bool IsValidUtf8(std::string_view text, bool* beyond_ascii = nullptr);
+// Whether `text` holds a byte from 128 up: none of ASCII alone.
+bool HoldsCodeFrom128(std::string_view text);
 
 // Appends `text`, read as CP437, as UTF-8.
 void AppendCp437AsUtf8(std::string_view text, std::string& out);

@@ -38,8 +38,8 @@ enum class OpenMode {
 
 // Every call returns 0 on success or an errno value, unless it says otherwise.
 // The one exception a call may throw is std::bad_alloc, when memory runs out
-// on its way: the real host allocates in ListDirectory and WorkingDirectory
-// alone, but a host may allocate in any call.
+// on its way: the real host allocates in ListDirectory, WorkingDirectory and
+// Variable alone, but a host may allocate in any call.
 class Env {
  public:
   virtual ~Env() = default;

@@ -125,26 +125,25 @@ int InputFile::Refill(std::int64_t offset) {
 std::string_view InputFile::ReadAheadView() {
   line_offset_ = offset_;
   std::string_view line;
-  if (converts_utf8_) {
-    if (!TakeFromBuffer(line, kMaxUtf8LineBytes)) {
-      ReadLine(kMaxUtf8LineBytes);
-      line = scratch_;
+  if (!TakeFromBuffer(line)) {
+    if (record_length_ > 0) {
+      ReadRecord();
+    } else {
+      ReadLine();
     }
-    converted_.clear();
-    dropped_characters_ = AppendUtf8AsCp437(line, converted_);
-    if (converted_.size() > kMaxTextLength) {
-      offset_ = line_offset_;  // nothing is consumed
-      throw RunError(err::kIllegalFunctionCall);
-    }
-    return converted_;
+    line = scratch_;
   }
-  if (TakeFromBuffer(line, kMaxTextLength)) return line;
-  if (record_length_ > 0) {
-    ReadRecord();
-  } else {
-    ReadLine(kMaxTextLength);
+  return converts_utf8_ ? Converted(line) : line;
+}
+
+std::string_view InputFile::Converted(std::string_view line) {
+  converted_.clear();
+  dropped_characters_ = AppendUtf8AsCp437(line, converted_);
+  if (converted_.size() > kMaxTextLength) {
+    offset_ = line_offset_;  // nothing is consumed
+    throw RunError(err::kIllegalFunctionCall);
   }
-  return scratch_;
+  return converted_;
 }
 
 std::string InputFile::Head(std::size_t size, bool* goes_on) {
@@ -170,7 +169,7 @@ std::string InputFile::Head(std::size_t size, bool* goes_on) {
   }
 }
 
-bool InputFile::TakeFromBuffer(std::string_view& line, std::size_t longest) {
+bool InputFile::TakeFromBuffer(std::string_view& line) {
   if (offset_ < buffer_start_ || offset_ - buffer_start_ >= static_cast<std::int64_t>(buffer_size_)) return false;
   const auto from = static_cast<std::size_t>(offset_ - buffer_start_);
   const char* const begin = buffer_.data() + from;
@@ -187,7 +186,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line, std::size_t longest) {
   // a lone CR; a NUL is dropped, which the general reader does.
   if (end - stop < 2 || *stop == '\0') return false;
   const auto length = static_cast<std::size_t>(stop - begin);
-  if (length > longest) return false;
+  if (length > LongestLine()) return false;
   const int c = static_cast<unsigned char>(*stop);
   if (c == kEndOfText && length == 0) return false;
   line = std::string_view(begin, length);
@@ -198,7 +197,8 @@ bool InputFile::TakeFromBuffer(std::string_view& line, std::size_t longest) {
   return true;
 }
 
-void InputFile::ReadLine(std::size_t longest) {
+void InputFile::ReadLine() {
+  const std::size_t longest = LongestLine();
   std::int64_t at = offset_;
   int c = ByteAt(at);
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);

@@ -78,12 +78,16 @@ class InputFile {
   // The usual case of a read: a line or record that lies wholly in the
   // buffer, with the byte behind a line's end, is taken as a view of it;
   // false, changing nothing, for any other.
-  // `longest` is the longest line it may take.
-  bool TakeFromBuffer(std::string_view& line, std::size_t longest);
+  bool TakeFromBuffer(std::string_view& line);
   // Both read into scratch_, so that a read the buffer's end cuts can fail
   // half-way without touching the caller's line; a line longer than
-  // `longest` fails with 5.
-  void ReadLine(std::size_t longest);
+  // LongestLine() fails with 5.
+  void ReadLine();
+  // The most bytes a line may hold as stored.
+  std::size_t LongestLine() const { return converts_utf8_ ? kMaxUtf8LineBytes : kMaxTextLength; }
+  // A UTF-8 line converted to CP437; 5, consuming nothing, when it is longer
+  // than the text limit.
+  [[gnu::noinline]] std::string_view Converted(std::string_view line);
   void ReadRecord();
 
   Env& env_;
