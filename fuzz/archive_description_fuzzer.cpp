@@ -11,6 +11,7 @@
 
 #include "archive/description_member.h"
 #include "convert/entry_fields.h"
+#include "convert/letters.h"
 #include "convert/list_records.h"
 #include "convert/member_text.h"
 #include "convert/text.h"
@@ -26,14 +27,6 @@ using kevra::testing::Call;
 using kevra::testing::FaultEnv;
 using kevra::testing::MemoryEnv;
 using kevra::testing::Op;
-
-namespace {
-
-// The codes a record's description may hold beyond 28 to 124: the CP437
-// letters the clean-up keeps.
-bool IsKeptLetter(unsigned char c) { return (c >= 128 && c <= 168) || c == 225; }
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -85,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a record starts with the header or 34 blanks");
     for (std::size_t i = kevra::kHeaderWidth; i < kevra::kListLineWidth; ++i) {
       const unsigned char c = static_cast<unsigned char>(record[i]);
-      Require(c >= 28 && (c < 127 || IsKeptLetter(c)), "a record's description holds only the listing's characters");
+      Require(c >= 28 && (c < 127 || kevra::IsKeptLetter(c)),
+              "a record's description holds only the listing's characters");
       Require((c != '}' && c != '~') || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
     }
   }
