@@ -38,8 +38,8 @@ enum class OpenMode {
 
 // Every call returns 0 on success or an errno value, unless it says otherwise.
 // The one exception a call may throw is std::bad_alloc, when memory runs out
-// on its way: the real host allocates in ListDirectory and WorkingDirectory
-// alone, but a host may allocate in any call.
+// on its way: the real host allocates in ListDirectory, WorkingDirectory and
+// Variable alone, but a host may allocate in any call.
 class Env {
  public:
   virtual ~Env() = default;
@@ -74,6 +74,10 @@ class Env {
   virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;
   // What standard error is, as StatHandle tells of an open file.
   virtual int StatErrorStream(FileInfo* info) = 0;
+  virtual bool ErrorStreamIsTerminal() = 0;
+  // The text of the environment variable `name` in `*value`; false, leaving
+  // `*value` as it was, when it is not set.
+  virtual bool Variable(const std::string& name, std::string* value) = 0;
   // The absolute path of the working directory, to show where a name was looked up.
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.

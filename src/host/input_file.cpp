@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "host/code_page_437.h"
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
 #include "host/name_to_open.h"
@@ -122,14 +123,50 @@ int InputFile::Refill(std::int64_t offset) {
 }
 
 std::string_view InputFile::ReadAheadView() {
+  line_offset_ = offset_;
   std::string_view line;
-  if (TakeFromBuffer(line)) return line;
-  if (record_length_ > 0) {
-    ReadRecord();
-  } else {
-    ReadLine();
+  if (!TakeFromBuffer(line)) {
+    if (record_length_ > 0) {
+      ReadRecord();
+    } else {
+      ReadLine();
+    }
+    line = scratch_;
   }
-  return scratch_;
+  return converts_utf8_ ? Converted(line) : line;
+}
+
+std::string_view InputFile::Converted(std::string_view line) {
+  converted_.clear();
+  dropped_characters_ = AppendUtf8AsCp437(line, converted_);
+  if (converted_.size() > kMaxTextLength) {
+    offset_ = line_offset_;  // nothing is consumed
+    throw RunError(err::kIllegalFunctionCall);
+  }
+  return converted_;
+}
+
+std::string InputFile::Head(std::size_t size, bool* goes_on) {
+  std::string head;
+  std::int64_t at = 0;
+  for (;;) {
+    const int next = ByteAt(at);
+    const bool ends = next < 0 || (record_length_ == 0 && next == kEndOfText);
+    if (ends || head.size() == size) {
+      *goes_on = !ends;
+      return head;
+    }
+    // The buffer holds `at`: as much as it has up to a Ctrl-Z goes in one piece.
+    const auto from = static_cast<std::size_t>(at - buffer_start_);
+    const char* const begin = buffer_.data() + from;
+    std::size_t take = std::min(size - head.size(), buffer_size_ - from);
+    if (record_length_ == 0) {
+      if (const void* end = std::memchr(begin, kEndOfText, take))
+        take = static_cast<std::size_t>(static_cast<const char*>(end) - begin);
+    }
+    head.append(begin, take);
+    at += static_cast<std::int64_t>(take);
+  }
 }
 
 bool InputFile::TakeFromBuffer(std::string_view& line) {
@@ -149,7 +186,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
   // a lone CR; a NUL is dropped, which the general reader does.
   if (end - stop < 2 || *stop == '\0') return false;
   const auto length = static_cast<std::size_t>(stop - begin);
-  if (length > kMaxTextLength) return false;
+  if (length > LongestLine()) return false;
   const int c = static_cast<unsigned char>(*stop);
   if (c == kEndOfText && length == 0) return false;
   line = std::string_view(begin, length);
@@ -161,6 +198,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
 }
 
 void InputFile::ReadLine() {
+  const std::size_t longest = LongestLine();
   std::int64_t at = offset_;
   int c = ByteAt(at);
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
@@ -173,7 +211,7 @@ void InputFile::ReadLine() {
     const char* const end = buffer_.data() + buffer_size_;
     const char* const stop = FirstSpecial(begin, end);
     const auto run = static_cast<std::size_t>(stop - begin);
-    if (line.size() + run > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+    if (line.size() + run > longest) throw RunError(err::kIllegalFunctionCall);
     line.append(begin, run);
     at += static_cast<std::int64_t>(run);
     if (stop == end) {
