@@ -46,7 +46,7 @@ class RecordFile final : public RecordSink {
   static Opening Open(Env& env, std::string_view name, std::string_view typed_name, int record_length, bool may_exist,
                       const FileInfo* held_open = nullptr);
 
-  ~RecordFile();
+  ~RecordFile() override;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 

@@ -74,20 +74,18 @@ int RangeVotes::VotesFor(int start, int end) const {
   return counts_[Index(start, end)];
 }
 
-RangeVotes::Range RangeVotes::Pick(int from) const {
+RangeVotes::Range RangeVotes::Pick(int from, int last) const {
   Count();
+  // A start from `from` to `last` ranks first, then one before `from`, the
+  // closer the better, then one past `last`.
+  const auto rank = [&](int start) { return start > last ? 0 : (start >= from ? 2 * kLongest + 2 : start); };
   Range best;
-  bool best_from = false;
   for (int s = 1; s <= starts_; ++s) {
     for (int e = s; e <= std::min(ends_, s + kLongest - 1); ++e) {
       const int votes = counts_[Index(s, e)];
       if (votes == 0) continue;
-      const bool at_from = s >= from;
-      // Starts and ends are visited in order, so the first of equal votes is kept.
-      if (votes > best.votes || (votes == best.votes && at_from && !best_from)) {
-        best = {s, e, votes};
-        best_from = at_from;
-      }
+      // Starts and ends are visited in order, so the first of equal ranks is kept.
+      if (votes > best.votes || (votes == best.votes && rank(s) > rank(best.start))) best = {s, e, votes};
     }
   }
   return best;

@@ -41,10 +41,10 @@ class RangeVotes {
   // with every end from `end_low` to `end_high`.
   void Add(int start_low, int start_high, int end_low, int end_high);
   int VotesFor(int start, int end) const;
-  // A range most lines agree with: among those, the first start at or right
-  // of `from`, or else the first start, and then the first end. Votes 0 when
-  // no line voted.
-  Range Pick(int from) const;
+  // A range most lines agree with: among those, the first start from `from`
+  // to `last`, or else the last start before `from`, or else the first
+  // start; and with it the first end. Votes 0 when no line voted.
+  Range Pick(int from, int last) const;
 
  private:
   int& Step(int start, int end) { return steps_[Index(start, end)]; }

@@ -212,7 +212,8 @@ class Finder {
   }
 
   // Size and date, in the order they stand on most lines, each starting at
-  // least one blank right of the field before it where most lines allow that.
+  // least one blank right of the field before it where most lines allow
+  // that, and as near to it as they allow otherwise.
   void ChooseSizeAndDate() {
     std::vector<std::pair<int, FieldKind>> order;
     for (const FieldKind kind : {FieldKind::kSize, FieldKind::kDate}) {
@@ -253,7 +254,7 @@ class Finder {
       }
     }
     if (!present_.Has(kind)) return;
-    const RangeVotes::Range best = votes.Pick(from);
+    const RangeVotes::Range best = votes.Pick(from, kLargestColumn);
     if (best.votes * 2 < field.holders) return;
     if (best.start > kLargestColumn) {
       finding_.failure = std::string("the ") + (kind == FieldKind::kSize ? "size" : "date") + " starts in column " +
@@ -335,8 +336,8 @@ class Finder {
   }
 
   // The column most entry lines agree with: the continuation column when it
-  // is one of those, so that no /C is needed; else the first one right of the
-  // last field.
+  // is one of those, so that no /C is needed; else the first one at least a
+  // blank right of the last field, or the last before that.
   bool ChooseDescription() {
     ColumnVotes votes(kFieldColumns);
     for (const EntryLine& entry : entries_) {
@@ -354,11 +355,12 @@ class Finder {
       if (field->found) from = std::max(from, field->start + field->length + 1);
     }
     const int continuation = finding_.continuation_text_column;
-    int column = best.front();
-    if (std::find(best.begin(), best.end(), continuation) != best.end()) {
+    // Else the first column from `from`, or the last one before it.
+    const auto right = std::find_if(best.begin(), best.end(), [&](int c) { return c >= from; });
+    int column = right == best.begin() ? best.front() : *(right - 1);
+    if (continuation <= kLargestColumn && std::find(best.begin(), best.end(), continuation) != best.end()) {
       column = continuation;
-    } else if (const auto right = std::find_if(best.begin(), best.end(), [&](int c) { return c >= from; });
-               right != best.end()) {
+    } else if (right != best.end() && *right <= kLargestColumn) {
       column = *right;
     }
     if (column > kLargestColumn) {

@@ -158,6 +158,7 @@ std::string PreviewHeading(std::size_t records) {
 
 std::vector<std::string> PreviewLines(const std::vector<std::string>& records) {
   std::vector<std::string> lines;
+  lines.reserve(records.size());
   for (const std::string& record : records) lines.push_back(record.substr(0, kListLineWidth));
   return lines;
 }
