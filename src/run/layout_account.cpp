@@ -48,10 +48,15 @@ std::string FieldLine(const char* what, char letter, const FieldFinding& field, 
 
 std::string LineCounts(const LayoutFinding& f) {
   const int others = f.other_lines + f.headings + f.blank_lines;
-  return "lines: " + std::to_string(f.lines) + " read; " + Count(f.entry_lines, "looks", "look") + " like entries, " +
-         std::to_string(f.continuation_lines) + " like continuations, " + Count(others, "other line", "other lines") +
-         " (" + std::to_string(f.other_lines) + " titles, rules and box drawing, " + std::to_string(f.headings) +
-         " column headings, " + std::to_string(f.blank_lines) + " blank)";
+  std::string kinds;
+  for (const auto& [count, what] : {std::pair{f.other_lines, "titles, rules or box drawing"},
+                                    std::pair{f.headings, "column headings"}, std::pair{f.blank_lines, "blank"}}) {
+    if (count > 0) kinds += (kinds.empty() ? " (" : ", ") + std::to_string(count) + " " + what;
+  }
+  if (!kinds.empty()) kinds += ")";
+  return "lines: " + std::to_string(f.lines) + " read; " + Count(f.entry_lines, "looks", "look") +
+         " like entries, " + std::to_string(f.continuation_lines) + " like continuations, " +
+         Count(others, "other line", "other lines") + kinds;
 }
 
 std::string DescriptionLine(const LayoutFinding& f) {
