@@ -62,6 +62,8 @@ class DirectoryHost final : public kevra::Env {
   int StatConsole(kevra::FileInfo*) override { return 1; }
   int WriteError(const char*, std::size_t, std::size_t*) override { return 1; }
   int StatErrorStream(kevra::FileInfo*) override { return 1; }
+  bool ErrorStreamIsTerminal() override { return false; }
+  bool Variable(const std::string&, std::string*) override { return false; }
   int WorkingDirectory(std::string*) override { return 1; }
   int StopSignal() override { return 0; }
   int SteadyTime(std::int64_t*) override { return 1; }

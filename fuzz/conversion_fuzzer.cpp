@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "convert/character_set.h"
 #include "convert/entry_fields.h"
+#include "convert/letters.h"
 #include "fuzz_check.h"
 #include "host/record_file.h"
 #include "run/run_sequence.h"
@@ -154,13 +156,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & kExisting) && written == kExistingTail) written.clear();
   if (foreign && written == list.substr(whole.size())) written.clear();
   Require(written.size() % kevra::kListRecordLength == 0, "only whole list records are written");
-  const bool may_hold_address = kevra::fuzz::HoldsAddressMark(list);
+  // A list read as UTF-8 may join a mark where it drops a character.
+  std::string converted;
+  kevra::AppendUtf8AsCp437(list, converted);
+  const bool may_hold_address = kevra::fuzz::HoldsAddressMark(list) || kevra::fuzz::HoldsAddressMark(converted);
   for (std::size_t r = 0; r < written.size(); r += kevra::kListRecordLength) {
     Require(written.compare(r + 76, 2, "\r\n") == 0, "a list record ends with carriage return and line feed");
     for (std::size_t i = 34; i < 76; ++i) {
       const unsigned char c = static_cast<unsigned char>(written[r + i]);
-      Require(c >= 28 && c < 127, "a record's description holds no code below 28 and none from 127 up");
-      Require(c < 125 || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
+      Require(c >= 28 && (c < 127 || kevra::IsKeptLetter(c)),
+              "a record's description holds no code below 28 and from 127 up only CP437 letters");
+      Require((c != '}' && c != '~') || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
     }
   }
 

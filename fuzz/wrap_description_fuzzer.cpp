@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/letters.h"
 #include "convert/list_records.h"
 #include "convert/wrap_description.h"
 #include "fuzz_check.h"
@@ -35,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(record[34] != ' ', "the description starts in column 35");
     for (std::size_t i = 34; i < end; ++i) {
       const unsigned char c = static_cast<unsigned char>(record[i]);
-      Require(c >= 28 && c < 127, "the description holds no code below 28 and none from 127 up");
-      Require(c < 125 || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
+      Require(c >= 28 && (c < 127 || kevra::IsKeptLetter(c)),
+              "the description holds no code below 28 and from 127 up only CP437 letters");
+      Require((c != '}' && c != '~') || may_hold_address, "\"}\" and \"~\" are kept only in a web address");
     }
   }
   const std::size_t untouched_from =

@@ -192,6 +192,9 @@ bool InNumeralOrWww(std::string_view text, std::size_t at) {
   return numeral || word == "www";
 }
 
+// The CP437 letters from 128 up that are kept: Ç to ¿, and ß.
+bool KeptHighLetter(unsigned char c) { return (c >= 0x80 && c <= 0xA8) || c == 0xE1; }
+
 // The clean-up rules one character at a time.
 std::string ReferenceClean(std::string_view text) {
   const std::string_view drop_set = "-><=_.*+|\\/&^%$#@!~:;}]";
@@ -203,13 +206,13 @@ std::string ReferenceClean(std::string_view text) {
     const char ch = text[at];
     const auto c = static_cast<unsigned char>(ch);
     if (c != ' ' && InAddressWord(text, at)) {
-      if (c <= 27 || c >= 127) continue;
+      if (c <= 27 || (c >= 127 && !KeptHighLetter(c))) continue;
       if (cleaned.size() < kMaxTextLength) cleaned.push_back(ch);
       before_last = last;
       last = c;
       continue;
     }
-    if ((c == ' ' && last == ' ') || c <= 27 || c >= 125) continue;
+    if ((c == ' ' && last == ' ') || c <= 27 || (c >= 125 && !KeptHighLetter(c))) continue;
     const bool digit = c >= '0' && c <= '9';
     const bool letter_or_digit = std::isalnum(before_last) != 0;
     const bool kept = (c == '+' && letter_or_digit) || (std::isalpha(c) != 0 && InNumeralOrWww(text, at));
@@ -227,7 +230,7 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
   std::mt19937 random(3);
   // Mostly letters that rarely repeat, so whole 16-character chunks pass, with
   // every kind of character the rules single out now and then.
-  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//", 21);
+  const std::string rare = std::string("aa  ..--11\t\x1c\x7d\x7e\x7f\x80\xff\"[//\x82\x82\xa8\xa9\xe0\xe1", 27);
   // Now and then a web address mark, so that words holding one meet every rule.
   const std::vector<std::string> marks = {"://", "www.", "WwW.", "ww.", ":/", "http://x.y///a~~~}"};
   for (int n = 0; n < 300; ++n) {
@@ -255,9 +258,12 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
 // blank run), and at the start of the cleaned text.
 TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
   const std::vector<std::string> patterns = {
-      "aa",     "aab",         "aaab", "AAA",   "11",        "1111",       "!!",     "!!!",   "  a",  "   ",
-      "a\x01a", "a\x01a\x01a", "a  a", "a  aa", "\x01\x01b", "x\x7f\x7fx", "}}",     "~~",    "\"\"", "[[",
-      "www.",   "aa://bb",     "C++",  "g+++",  " ++",       "III",        "XXIII.", "(VIII", "WwW",  "wwww,"};
+      "aa",       "aab",          "aaab",         "AAA",        "11",           "1111",
+      "!!",       "!!!",          "  a",          "   ",        "a\x01a",       "a\x01a\x01a",
+      "a  a",     "a  aa",        "\x01\x01b",    "x\x7f\x7fx", "}}",           "~~",
+      "\"\"",     "[[",           "www.",         "aa://bb",    "C++",          "g+++",
+      " ++",      "III",          "XXIII.",       "(VIII",      "WwW",          "wwww,",
+      "\x82\x82", "\x82\x82\x82", "\xe1\xe1\xe1", "a\xb0" "a",     "\xa8\xa9\xa8", "www.\x84\x84\x84~"};
   const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
   for (const std::string& pattern : patterns) {
     for (std::size_t offset = 0; offset < 36; ++offset) {
@@ -362,30 +368,39 @@ TEST(WrapDescriptionBulkTest, BuildsWhatTheCharacterRulesGive) {
   }
 }
 
+// The CP437 capitals with a small letter, and their small letters, in order.
+constexpr std::string_view kHighCapitals = "\x80\x8e\x8f\x90\x92\x99\x9a\xa5";
+constexpr std::string_view kHighSmalls = "\x87\x84\x86\x82\x91\x94\x81\xa4";
+
 // The title case one character at a time.
 void ReferenceTitleCase(std::string& description) {
-  const auto capitals =
-      std::count_if(description.begin(), description.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const auto capital = [](char c) { return (c >= 'A' && c <= 'Z') || kHighCapitals.find(c) != std::string_view::npos; };
+  const auto capitals = std::count_if(description.begin(), description.end(), capital);
   if (description.size() / 2 <= description.size() - static_cast<std::size_t>(capitals)) return;
   for (std::size_t i = 0; i < description.size(); ++i) {
     char& c = description[i];
     const bool after_blank = i == 0 || description[i - 1] == ' ';
     if (after_blank && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     if (!after_blank && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (after_blank && kHighSmalls.find(c) != std::string_view::npos) c = kHighCapitals[kHighSmalls.find(c)];
+    if (!after_blank && kHighCapitals.find(c) != std::string_view::npos) c = kHighSmalls[kHighCapitals.find(c)];
   }
 }
 
 TEST(TitleCaseBulkTest, ChangesWhatTheCharacterRulesChange) {
   std::mt19937 random(9);
-  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ  abz@[`{09-\x80\xc1\xe1";
+  // Capitals first: A to Z and the CP437 ones, then the others.
+  const std::string alphabet =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x8e\x8f\x90\x92\x99\x9a\xa5  "
+      "abz@[`{09-\xc1\xe1\x87\x84\x86\x82\x91\x94\x81\xa4\xa8\x9b";
   for (int n = 0; n < 3000; ++n) {
     std::string text;
     const std::size_t length = n < 100 ? static_cast<std::size_t>(n) : random() % 300;
     // From all capitals to about half, where the rule turns.
     const unsigned others = random() % 60;
     while (text.size() < length) {
-      text.push_back(random() % 100 < others ? alphabet[26 + random() % (alphabet.size() - 26)]
-                                             : alphabet[random() % 26]);
+      text.push_back(random() % 100 < others ? alphabet[34 + random() % (alphabet.size() - 34)]
+                                             : alphabet[random() % 34]);
     }
     std::string expected = text;
     ReferenceTitleCase(expected);

@@ -42,6 +42,40 @@ TEST(DirectoryListingTest, NamesInByteOrderAndLookUpsThatIgnoreCase) {
 
 constexpr std::int64_t kListedAt = 1000000;
 
+// Names are matched by their CP437 form: a name in UTF-8 of characters CP437
+// has by its conversion, combining accents joined, any other by its bytes.
+TEST(DirectoryListingTest, NamesAreSeenInCp437) {
+  const std::vector<std::string> names = {
+      "CAFE.ZIP",
+      "CAF\x90.ZIP",       // CAFÉ.ZIP in CP437 bytes
+      "CAF\xC3\x89.ZIP",   // CAFÉ.ZIP in UTF-8
+      "cafe\xCC\x81.zip",  // café.zip, its accent combining
+      "caf\xC3\xA9.zip",   // café.zip
+      "caf\xC3\xA8.zip",   // cafè.zip
+      "caf\xC3.zip",       // not UTF-8
+      "\xD0\x9F.zip",      // П.zip: CP437 lacks П
+      "\x87.txt",          // ç.txt in CP437 bytes
+  };
+  const std::vector<std::string> cafe = {"CAF\x90.ZIP", "CAF\xC3\x89.ZIP", "cafe\xCC\x81.zip", "caf\xC3\xA9.zip"};
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "not indexed");
+    DirectoryListing listing;
+    listing.Assign(names, indexed);
+    // Capital or small, every spelling of the name, in byte order of the names.
+    EXPECT_EQ(Matches(listing, "CAF\x90.ZIP"), cafe);
+    EXPECT_EQ(Matches(listing, "caf\x82.zip"), cafe);
+    EXPECT_EQ(Matches(listing, "CAF\x8A.ZIP"), std::vector<std::string>{"caf\xC3\xA8.zip"});
+    EXPECT_EQ(Matches(listing, "CAFE.ZIP"), std::vector<std::string>{"CAFE.ZIP"});
+    // Names seen by their bytes, the case pairs folding bytes as well.
+    EXPECT_EQ(Matches(listing, "\xD0\x9F.ZIP"), std::vector<std::string>{"\xD0\x9F.zip"});
+    EXPECT_EQ(Matches(listing, "CAF\xC3.ZIP"), std::vector<std::string>{"caf\xC3.zip"});
+    EXPECT_EQ(Matches(listing, "\x80.TXT"), std::vector<std::string>{"\x87.txt"});
+    EXPECT_EQ(Matches(listing, "CAF?.ZIP"),
+              (std::vector<std::string>{"CAFE.ZIP", "CAF\x90.ZIP", "CAF\xC3\x89.ZIP", "cafe\xCC\x81.zip", "caf\xC3.zip",
+                                        "caf\xC3\xA8.zip", "caf\xC3\xA9.zip"}));
+  }
+}
+
 class DirectoryCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -452,6 +452,24 @@ TEST_F(FakeDirectoryTest, ANameInCapitalsIsFoundWithoutReadingTheDirectory) {
   EXPECT_EQ(find_.Size(), 5);
 }
 
+// A name beyond ASCII has spellings in UTF-8 and in CP437 bytes that sort
+// either way, so its capitals never spare the look at the directory: a
+// spelling added later that comes first in byte order is found.
+TEST_F(FakeDirectoryTest, ANameBeyondAsciiIsAlwaysLookedForInTheDirectory) {
+  host_.set_clock(1000000);
+  host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900000, .ctime = 900000});
+  host_.AddFile("/D/CAF\xC3\x89.ZIP", "utf-8");  // CAFÉ.ZIP in UTF-8
+  ASSERT_EQ(find_.First("\\D\\CAF\x90.ZIP"), 0);
+  EXPECT_EQ(find_.Name(), "CAF\xC3\x89.ZIP");
+  host_.AddFile("/D/CAF\x90.ZIP", "cp437");  // CAFÉ.ZIP in CP437 bytes, first in byte order
+  host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900010, .ctime = 900010});
+  ASSERT_EQ(find_.First("\\D\\caf\x82.zip"), 0);
+  EXPECT_EQ(find_.Name(), "CAF\x90.ZIP");
+  EXPECT_EQ(find_.Size(), 5);
+  ASSERT_EQ(find_.Next(), 0);
+  EXPECT_EQ(find_.Name(), "CAF\xC3\x89.ZIP");
+}
+
 // 10:20:30 on 1994-03-15, worked out by hand: the time word is 01010 010100
 // 01111, the date word 0001110 0011 01111.
 constexpr std::uint16_t kGameTime = 0x528F;

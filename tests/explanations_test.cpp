@@ -230,6 +230,25 @@ TEST(SummaryLine, CountsNamesAndEnding) {
   EXPECT_EQ(SummaryLine(progress, "ALL.LST", RunEnding::kStopSignal).substr(0, 20), "stopped by SIGTERM: ");
 }
 
+TEST(SummaryLine, NamesAUtf8ListAndTheCharactersItDropped) {
+  MemoryEnv host;
+  RunProgress progress(host);
+  progress.LoopStarted(0);
+  ListFindings& findings = progress.findings();
+  findings.set_character_set(CharacterSet::kUtf8);
+  const std::string counts = "0 entries converted, 0 records written into ALL.LST, 0 descriptions cut at 19 lines";
+  EXPECT_EQ(SummaryLine(progress, "ALL.LST", RunEnding::kNormal), counts + "; read as UTF-8");
+  findings.LineRead(10);
+  findings.LineRead(10);
+  findings.CharactersDropped(1);
+  EXPECT_EQ(SummaryLine(progress, "ALL.LST", RunEnding::kNormal),
+            counts + "; read as UTF-8, 1 character that CP437 lacks dropped (at line 2)");
+  findings.LineRead(10);
+  findings.CharactersDropped(4);
+  EXPECT_EQ(SummaryLine(progress, "ALL.LST", RunEnding::kNormal),
+            counts + "; read as UTF-8, 5 characters that CP437 lacks dropped (the first at line 2)");
+}
+
 TEST(RefusalExplanations, ExistingOutputByWhatItIsAndWhetherAppendWasAsked) {
   EXPECT_EQ(ExplainOutputExists("notes.txt", ExistingOutput::kNotAListing, true),
             "notes.txt already exists and is not a listing: KEVRA appends only to listings of 78-byte records, so "

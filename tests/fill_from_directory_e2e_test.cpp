@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "support/expected_output.h"
 #include "support/file_times.h"
 #include "support/list_lines.h"
@@ -58,6 +59,31 @@ TEST_F(FillEndToEnd, ShortFieldsAreTakenFromTheDirectory) {
   EXPECT_EQ(Run(list, {"/Ffiles"}),
             Listed("GAME.ZIP", "120564K", "03-07-95", "a fine game") + Listed("TOOL.ARC", "0", "01-01-00", "a tool") +
                 Listed("DOC.TXT", "1000", "01-02-93", "kept as listed") + Listed("GONE.ZIP", "12", "", "not there"));
+}
+
+// A host name in UTF-8 is seen in CP437: "CAFÉ.ZIP" in a CP437 list, or in a
+// UTF-8 one, finds café.zip, and its small letter finds the capital too.
+TEST_F(FillEndToEnd, NamesInUtf8AreSeenInCp437) {
+  MakeFile("caf\xC3\xA9.zip", 2048, Utc(1996, 5, 4));  // café.zip
+  MakeFile("\xC3\x84RGER.TXT", 10, Utc(1997, 6, 5));   // ÄRGER.TXT
+  MakeFile("nai\xCC\x88ve.doc", 30, Utc(1998, 7, 6));  // naïve.doc, its accent combining
+  MakeFile("\xD0\x9F.ZIP", 40, Utc(1999, 8, 7));       // П.ZIP: CP437 lacks П
+  const std::string cp437_list = Entry("CAF\x90.ZIP", "", "", "cp437") + Entry("\x84rger.txt", "", "", "small") +
+                                 Entry("NA\x8BVE.DOC", "", "", "combined") + Entry("\xD0\x9F.ZIP", "", "", "bytes");
+  const std::string listing =
+      Listed("CAF\x90.ZIP", "2048", "05-04-96", "cp437") + Listed("\x8ERGER.TXT", "10", "06-05-97", "small") +
+      Listed("NA\x8BVE.DOC", "30", "07-06-98", "combined") + Listed("\xD0\x9F.ZIP", "40", "08-07-99", "bytes");
+  EXPECT_EQ(Run(cp437_list, {"/Ffiles"}), listing);
+  std::filesystem::remove(dir_.Join("out.lst"));
+  // The same list in UTF-8, but for the name CP437 lacks, which it would
+  // drop; each "#" stands for one character, so the columns stay.
+  const auto in_utf8 = [](std::string line, const std::string& character) {
+    return line.replace(line.find('#'), 1, character);
+  };
+  const std::string utf8_list = in_utf8(Entry("CAF#.ZIP", "", "", "cp437"), "\xC3\x89") +
+                                in_utf8(Entry("#rger.txt", "", "", "small"), "\xC3\xA4") +
+                                in_utf8(Entry("NA#VE.DOC", "", "", "combined"), "\xC3\xAF");
+  EXPECT_EQ(Run(utf8_list, {"/Ffiles"}), listing.substr(0, 3 * kListRecordLength));
 }
 
 TEST_F(FillEndToEnd, WithoutTheOptionOrTheDirectoryTheListStands) {

@@ -54,5 +54,25 @@ TEST(ListNotes, ContinuationTextLeftOfTheColumn) {
   }
 }
 
+TEST(ListNotes, Utf8LinesInACp437List) {
+  MemoryEnv host;
+  RunProgress progress(host);
+  ListFindings& findings = progress.findings();
+  progress.EntryDone("FIRST.ZIP", 1, false);
+  for (int line = 1; line <= 4; ++line) {
+    findings.LineRead(20);
+    if (line >= 3) findings.Utf8LineInCp437List();
+    if (line == 3) {
+      EXPECT_EQ(ListNotes(progress, RunEnding::kNormal),
+                std::vector<std::string>{
+                    "warning: line 3 is UTF-8, but the list is read as CP437, as its first 64 KiB are not UTF-8 "
+                    "beyond ASCII: its characters beyond ASCII show as CP437 codes; save the whole list as UTF-8 to "
+                    "have them converted"});
+    }
+  }
+  EXPECT_EQ(ListNotes(progress, RunEnding::kNormal).at(0).substr(0, 50),
+            "warning: 2 lines are UTF-8 (the first at line 3), ");
+}
+
 }  // namespace
 }  // namespace kevra::testing

@@ -91,11 +91,13 @@ TEST(ListingEndToEnd, SizeFieldsLoseTheirCommasAndLongCountsTakeAUnit) {
 
 TEST(ListingEndToEnd, NameIsUpperCasedAndCutToThirteen) {
   TempDir dir;
-  dir.Write("in.bbs", "game.zip  x some words\r\nverylongfilename.zip more\r\n\r\n");
+  dir.Write("in.bbs", "game.zip  x some words\r\nverylongfilename.zip more\r\ncaf\x82\x87\xE1.zip  fine\r\n\r\n");
   const RunResult run = RunKevra(dir.path(), {"in.bbs", "out.lst", "/N1-20", "/S30-1", "/T30-1", "/D12"});
   EXPECT_EQ(run.exit_code, 0);
+  // The CP437 small letters with a capital take it too; ß has none.
   EXPECT_EQ(dir.Read("out.lst"), Record("GAME.ZIP  X S" + std::string(21, ' ') + "x some words") +
-                                     Record("VERYLONGFILEN" + std::string(21, ' ') + "lename.zip more"));
+                                     Record("VERYLONGFILEN" + std::string(21, ' ') + "lename.zip more") +
+                                     Record("CAF\x90\x80\xE1.ZIP  F" + std::string(21, ' ') + "fine"));
 }
 
 struct TitleCaseCase {
@@ -111,6 +113,19 @@ TEST(ListingEndToEnd, DescriptionsInCapitalsAreTitleCased) {
       {"X", "X"},
       // 29 characters: justified to 41 as well.
       {"NEW! 3-D MAZE (VER 2) FOR VGA", "New!   3-d   Maze   (ver   2)   For   Vga"},
+      // CP437 capitals count as capitals and take their small letters; ß has no capital.
+      {"\x8E"
+       "RGER \x9A"
+       "BER \x90"
+       "COLE \x81"
+       "BER \xE1",
+       "\x8E"
+       "rger \x9A"
+       "ber \x90"
+       "cole \x9A"
+       "ber \xE1"},
+      {"\x8F\x92\x80\x99\xA5\x90\x9A \x86\x91", "\x8F\x91\x87\x94\xA4\x82\x81 \x8F\x91"},
+      {"\x8E\x84 \x9A\x81 xy", "\x8E\x84 \x9A\x81 xy"},
   };
   for (const TitleCaseCase& c : cases) {
     TempDir dir;

@@ -1,23 +1,14 @@
 // End-to-end stops of a long run on a pseudo-terminal by Ctrl-C, SIGTERM and
 // SIGHUP: whole records of the clean run, a tidy terminal, the signal's status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +16,7 @@
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 
 namespace kevra::testing {
 namespace {
@@ -46,12 +38,6 @@ std::string LongList() {
   return list + "\r\n";
 }
 
-struct TerminalRun {
-  int status = -1;       // the exit code, or 128 + the signal that ended it
-  std::string terminal;  // what the program wrote to its terminal
-  std::string errors;    // standard error
-};
-
 // Waits until `child` is inside a write to its standard output, as
 // /proc/PID/syscall tells (the call's number and its first argument), where
 // a terminal that is no longer read holds it. Where /proc does not tell, it
@@ -72,88 +58,19 @@ void WaitUntilHeldWritingTheTerminal(pid_t child) {
   ADD_FAILURE() << "the run was never held in a write to its terminal";
 }
 
-// Runs kevra in `directory` with a new pseudo-terminal as its controlling
-// terminal (standard input and output) and standard error on a pipe. Once
-// `trigger_bytes` have been read from the terminal, it is left unread until
-// the run is held in a write to it; then `interrupt` gets the terminal's
-// master side and the child, and the rest is read.
+// Runs kevra in `directory` on a terminal of its own, Ctrl-C sending SIGINT.
+// Once `trigger_bytes` have been read from the terminal, it is left unread
+// until the run is held in a write to it; then `interrupt` gets the
+// terminal's master side and the child, and the rest is read.
 TerminalRun RunOnTerminal(const std::string& directory, std::size_t trigger_bytes,
                           const std::function<void(int master, pid_t child)>& interrupt) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) throw std::runtime_error("no pty");
-  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
-  if (slave < 0) throw std::runtime_error("no pty slave");
-  termios settings{};
-  ::tcgetattr(slave, &settings);
-  settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // the bytes as written
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);   // no "^C" among them
-  settings.c_lflag |= ISIG;                           // Ctrl-C sends SIGINT...
-  settings.c_lflag |= NOFLSH;                         // ...and keeps the output not yet read
-  ::tcsetattr(slave, TCSANOW, &settings);
-  int error_pipe[2];
-  if (::pipe(error_pipe) != 0) throw std::runtime_error("pipe failed");
-
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    ::setsid();
-    ::ioctl(slave, TIOCSCTTY, 0);
-    ::dup2(slave, STDIN_FILENO);
-    ::dup2(slave, STDOUT_FILENO);
-    ::dup2(error_pipe[1], STDERR_FILENO);
-    ::close(slave);
-    ::close(master);
-    ::close(error_pipe[0]);
-    ::close(error_pipe[1]);
-    if (::chdir(directory.c_str()) != 0) ::_exit(127);
-    std::string program = KEVRA_BINARY;
-    std::vector<std::string> copies = kArgs;
-    std::vector<char*> argv = {program.data()};
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
+  TerminalProcess process(directory, kArgs, {.interrupt_key = true});
+  // The run may end before the trigger: what it did is checked.
+  if (process.ReadTerminal(trigger_bytes)) {
+    WaitUntilHeldWritingTheTerminal(process.pid());
+    interrupt(process.master(), process.pid());
   }
-  ::close(slave);
-  ::close(error_pipe[1]);
-
-  TerminalRun run;
-  char buffer[4096];
-  while (run.terminal.size() < trigger_bytes) {
-    const ssize_t n = ::read(master, buffer, std::min(sizeof buffer, trigger_bytes - run.terminal.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the run ended before the trigger: what it did is checked
-    run.terminal.append(buffer, static_cast<std::size_t>(n));
-  }
-  if (run.terminal.size() == trigger_bytes) {
-    WaitUntilHeldWritingTheTerminal(child);
-    interrupt(master, child);
-  }
-
-  pollfd streams[2] = {{master, POLLIN, 0}, {error_pipe[0], POLLIN, 0}};
-  std::string* texts[2] = {&run.terminal, &run.errors};
-  while (streams[0].fd >= 0 || streams[1].fd >= 0) {
-    if (::poll(streams, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    for (int i = 0; i < 2; ++i) {
-      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
-      const ssize_t n = ::read(streams[i].fd, buffer, sizeof buffer);
-      if (n > 0) {
-        texts[i]->append(buffer, static_cast<std::size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
-        // The master side reads EIO once the program has closed the terminal.
-        streams[i].fd = -1;
-      }
-    }
-  }
-  ::close(master);
-  ::close(error_pipe[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return run;
+  return process.Finish();
 }
 
 struct StopCase {

@@ -180,7 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 "A\x01"
                                 "A",
                                 "AA"},
-                      CleanCase{"HighCodesDiscarded", "x\x7D\x7E\x7F\x80\xFFy", "xy"},
+                      CleanCase{"HighCodesDiscarded", "x\x7D\x7E\x7F\xA9\xB0\xC4\xDB\xE0\xE2\xFFy", "xy"},
+                      // The CP437 letters 128 to 168 and 225 are kept, repeats cut as any letter's.
+                      CleanCase{"Cp437LettersKept",
+                                "Caf\x82 \x80\x81\x9F\xA7\xA8 Stra\xE1"
+                                "e \x82\x82\x82\x82 \x84\x84",
+                                "Caf\x82 \x80\x81\x9F\xA7\xA8 Stra\xE1"
+                                "e \x82\x82 \x84\x84"},
+                      CleanCase{"Cp437LettersAreNotStripped",
+                                "--\x8F"
+                                "sa",
+                                "\x8F"
+                                "sa"},
                       CleanCase{"Codes28To31Pass", "a\x1C\x1D\x1E\x1F", "a\x1C\x1D\x1E\x1F"},
                       CleanCase{"DroppedCharactersCutLongRuns", "xxxxxxxxxx ====== 1111111", "xx = 1111111"},
                       CleanCase{"StripSetAtStartOnly", "[\"*=-> |\\/&^%$#@!:;] OK [x] -- \"q\"", "OK [x] - \"q\""},
@@ -189,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CleanCase{"AddressKeepsRepeatsAndTilde", "see http://www.x.com/~a//b--c...}!!! now!!! ",
                                 "see http://www.x.com/~a//b--c...}!!! now! "},
                       CleanCase{"AddressMarkInAnyCase", "x <WwW.A..B>>> HTTPS://Z ", "x <WwW.A..B>>> HTTPS://Z "},
-                      CleanCase{"AddressLosesControlsAndHighCodes", "http://a\tb\x7F\x80/\x1C ", "http://ab/\x1C "},
+                      CleanCase{"AddressLosesControlsAndHighCodes", "http://a\tb\x7F\xB0/\x1C ", "http://ab/\x1C "},
+                      CleanCase{"AddressKeepsCp437Letters",
+                                "www.\x9A\x9A\x9A"
+                                "ber.de/\xE1 ",
+                                "www.\x9A\x9A\x9A"
+                                "ber.de/\xE1 "},
                       CleanCase{"NearMissesAreCleaned", "ww..a http:/x!! :/ /b!! ", "ww.a http:/x! :/ /b! "},
                       CleanCase{"WordsBesideAnAddressAreCleaned", "a--b www.x--y c--d ", "a-b www.x--y c-d "},
                       // The leading strip takes decoration from an address too.

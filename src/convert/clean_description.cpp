@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/kept_repeats.h"
+#include "convert/letters.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 enum class CharClass : unsigned char {
   kPlain,      // kept unless it repeats twice in a row
-  kDiscarded,  // codes 0 to 27 and from 125 up, gone without a trace
+  kDiscarded,  // codes 0 to 27 and from 125 up but the CP437 letters, gone without a trace
   kDropSet,    // decoration that may not repeat even once
   kDigit,      // digit runs stay whole
 };
@@ -34,7 +35,9 @@ constexpr std::array<CharClass, 256> MakeClasses() {
   for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = CharClass::kDigit;
   // Discarding outranks the drop set, which is why "}" and "~" never reach it.
   for (int c = 0; c <= 27; ++c) classes[static_cast<std::size_t>(c)] = CharClass::kDiscarded;
-  for (int c = 125; c <= 255; ++c) classes[static_cast<std::size_t>(c)] = CharClass::kDiscarded;
+  for (int c = 125; c <= 255; ++c) {
+    if (!IsKeptLetter(static_cast<unsigned char>(c))) classes[static_cast<std::size_t>(c)] = CharClass::kDiscarded;
+  }
   return classes;
 }
 
@@ -164,9 +167,9 @@ class CleanPass {
   }
 
   // Keeps the characters of the chunk at `at_` up to the first one that a
-  // rule may apply to: a discarded one, the third of a run of letters, or any
-  // other repeat except of a digit. True when the whole chunk went over or the
-  // result is full; false when the character at `at_` takes the full rules.
+  // rule may apply to: a discarded one, the third of a run of letters A to Z,
+  // or any other repeat except of a digit (a repeated CP437 letter included). True when the whole chunk went over or
+  // the result is full; false when the character at `at_` takes the full rules.
   bool PassPlainChunk() {
     const CharChunk letters = CharChunk{} + 26;
     const CharChunk digits = CharChunk{} + 10;
@@ -176,8 +179,11 @@ class CleanPass {
     const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
     const ChunkTest digit = chunk - '0' < digits;
     const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
+    // The letters kept from 128 up: 128 to 168 and 225.
+    const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
     StoreChunk(out_ + stored_, chunk);
-    const unsigned marks = ChunkMask((chunk < 28) | (chunk >= 125) | (repeat & ((letter & third) | ~(letter | digit))));
+    const unsigned marks =
+        ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter) | (repeat & ((letter & third) | ~(letter | digit))));
     const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
     if (run > 0) {
       before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
@@ -206,8 +212,8 @@ class CleanPass {
 
   // Whether the character at `at_` is appended. In a web address only a
   // repeat and codes 125 and 126 fare otherwise, as it loses only codes 0 to
-  // 27 and from 127 up: its repeated slashes, "www" and "~" are what make it
-  // work. So only for those is it looked for.
+  // 27 and from 127 up that are no CP437 letters: its repeated slashes, "www"
+  // and "~" are what make it work. So only for those is it looked for.
   bool Appended() {
     const auto c = static_cast<unsigned char>(in_[at_]);
     const bool kept_in_address = (c == last_ && c != ' ') || c == '}' || c == '~';

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "convert/bare_entry.h"
+#include "convert/character_set.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
 #include "convert/text.h"
@@ -65,14 +66,21 @@ class EntryLoop {
 
  private:
   // Read as records, an empty list simply holds no entry; read as lines, a
-  // list without a single line fails with 62.
+  // list without a single line fails with 62. The first read of lines tells
+  // the list's character set from its head first, as part of that read.
   void ReadFirstLine() {
     if (input_.ReadsRecords()) {
       line_unused_ = ReadNextLine();
       return;
     }
-    current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
-    findings_.LineRead(current_line_.size());
+    current_line_ = trap_.Act([&] {
+      bool goes_on = false;
+      const std::string head = input_.Head(kCharacterSetProbeSize, &goes_on);
+      if (ProbeCharacterSet(head, goes_on) == CharacterSet::kUtf8) input_.ConvertUtf8Lines();
+      return input_.ReadAheadView();
+    });
+    findings_.set_character_set(input_.ConvertsUtf8Lines() ? CharacterSet::kUtf8 : CharacterSet::kCp437);
+    LineRead();
     line_unused_ = true;
   }
 
@@ -81,8 +89,20 @@ class EntryLoop {
   bool ReadNextLine() {
     if (trap_.Act([&] { return input_.AtEnd(); })) return false;
     current_line_ = trap_.Act([&] { return input_.ReadAheadView(); });
-    findings_.LineRead(current_line_.size());
+    LineRead();
     return true;
+  }
+
+  // Counts the line just read, with what its character set tells of it.
+  void LineRead() {
+    findings_.LineRead(current_line_.size());
+    if (input_.ReadsRecords()) return;
+    if (input_.ConvertsUtf8Lines()) {
+      if (input_.dropped_characters() > 0) findings_.CharactersDropped(input_.dropped_characters());
+    } else if (input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
+               IsUtf8BeyondAscii(current_line_)) {
+      findings_.Utf8LineInCp437List();
+    }
   }
 
   // The header from the fields of the entry's first line, a short size or

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "convert/letters.h"
 #include "convert/short_date.h"
 #include "convert/text.h"
 
@@ -21,8 +22,6 @@ std::array<char, N> PadOrCut(std::string_view text) {
 
 // Byte counts up to this many digits are scaled; T always fits them in 8 columns.
 constexpr std::size_t kMaxScaledDigits = 18;
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The byte count of a size that is digits only, leading blanks aside, and
 // too long for the size column once its leading zeros go; none otherwise.
@@ -82,9 +81,7 @@ std::string ScaledSize(std::uint64_t bytes) {
 
 NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length) {
   NameColumn name = PadOrCut<kNameWidth>(CutView(line, start, length));
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : name) c = static_cast<char>(ToCapital(static_cast<unsigned char>(c)));
   return name;
 }
 
@@ -146,15 +143,21 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   const CharChunk capital_a = CharChunk{} + 'A';
   const CharChunk small_a = CharChunk{} + 'a';
   const CharChunk letters = CharChunk{} + 26;
-  const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+  const CharChunk top_half = CharChunk{} + 128;
+  const auto capital = [](char c) { return IsCapital(static_cast<unsigned char>(c)); };
 
   // Left as it is unless capitals make up more than half: counting stops as
-  // soon as the other characters reach half.
+  // soon as the other characters reach half. A chunk with codes from 128 up
+  // may hold CP437 capitals, which it counts one by one.
   const std::size_t enough_others = size / 2;
   std::size_t others = 0;
   std::size_t at = 0;
   for (; at + kChunkSize <= size && others < enough_others; at += kChunkSize) {
-    const int capitals = CountBits(ChunkMask(LoadChunk(text + at) - capital_a < letters));
+    const CharChunk chunk = LoadChunk(text + at);
+    int capitals = CountBits(ChunkMask(chunk - capital_a < letters));
+    if (ChunkMask(chunk >= top_half) != 0) {
+      for (std::size_t k = 0; k < kChunkSize; ++k) capitals += chunk[k] >= 128 && capital(text[at + k]) ? 1 : 0;
+    }
     others += kChunkSize - static_cast<std::size_t>(capitals);
   }
   for (; at < size && others < enough_others; ++at) {
@@ -164,19 +167,15 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
 
   // The first character is capitalised like one after a blank, every other
   // letter put in small letters; one that follows a blank is capitalised.
-  const auto change = [&](std::size_t k, bool after_blank) {
-    char& c = text[k];
-    if (after_blank && c >= 'a' && c <= 'z') {
-      c = static_cast<char>(c - 'a' + 'A');
-    } else if (!after_blank && capital(c)) {
-      c = static_cast<char>(c - 'A' + 'a');
-    }
+  const auto changed_letter = [](unsigned char c, bool after_blank) {
+    return static_cast<char>(after_blank ? ToCapital(c) : ToSmall(c));
   };
-  change(0, true);  // an empty text is left above
+  text[0] = changed_letter(static_cast<unsigned char>(text[0]), true);  // an empty text is left above
   // Whether a character is a blank does not change with its case, so a chunk
   // may read the character before it changed or not. Each chunk is stored
   // only once the next one is read, which keeps the reads off bytes that are
-  // just being written.
+  // just being written. A chunk with codes from 128 up, where A to Z's case
+  // bit does not apply, is changed one character at a time.
   const CharChunk blank = CharChunk{} + ' ';
   const CharChunk case_bit = CharChunk{} + ('a' - 'A');
   CharChunk changed{};
@@ -184,12 +183,20 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
     if (at > 1) StoreChunk(text + at - kChunkSize, changed);
+    if (ChunkMask(chunk >= top_half) != 0) {
+      for (std::size_t k = 0; k < kChunkSize; ++k) {
+        changed[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
+      }
+      continue;
+    }
     const ChunkTest to_capital = after_blank & (chunk - small_a < letters);
     const ChunkTest to_small = ~after_blank & (chunk - capital_a < letters);
     changed = chunk ^ (case_bit & (to_capital | to_small));
   }
   if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-  for (; at < size; ++at) change(at, text[at - 1] == ' ');
+  for (; at < size; ++at) {
+    text[at] = changed_letter(static_cast<unsigned char>(text[at]), text[at - 1] == ' ');
+  }
 }
 
 }  // namespace kevra

@@ -24,7 +24,8 @@ std::string_view AsText(const std::array<char, N>& bytes) {
   return {bytes.data(), N};
 }
 
-// The name cut from the line, padded or cut to 13 characters, upper case.
+// The name cut from the line, padded or cut to 13 characters, upper case
+// (A to Z and the eight CP437 capitals with small letters).
 NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length);
 // The size cut from the line and trimmed, as a part of the line.
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length);
@@ -39,7 +40,8 @@ SizeColumn AlignedSize(std::string_view size_field);
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);
 // Lower-cases the `size` characters at `text` when they are mostly capitals
 // and capitalises the first character and every one after a blank; others
-// are left as they are.
+// are left as they are. Capitals are A to Z and the eight CP437 capitals
+// with a small letter (Ç Ä Å É Æ Ö Ü Ñ).
 void ApplyTitleCase(char* text, std::size_t size);
 
 inline constexpr std::size_t kListLineWidth = 76;

@@ -1,6 +1,8 @@
 // Which characters count as letters and digits wherever the program looks
-// for words: in descriptions, in names and in the text left of a column.
+// for words, which CP437 letters the clean-up keeps, and their case.
 #pragma once
+
+#include "host/code_page_437.h"
 
 namespace kevra {
 
@@ -8,5 +10,19 @@ namespace kevra {
 constexpr bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsLetterOrDigit(unsigned char c) { return IsLetter(c) || IsDigit(c); }
+
+// The CP437 letters a description keeps beyond ASCII: 128 to 168 (Ç ü é ...
+// Ñ ª º ¿) and 225 (ß). Every other code from 125 up is line noise: box
+// drawing, shading, Greek and mathematical signs.
+constexpr bool IsKeptLetter(unsigned char c) { return (c >= 128 && c <= 168) || c == 225; }
+
+// Case: A to Z and a to z, and the eight CP437 pairs Ç ç (128 135), Ä ä
+// (142 132), Å å (143 134), É é (144 130), Æ æ (146 145), Ö ö (153 148),
+// Ü ü (154 129) and Ñ ñ (165 164); the code page's own table, which the
+// host's directory names follow too. No other character has a case.
+constexpr unsigned char ToSmall(unsigned char c) { return Cp437Small(c); }
+constexpr unsigned char ToCapital(unsigned char c) { return Cp437Capital(c); }
+constexpr bool IsCapital(unsigned char c) { return ToSmall(c) != c; }
+constexpr bool IsSmall(unsigned char c) { return ToCapital(c) != c; }
 
 }  // namespace kevra

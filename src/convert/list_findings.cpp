@@ -26,6 +26,15 @@ void ListFindings::ContinuationRead(std::string_view line, std::int16_t column) 
   leftmost_text_column_ = std::min(leftmost_text_column_, text_column);
 }
 
+void ListFindings::CharactersDropped(std::size_t count) {
+  if (dropped_characters_ == 0) first_dropped_line_ = lines_;
+  dropped_characters_ += count;
+}
+
+void ListFindings::Utf8LineInCp437List() {
+  if (utf8_lines_in_cp437_list_++ == 0) first_utf8_line_ = lines_;
+}
+
 void ListFindings::FileNotInDirectory(std::string_view name, int line) {
   if (files_not_in_directory_++ == 0) first_not_in_directory_ = {std::string(name), line};
 }

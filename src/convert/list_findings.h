@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "convert/character_set.h"
+
 namespace kevra {
 
 // An entry of the list: its name field, trimmed, and the number of its first
@@ -21,6 +23,21 @@ class ListFindings {
   // Line numbers count records when the list is read as records.
   void set_reads_records(bool reads_records) { reads_records_ = reads_records; }
   bool reads_records() const { return reads_records_; }
+
+  // The character set the lines were read in.
+  void set_character_set(CharacterSet set) { character_set_ = set; }
+  CharacterSet character_set() const { return character_set_; }
+
+  // Characters a UTF-8 line held that CP437 lacks, dropped from the current line.
+  void CharactersDropped(std::size_t count);
+  std::size_t dropped_characters() const { return dropped_characters_; }
+  int first_dropped_line() const { return first_dropped_line_; }
+
+  // The current line, read as CP437 beyond the head that told the character
+  // set, is valid UTF-8 holding characters beyond ASCII.
+  void Utf8LineInCp437List();
+  int utf8_lines_in_cp437_list() const { return utf8_lines_in_cp437_list_; }
+  int first_utf8_line() const { return first_utf8_line_; }
 
   // Every line or record read, with its length.
   void LineRead(std::size_t length);
@@ -52,6 +69,11 @@ class ListFindings {
 
  private:
   bool reads_records_ = false;
+  CharacterSet character_set_ = CharacterSet::kCp437;
+  std::size_t dropped_characters_ = 0;
+  int first_dropped_line_ = 0;
+  int utf8_lines_in_cp437_list_ = 0;
+  int first_utf8_line_ = 0;
   int lines_ = 0;
   std::size_t longest_line_ = 0;
   int text_left_of_column_ = 0;

@@ -14,9 +14,10 @@ namespace kevra {
 inline constexpr std::size_t kCleanSlack = 16;
 
 // The clean-up pass and the leading strip, into `out`: codes 0 to 27 and from
-// 125 up removed (28 to 31 stay), blank runs collapsed, repeated characters
-// cut, leading decoration stripped. A word holding "://" or "www." (any case)
-// is a web address: it loses only codes 0 to 27 and from 127 up. The result is
+// 125 up removed (28 to 31 stay, and so do the CP437 letters 128 to 168 and
+// 225), blank runs collapsed, repeated characters cut, leading decoration
+// stripped. A word holding "://" or "www." (any case) is a web address: it
+// loses only codes 0 to 27 and from 127 up, the same letters aside. The result is
 // cut to its first `enough` characters, and the text is read only as far as
 // they need. `out` holds the smallest of `enough`, the text's length and the
 // text limit, plus kCleanSlack; the result's length is returned.

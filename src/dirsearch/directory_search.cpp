@@ -133,17 +133,21 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
 }
 
 bool DirectorySearch::FoundInCapitals(Search& search) {
-  // Of all the spellings of a name, the one without small letters comes
-  // first in byte order. When the last listing shows the match in that
-  // spelling and the file is there and admitted now, no other file can come
-  // before it, whatever else changed, and the directory is not read.
+  // Of all the spellings of a name of ASCII, the one without small letters
+  // comes first in byte order (a spelling beyond ASCII has higher bytes).
+  // When the last listing shows the match in that spelling and the file is
+  // there and admitted now, no other file can come before it, whatever else
+  // changed, and the directory is not read. A name beyond ASCII has
+  // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
+  // looked for in the directory.
   if (HasWildcard(search.pattern)) return false;
   const DirectoryListing* kept = directories_.Kept(search.directory);
   if (kept == nullptr) return false;
   kept->AppendMatches(search.pattern, &search.names);
   const bool in_capitals =
-      !search.names.empty() && std::none_of(search.names.front().begin(), search.names.front().end(),
-                                            [](char c) { return c >= 'a' && c <= 'z'; });
+      !search.names.empty() && std::none_of(search.names.front().begin(), search.names.front().end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+      });
   if (in_capitals) {
     const std::string& name = search.names.front();
     FileInfo info;

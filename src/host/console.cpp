@@ -1,7 +1,9 @@
 // Console output through the host, with colours only on a terminal.
 #include "host/console.h"
 
+#include "host/code_page_437.h"
 #include "host/error_numbers.h"
+#include "host/terminal_character_set.h"
 
 namespace kevra {
 namespace {
@@ -19,20 +21,52 @@ std::string ColourSequence(int foreground, int background) {
   return "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
 }
 
+bool IsControl(unsigned char code) { return code < 32 || code == 127; }
+
+// The rest of a list line on a UTF-8 terminal: each code from 128 up as its
+// CP437 character, control codes as "?".
+void AppendShownAsUtf8(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 128) {
+      out.append(Cp437AsUtf8(code));
+    } else {
+      out.push_back(IsControl(code) ? '?' : c);
+    }
+  }
+}
+
 // A list line comes from the file list; on a terminal its control codes are
-// shown as "?" so that they cannot drive the terminal.
-void AppendShown(std::string& out, std::string_view text) {
+// shown as "?" so that they cannot drive the terminal. A UTF-8 terminal shows
+// the codes from 128 up as their CP437 characters; another takes them as
+// they are, but for 128 to 159, which it may read as control codes.
+void AppendShown(std::string& out, std::string_view text, bool utf8) {
   const std::size_t start = out.size();
   out.append(text);
   for (std::size_t i = start; i < out.size(); ++i) {
     const auto code = static_cast<unsigned char>(out[i]);
-    if (code < 32 || code == 127 || (code >= 128 && code < 160)) out[i] = '?';
+    if (code >= 128 && utf8) {
+      out.resize(i);
+      AppendShownAsUtf8(out, text.substr(i - start));
+      return;
+    }
+    if (IsControl(code) || (code >= 128 && code < 160)) out[i] = '?';
   }
+}
+
+// A message of the program's own on a UTF-8 terminal: its codes from 128 up
+// as their CP437 characters.
+std::string ShownAsUtf8(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size() + 8);
+  AppendCp437AsUtf8(text, shown);
+  return shown;
 }
 
 }  // namespace
 
-Console::Console(Env& env) : env_(env), terminal_(env.ConsoleIsTerminal()) {}
+Console::Console(Env& env)
+    : env_(env), terminal_(env.ConsoleIsTerminal()), utf8_terminal_(terminal_ && TerminalTakesUtf8(env)) {}
 
 Console::~Console() { Finish(); }
 
@@ -70,7 +104,12 @@ void Console::PrintLine(std::string_view text) {
   Flush();
   std::string line;
   line.reserve(text.size() + 2);
-  line.append(text).append("\r\n");
+  if (utf8_terminal_) {
+    line.append(ShownAsUtf8(text));
+  } else {
+    line.append(text);
+  }
+  line.append("\r\n");
   WriteOut(line);
 }
 
@@ -79,7 +118,7 @@ void Console::EchoLine(std::string_view text) {
   // this line to the retry of the echo.
   if (pending_.size() >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
   if (terminal_) {
-    AppendShown(pending_, text);
+    AppendShown(pending_, text, utf8_terminal_);
   } else {
     pending_.append(text);
   }

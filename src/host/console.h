@@ -1,6 +1,7 @@
 // The text console: lines ended by CR LF, PC colours as ANSI sequences on a
-// terminal only, and an echo buffer so the listing echo stays cheap; on a
-// terminal the buffer goes out at least every 1/30 s while lines come.
+// terminal only, CP437 shown as UTF-8 on a UTF-8 terminal, and an echo buffer
+// so the listing echo stays cheap; on a terminal the buffer goes out at least
+// every 1/30 s while lines come.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,15 @@ class Console {
 
   // PC text palette: 0 black, 2 green, 15 bright white, ...
   void SetColour(int foreground, int background);
-  // One message line; the echo buffer is written out first.
+  // One message line; the echo buffer is written out first. On a UTF-8
+  // terminal (TerminalTakesUtf8) its codes from 128 up are written as their
+  // CP437 characters in UTF-8.
   void PrintLine(std::string_view text);
-  // One echo line, buffered. On a terminal its control codes are shown as "?",
-  // and the buffer is written out first when 1/30 s has passed since it last
-  // was, so the screen keeps up with the run.
+  // One echo line, buffered. On a terminal its control codes are shown as "?"
+  // (on one of another character set than UTF-8, codes 128 to 159 too), on a
+  // UTF-8 terminal its codes from 128 up as their CP437 characters; the
+  // buffer is written out first when 1/30 s has passed since it last was, so
+  // the screen keeps up with the run.
   void EchoLine(std::string_view text);
   // Writes out whatever the echo buffer holds.
   void Flush();
@@ -43,6 +48,7 @@ class Console {
 
   Env& env_;
   const bool terminal_;
+  const bool utf8_terminal_;
   bool coloured_ = false;
   bool silenced_ = false;
   std::string pending_;          // echo lines not yet written

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "host/code_page_437.h"
 #include "host/wildcard.h"
 
 namespace kevra {
@@ -32,14 +33,28 @@ std::vector<std::uint32_t> SortedPositions(const std::vector<std::string>& keys)
   return positions;
 }
 
-// FNV-1a of the text with A-Z folded onto a-z.
+// FNV-1a of the text with CP437's capitals folded onto their small letters.
 std::uint64_t FoldedHash(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ULL;
   for (const char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const unsigned char byte = Cp437Small(static_cast<unsigned char>(c));
     hash = (hash ^ byte) * 1099511628211ULL;
   }
   return hash;
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The CP437 form of a host name that is valid UTF-8 beyond ASCII and made of
+// characters CP437 has, its combining accents joined to their letters; empty
+// for any other name, which is seen by its bytes.
+std::string Cp437Form(std::string_view name) {
+  if (IsAscii(name) || !IsValidUtf8(name)) return {};
+  std::string form;
+  if (AppendUtf8AsCp437(name, form) != 0) return {};
+  return form;
 }
 
 }  // namespace
@@ -51,30 +66,37 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
   names_.clear();
   names_.reserve(names.size());
   for (const std::uint32_t position : SortedPositions(names)) names_.push_back(std::move(names[position]));
+  forms_.clear();
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    std::string form = Cp437Form(names_[i]);
+    if (form.empty()) continue;
+    forms_.resize(names_.size());
+    forms_[i] = std::move(form);
+  }
   indexed_ = indexed;
   by_folded_hash_.clear();
   if (!indexed) return;
   by_folded_hash_.reserve(names_.size());
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    by_folded_hash_.emplace_back(FoldedHash(names_[i]), static_cast<std::uint32_t>(i));
+    by_folded_hash_.emplace_back(FoldedHash(FormOf(i)), static_cast<std::uint32_t>(i));
   }
   std::sort(by_folded_hash_.begin(), by_folded_hash_.end());
 }
 
 void DirectoryListing::AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const {
   if (HasWildcard(pattern) || !indexed_) {
-    for (const std::string& name : names_) {
-      if (WildcardMatch(pattern, name)) matches->push_back(name);
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      if (Cp437WildcardMatch(pattern, FormOf(i))) matches->push_back(names_[i]);
     }
     return;
   }
-  // Without wildcards a name matches when it equals the pattern but for case.
-  // Such names share the hash of their folded form and sit together, by
+  // Without wildcards a name matches when its form equals the pattern but for
+  // case. Such names share the hash of their folded form and sit together, by
   // position; a name of another form with the same hash is passed over.
   const std::uint64_t hash = FoldedHash(pattern);
   auto at = std::lower_bound(by_folded_hash_.begin(), by_folded_hash_.end(), std::make_pair(hash, std::uint32_t{0}));
   for (; at != by_folded_hash_.end() && at->first == hash; ++at) {
-    if (EqualsIgnoringCase(names_[at->second], pattern)) matches->push_back(names_[at->second]);
+    if (EqualsIgnoringCp437Case(FormOf(at->second), pattern)) matches->push_back(names_[at->second]);
   }
 }
 

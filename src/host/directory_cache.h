@@ -13,11 +13,15 @@
 
 namespace kevra {
 
-// The names of one directory, without "." and "..", in byte order.
+// The names of one directory, without "." and "..", in byte order, each
+// seen in CP437 for its matching: a name that is valid UTF-8 of characters
+// CP437 has by its converted form (AppendUtf8AsCp437), any other by its bytes.
 class DirectoryListing {
  public:
   const std::vector<std::string>& names() const { return names_; }
-  // Appends the names `pattern` matches (as WildcardMatch does), in byte order.
+  // Appends the names whose CP437 form `pattern` matches (as
+  // Cp437WildcardMatch does, so the eight case pairs beyond ASCII fold as A-Z
+  // does), in byte order of the names.
   void AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const;
   // Takes `names` in any order. With `indexed`, names without wildcards are
   // then looked up in a table instead of by a pass over every name, for a
@@ -25,9 +29,17 @@ class DirectoryListing {
   void Assign(std::vector<std::string> names, bool indexed);
 
  private:
+  // The CP437 form of the name at `position`.
+  std::string_view FormOf(std::size_t position) const {
+    return forms_.empty() || forms_[position].empty() ? std::string_view(names_[position]) : forms_[position];
+  }
+
   std::vector<std::string> names_;
-  // With the index: the hash of each name with A-Z folded onto a-z, and its
-  // position, in order.
+  // The CP437 form of each name whose form differs from its bytes, empty
+  // for the others; empty as a whole when no name's form differs.
+  std::vector<std::string> forms_;
+  // With the index: the hash of each name's form with the case pairs
+  // folded, and its position, in order.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> by_folded_hash_;
   bool indexed_ = false;
 };

@@ -72,6 +72,10 @@ class Env {
   virtual int WriteError(const char* data, std::size_t n, std::size_t* written) = 0;
   // What standard error is, as StatHandle tells of an open file.
   virtual int StatErrorStream(FileInfo* info) = 0;
+  virtual bool ErrorStreamIsTerminal() = 0;
+  // The text of the environment variable `name` in `*value`; false, leaving
+  // `*value` as it was, when it is not set.
+  virtual bool Variable(const std::string& name, std::string* value) = 0;
   // The absolute path of the working directory, to show where a name was looked up.
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.

@@ -38,6 +38,8 @@ class EnvWrapper : public Env {
     return target_.WriteError(data, n, written);
   }
   int StatErrorStream(FileInfo* info) override { return target_.StatErrorStream(info); }
+  bool ErrorStreamIsTerminal() override { return target_.ErrorStreamIsTerminal(); }
+  bool Variable(const std::string& name, std::string* value) override { return target_.Variable(name, value); }
   int WorkingDirectory(std::string* path) override { return target_.WorkingDirectory(path); }
   int StopSignal() override { return target_.StopSignal(); }
   int CurrentTime(std::int64_t* seconds) override { return target_.CurrentTime(seconds); }

@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "host/code_page_437.h"
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
 #include "host/run_error.h"
@@ -122,17 +123,54 @@ int InputFile::Refill(std::int64_t offset) {
 }
 
 std::string_view InputFile::ReadAheadView() {
+  line_offset_ = offset_;
   std::string_view line;
-  if (TakeFromBuffer(line)) return line;
+  if (converts_utf8_) {
+    if (!TakeFromBuffer(line, kMaxUtf8LineBytes)) {
+      ReadLine(kMaxUtf8LineBytes);
+      line = scratch_;
+    }
+    converted_.clear();
+    dropped_characters_ = AppendUtf8AsCp437(line, converted_);
+    if (converted_.size() > kMaxTextLength) {
+      offset_ = line_offset_;  // nothing is consumed
+      throw RunError(err::kIllegalFunctionCall);
+    }
+    return converted_;
+  }
+  if (TakeFromBuffer(line, kMaxTextLength)) return line;
   if (record_length_ > 0) {
     ReadRecord();
   } else {
-    ReadLine();
+    ReadLine(kMaxTextLength);
   }
   return scratch_;
 }
 
-bool InputFile::TakeFromBuffer(std::string_view& line) {
+std::string InputFile::Head(std::size_t size, bool* goes_on) {
+  std::string head;
+  std::int64_t at = 0;
+  for (;;) {
+    const int next = ByteAt(at);
+    const bool ends = next < 0 || (record_length_ == 0 && next == kEndOfText);
+    if (ends || head.size() == size) {
+      *goes_on = !ends;
+      return head;
+    }
+    // The buffer holds `at`: as much as it has up to a Ctrl-Z goes in one piece.
+    const auto from = static_cast<std::size_t>(at - buffer_start_);
+    const char* const begin = buffer_.data() + from;
+    std::size_t take = std::min(size - head.size(), buffer_size_ - from);
+    if (record_length_ == 0) {
+      if (const void* end = std::memchr(begin, kEndOfText, take))
+        take = static_cast<std::size_t>(static_cast<const char*>(end) - begin);
+    }
+    head.append(begin, take);
+    at += static_cast<std::int64_t>(take);
+  }
+}
+
+bool InputFile::TakeFromBuffer(std::string_view& line, std::size_t longest) {
   if (offset_ < buffer_start_ || offset_ - buffer_start_ >= static_cast<std::int64_t>(buffer_size_)) return false;
   const auto from = static_cast<std::size_t>(offset_ - buffer_start_);
   const char* const begin = buffer_.data() + from;
@@ -149,7 +187,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
   // a lone CR; a NUL is dropped, which the general reader does.
   if (end - stop < 2 || *stop == '\0') return false;
   const auto length = static_cast<std::size_t>(stop - begin);
-  if (length > kMaxTextLength) return false;
+  if (length > longest) return false;
   const int c = static_cast<unsigned char>(*stop);
   if (c == kEndOfText && length == 0) return false;
   line = std::string_view(begin, length);
@@ -160,7 +198,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
   return true;
 }
 
-void InputFile::ReadLine() {
+void InputFile::ReadLine(std::size_t longest) {
   std::int64_t at = offset_;
   int c = ByteAt(at);
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
@@ -173,7 +211,7 @@ void InputFile::ReadLine() {
     const char* const end = buffer_.data() + buffer_size_;
     const char* const stop = FirstSpecial(begin, end);
     const auto run = static_cast<std::size_t>(stop - begin);
-    if (line.size() + run > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
+    if (line.size() + run > longest) throw RunError(err::kIllegalFunctionCall);
     line.append(begin, run);
     at += static_cast<std::int64_t>(run);
     if (stop == end) {

@@ -1,5 +1,6 @@
-// The input file list, read as text lines or as fixed-length records through
-// a read buffer; a failed read consumes nothing, so a retry reads the same.
+// The input file list, read as text lines (CP437, or UTF-8 converted to
+// CP437) or as fixed-length records through a read buffer; a failed read
+// consumes nothing, so a retry reads the same.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/env.h"
+#include "host/text_limit.h"
 
 namespace kevra {
 
@@ -32,6 +34,22 @@ class InputFile {
   // Record mode: a record cut short by the end of the file is padded with
   // zero bytes.
   std::string_view ReadAheadView();
+  // The first `size` bytes of the file as they are stored, zero bytes
+  // included, ending before the first Ctrl-Z in line mode; `goes_on` tells
+  // whether the list goes on past them. It reads through the same buffer as
+  // the lines and consumes nothing.
+  std::string Head(std::size_t size, bool* goes_on);
+  // From now on each line is read as UTF-8 and handed out converted to CP437
+  // (AppendUtf8AsCp437). The text limit holds for the converted line; a line
+  // of more than kMaxUtf8LineBytes bytes as stored fails as too long too.
+  void ConvertUtf8Lines() { converts_utf8_ = true; }
+  bool ConvertsUtf8Lines() const { return converts_utf8_; }
+  // UTF-8 takes at most four bytes for a character, and a byte-order mark may come first.
+  static constexpr std::size_t kMaxUtf8LineBytes = 4 * kMaxTextLength + 3;
+  // How many characters the conversion dropped from the last line read.
+  std::size_t dropped_characters() const { return dropped_characters_; }
+  // Where in the file the last line or record read began.
+  std::int64_t line_offset() const { return line_offset_; }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
   bool AtEnd() {
@@ -60,10 +78,12 @@ class InputFile {
   // The usual case of a read: a line or record that lies wholly in the
   // buffer, with the byte behind a line's end, is taken as a view of it;
   // false, changing nothing, for any other.
-  bool TakeFromBuffer(std::string_view& line);
+  // `longest` is the longest line it may take.
+  bool TakeFromBuffer(std::string_view& line, std::size_t longest);
   // Both read into scratch_, so that a read the buffer's end cuts can fail
-  // half-way without touching the caller's line.
-  void ReadLine();
+  // half-way without touching the caller's line; a line longer than
+  // `longest` fails with 5.
+  void ReadLine(std::size_t longest);
   void ReadRecord();
 
   Env& env_;
@@ -73,6 +93,10 @@ class InputFile {
   const FileInfo identity_;
   std::int64_t offset_ = 0;  // next unread byte
   std::string scratch_;      // the text being read
+  bool converts_utf8_ = false;
+  std::string converted_;  // the last UTF-8 line, converted
+  std::size_t dropped_characters_ = 0;
+  std::int64_t line_offset_ = 0;
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;

@@ -149,6 +149,15 @@ class PosixEnv final : public Env {
 
   int StatErrorStream(FileInfo* info) override { return StatHandle(STDERR_FILENO, info); }
 
+  bool ErrorStreamIsTerminal() override { return ::isatty(STDERR_FILENO) == 1; }
+
+  bool Variable(const std::string& name, std::string* value) override {
+    const char* text = ::getenv(name.c_str());
+    if (text == nullptr) return false;
+    *value = text;
+    return true;
+  }
+
   int WorkingDirectory(std::string* path) override {
     std::vector<char> buffer(4096);
     for (;;) {

@@ -1,4 +1,5 @@
-// Case-insensitive matching of a host name against a DOS name pattern.
+// Case-insensitive matching of a host name against a DOS name pattern: with
+// A-Z folded onto a-z, or with CP437's case pairs folded as well.
 #pragma once
 
 #include <string_view>
@@ -15,5 +16,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // Byte comparison with A-Z folded onto a-z.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// As WildcardMatch and EqualsIgnoringCase for a name in CP437: the eight
+// case pairs beyond ASCII (Ç ç, Ä ä, ...) fold as A-Z does.
+bool Cp437WildcardMatch(std::string_view pattern, std::string_view name);
+bool EqualsIgnoringCp437Case(std::string_view a, std::string_view b);
 
 }  // namespace kevra

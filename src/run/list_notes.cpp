@@ -11,6 +11,21 @@ std::string Place(const ListFindings& findings, int line) {
   return (findings.reads_records() ? "record " : "line ") + std::to_string(line);
 }
 
+// UTF-8 lines behind a head that was not UTF-8 come out as CP437 codes.
+void Utf8LinesInCp437List(const ListFindings& findings, std::vector<std::string>& notes) {
+  const int count = findings.utf8_lines_in_cp437_list();
+  if (count == 0) return;
+  const std::string line = "line " + std::to_string(findings.first_utf8_line());
+  const std::string why = " the list is read as CP437, as its first 64 KiB are not UTF-8 beyond ASCII: ";
+  const std::string advice = " beyond ASCII show as CP437 codes; save the whole list as UTF-8 to have them converted";
+  if (count == 1) {
+    notes.push_back("warning: " + line + " is UTF-8, but" + why + "its characters" + advice);
+  } else {
+    notes.push_back("warning: " + std::to_string(count) + " lines are UTF-8 (the first at " + line + "), but" + why +
+                    "their characters" + advice);
+  }
+}
+
 void TextLeftOfColumn(const ListFindings& findings, std::vector<std::string>& notes) {
   const int count = findings.text_left_of_column();
   if (count == 0) return;
@@ -71,6 +86,7 @@ void NothingConverted(const RunProgress& progress, RunEnding ending, std::vector
 std::vector<std::string> ListNotes(const RunProgress& progress, RunEnding ending) {
   std::vector<std::string> notes;
   const ListFindings& findings = progress.findings();
+  Utf8LinesInCp437List(findings, notes);
   TextLeftOfColumn(findings, notes);
   EntriesNotListed(findings, notes);
   FilesNotInDirectory(findings, notes);

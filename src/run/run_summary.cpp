@@ -32,6 +32,16 @@ std::string SummaryLine(const RunProgress& progress, std::string_view listing_na
   for (std::size_t i = 0; i < names.size(); ++i) line += (i == 0 ? ": " : ", ") + names[i];
   const int unnamed = progress.cut_descriptions() - static_cast<int>(names.size());
   if (unnamed > 0) line += " and " + std::to_string(unnamed) + " more";
+  const ListFindings& findings = progress.findings();
+  if (findings.character_set() == CharacterSet::kUtf8) {
+    line += "; read as UTF-8";
+    const std::size_t dropped = findings.dropped_characters();
+    if (dropped > 0) {
+      line += ", " + std::to_string(dropped) + (dropped == 1 ? " character" : " characters") +
+              " that CP437 lacks dropped (" + (dropped == 1 ? "at" : "the first at") + " line " +
+              std::to_string(findings.first_dropped_line()) + ")";
+    }
+  }
   return line;
 }
 

@@ -50,6 +50,10 @@ class MemoryEnv final : public Env {
   const std::string& errors() const { return errors_; }
   // What StopSignal answers from now on (0: no stop signal has come).
   void set_stop_signal(int signal_number) { stop_signal_ = signal_number; }
+  // Whether standard error is a terminal; it is not unless set.
+  void set_error_terminal(bool terminal) { error_terminal_ = terminal; }
+  // An environment variable the host has; none is set unless set here.
+  void set_variable(const std::string& name, const std::string& value) { variables_[name] = value; }
 
   int Stat(const std::string& path, FileInfo* info) override;
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override;
@@ -74,6 +78,13 @@ class MemoryEnv final : public Env {
   int StatErrorStream(FileInfo* info) override {
     *info = FileInfo{};
     return 0;
+  }
+  bool ErrorStreamIsTerminal() override { return error_terminal_; }
+  bool Variable(const std::string& name, std::string* value) override {
+    const auto found = variables_.find(name);
+    if (found == variables_.end()) return false;
+    *value = found->second;
+    return true;
   }
   // The root of the tree, "/", is the working directory.
   int WorkingDirectory(std::string* path) override;
@@ -143,6 +154,8 @@ class MemoryEnv final : public Env {
   std::string console_;
   std::string errors_;
   int stop_signal_ = 0;
+  bool error_terminal_ = false;
+  std::map<std::string, std::string> variables_;
 };
 
 }  // namespace kevra::testing
