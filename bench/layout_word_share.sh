@@ -100,12 +100,12 @@ for entry in "${cases[@]}"; do
   : >"$work/ref$n.lst"
   "$kevra" "$work/ref$n.bbs" "$work/ref$n.lst" /N1-12 /S13-1 /T13-1 /D14 /O >/dev/null 2>&1 || true
   if ! options=$("$kevra" --layout "$list" 2>"$work/why$n.txt" | head -1) || [ -z "$options" ]; then
-    options="(none: $(head -1 "$work/why$n.txt"))"
-    : >"$work/got$n.lst"
-  else
-    # shellcheck disable=SC2086
-    "$kevra" "$list" "$work/got$n.lst" $options >/dev/null 2>&1 || true
+    # A list without a layout has no options to measure; it counts in no total.
+    printf '%-40s %s\n' "$list" "no layout: $(sed 's/^kevra: //' "$work/why$n.txt" | head -1)"
+    continue
   fi
+  # shellcheck disable=SC2086
+  "$kevra" "$list" "$work/got$n.lst" $options >/dev/null 2>&1 || true
   cut_entries "$work/ref$n.lst" >"$work/cut$n.txt"
   listing_words "$work/ref$n.lst" "$work/cut$n.txt" >"$work/ref$n.words"
   listing_words "$work/got$n.lst" "$work/cut$n.txt" >"$work/got$n.words"
@@ -119,4 +119,4 @@ for entry in "${cases[@]}"; do
   total_words=$((total_words + words))
   total_reached=$((total_reached + reached))
 done
-awk -v r="$total_reached" -v w="$total_words" 'BEGIN { printf "all lists: %d of %d words, %.1f %%\n", r, w, w ? 100 * r / w : 0 }'
+awk -v r="$total_reached" -v w="$total_words" 'BEGIN { printf "all lists with a layout: %d of %d words, %.1f %%\n", r, w, w ? 100 * r / w : 0 }'

@@ -11,6 +11,7 @@
 
 #include "support/run_kevra.h"
 #include "support/temp_dir.h"
+#include "support/terminal_run.h"
 
 namespace kevra::testing {
 namespace {
@@ -93,6 +94,8 @@ TEST(LayoutFinder, FindsTheColumnsOfEachLayoutAndPreviewsARealRun) {
       {"entries without a description that are files", "bare_entries.bbs", "/N1-12 /S14-8 /T23-8 /D32 /E"},
       {"marks in column 1, which a run reads as entries", "column_one_marks.bbs", "/N1-12 /S14-8 /T23-8 /D32"},
       {"two areas in two layouts: the layout of most entry lines", "two_layouts.bbs", "/N1-12 /S14-9 /T23-8 /D32"},
+      {"a UTF-8 list: its columns count characters, as an editor shows them, not bytes", "utf8.bbs",
+       "/N1-12 /S14-8 /T23-8 /D32"},
   };
   for (const LayoutCase& c : cases) ExpectLayout(c);
 }
@@ -142,6 +145,34 @@ TEST(LayoutFinder, ListsWithoutALayoutAndListsThatCannotBeReadPrintNothing) {
   };
   for (const RefusedCase& c : cases) ExpectRefused(dir, c);
   EXPECT_FALSE(dir.Exists("out.lst"));
+}
+
+TEST(LayoutFinder, ATerminalShowsThePreviewAsTheEchoIsShown) {
+  TempDir dir;
+  dir.Write("in.bbs", Fixture("utf8.bbs"));
+  struct TerminalCase {
+    const char* what;
+    const char* lang;
+    std::string cafe;  // how the preview's first name shows
+  };
+  const TerminalCase cases[] = {
+      {"a UTF-8 terminal shows CP437 as its characters", "de_DE.UTF-8", "CAF\xC3\x89.ZIP"},
+      {"another shows codes 128 to 159 as ?", "C", "CAF?.ZIP"},
+  };
+  for (const TerminalCase& c : cases) {
+    TerminalProcess process(dir.path().string(), {"--layout", "in.bbs"},
+                            {.environment = {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.lang}}});
+    const TerminalRun run = process.Finish();
+    EXPECT_EQ(run.status, 0) << c.what;
+    // A terminal may end each line with CR LF.
+    std::vector<std::string> lines = Split(run.terminal, '\n');
+    for (std::string& line : lines) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    ASSERT_GE(lines.size(), 4U) << c.what;
+    EXPECT_EQ(lines.front(), "/N1-12 /S14-8 /T23-8 /D32") << c.what;
+    EXPECT_EQ(lines[lines.size() - 3].rfind(c.cafe, 0), 0U) << c.what << ": " << lines[lines.size() - 3];
+  }
 }
 
 }  // namespace

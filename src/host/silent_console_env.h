@@ -19,6 +19,7 @@ class SilentConsoleEnv final : public EnvWrapper {
     *written = n;
     return 0;
   }
+  bool ErrorStreamIsTerminal() override { return false; }
 };
 
 }  // namespace kevra

@@ -1,6 +1,7 @@
 // Wording of the account of a found layout.
 #include "run/layout_account.h"
 
+#include "convert/character_set.h"
 #include "convert/entry_fields.h"
 #include "run/list_notes.h"
 #include "run/run_summary.h"
@@ -54,9 +55,9 @@ std::string LineCounts(const LayoutFinding& f) {
     if (count > 0) kinds += (kinds.empty() ? " (" : ", ") + std::to_string(count) + " " + what;
   }
   if (!kinds.empty()) kinds += ")";
-  return "lines: " + std::to_string(f.lines) + " read; " + Count(f.entry_lines, "looks", "look") +
-         " like entries, " + std::to_string(f.continuation_lines) + " like continuations, " +
-         Count(others, "other line", "other lines") + kinds;
+  return "lines: " + std::to_string(f.lines) + " read; " + Count(f.entry_lines, "looks", "look") + " like entries, " +
+         std::to_string(f.continuation_lines) + " like continuations, " + Count(others, "other line", "other lines") +
+         kinds;
 }
 
 std::string DescriptionLine(const LayoutFinding& f) {
@@ -113,9 +114,24 @@ void BareLines(const LayoutFinding& f, std::vector<std::string>& lines) {
   }
 }
 
+std::string CharacterSetLine(const ListFindings& findings) {
+  if (findings.character_set() == CharacterSet::kUtf8) return "character set: UTF-8, read converted to CP437";
+  return "character set: CP437";
+}
+
 void LostLines(const LayoutFinding& f, const RunProgress& counted, bool listing_full, std::vector<std::string>& lines) {
   const std::size_t before = lines.size();
-  for (const std::string& note : ListNotes(counted, RunEnding::kNormal)) lines.push_back("lost: " + note);
+  // A warning is said as the run says it; the other notes tell what is lost.
+  for (const std::string& note : ListNotes(counted, RunEnding::kNormal)) {
+    lines.push_back(note.rfind("warning: ", 0) == 0 ? note : "lost: " + note);
+  }
+  const ListFindings& findings = counted.findings();
+  if (findings.dropped_characters() > 0) {
+    lines.push_back("lost: " +
+                    Count(static_cast<int>(findings.dropped_characters()), "character that CP437 lacks is",
+                          "characters that CP437 lacks are") +
+                    " dropped (the first at line " + std::to_string(findings.first_dropped_line()) + ")");
+  }
   if (f.marks_in_column_one > 0) {
     lines.push_back("lost: " +
                     Count(f.marks_in_column_one, "line meant to continue an entry starts",
@@ -140,6 +156,7 @@ void LostLines(const LayoutFinding& f, const RunProgress& counted, bool listing_
 std::vector<std::string> LayoutAccount(const LayoutFinding& finding, const RunProgress& counted, bool listing_full) {
   std::vector<std::string> lines;
   lines.push_back(LineCounts(finding));
+  lines.push_back(CharacterSetLine(counted.findings()));
   lines.push_back("name: " + ColumnsText(finding.name.start, finding.name.length) + ", " +
                   ReadRight(finding.name.agreeing, finding.entry_lines));
   lines.push_back(FieldLine("size", 'S', finding.size, finding.entry_lines));

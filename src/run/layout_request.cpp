@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "convert/text.h"
+#include "host/code_page_437.h"
+#include "host/console.h"
+#include "host/error_stream.h"
 #include "host/file_lookup.h"
 #include "host/memory_listing.h"
 #include "host/record_file.h"
 #include "host/run_error.h"
+#include "host/terminal_character_set.h"
 #include "layout/find_layout.h"
 #include "layout/list_lines.h"
 #include "layout/options_line.h"
@@ -27,31 +31,42 @@ namespace {
 constexpr std::string_view kLayoutWord = "--layout";
 constexpr int kPreviewRecords = 3;
 
-// Writes all of `text`; false when it cannot.
-bool WriteAll(Env& env, std::string_view text, bool to_errors) {
+// Writes all of `text` to standard output; false when it cannot.
+bool WriteAll(Env& env, std::string_view text) {
   while (!text.empty()) {
     std::size_t written = 0;
-    const int error = to_errors ? env.WriteError(text.data(), text.size(), &written)
-                                : env.WriteConsole(text.data(), text.size(), &written);
-    if (error != 0 || written == 0) return false;
+    if (env.WriteConsole(text.data(), text.size(), &written) != 0 || written == 0) return false;
     text.remove_prefix(written);
   }
   return true;
 }
 
+// Says why on standard error, as every word of our own is said there.
 int Refuse(Env& env, int exit_code, const std::string& why) {
-  WriteAll(env, "kevra: " + why + "\n", true);
+  Console console(env);
+  ErrorStream(env, console).Line(why);
   return exit_code;
 }
 
-// On a terminal the control codes a list carries are shown as "?", as in the echo.
-std::string Shown(Env& env, std::string text) {
+// The text as a terminal shows it, as the echo is shown: control codes as
+// "?", the codes from 128 up as their CP437 characters on a UTF-8 terminal,
+// and 128 to 159, which another may read as control codes, as "?" there.
+std::string Shown(Env& env, const std::string& text) {
   if (!env.ConsoleIsTerminal()) return text;
-  for (char& c : text) {
+  const bool utf8 = TerminalTakesUtf8(env);
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
-    if (c != '\n' && (code < 32 || code == 127 || (code >= 128 && code < 160))) c = '?';
+    if (c == '\n' || (code >= 32 && code < 127) || (code >= 160 && !utf8)) {
+      shown.push_back(c);
+    } else if (code >= 128 && utf8) {
+      shown.append(Cp437AsUtf8(code));
+    } else {
+      shown.push_back('?');
+    }
   }
-  return text;
+  return shown;
 }
 
 std::string WhyNotFound(Env& env, std::string_view typed, const LookedUp& looked_up) {
@@ -115,7 +130,7 @@ int AnswerLayout(Env& env, std::string_view typed) {
   for (const std::string& line : LayoutAccount(finding, counted, listing_full)) out += line + "\n";
   out += PreviewHeading(preview.records().size()) + "\n";
   for (const std::string& line : PreviewLines(preview.records())) out += line + "\n";
-  if (!WriteAll(env, Shown(env, out), false)) return Refuse(env, kExitRefused, "standard output cannot be written");
+  if (!WriteAll(env, Shown(env, out))) return Refuse(env, kExitRefused, "standard output cannot be written");
   return kExitNormal;
 }
 
