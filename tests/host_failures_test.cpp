@@ -114,6 +114,12 @@ TEST(HostFailures, LastingFailuresAreReportedFiveTimesThenQuit) {
        false,
        ""},
       {"unknown failure opening the input", {{Op::kOpen, 1, EPROTO, true, "IN.BBS"}}, {}, QuitAfterFive(57), false, ""},
+      {"input a loop of links by its opening",
+       {{Op::kOpen, 1, ELOOP, true, "IN.BBS"}},
+       {},
+       QuitAfterFive(57),
+       false,
+       ""},
       // 64: a name the host cannot take.
       {"input name too long for the host",
        {{Op::kStat, 1, ENAMETOOLONG, true, "IN.BBS"}},
@@ -166,6 +172,7 @@ TEST(HostFailures, LastingFailuresAreReportedFiveTimesThenQuit) {
        QuitAfterFive(70),
        true,
        ""},
+      {"no lock left for a new listing", {{Op::kLockExclusive, 1, ENOLCK, true}}, {}, QuitAfterFive(70), false, ""},
       // 71: no disk in the drive.
       {"drive not ready at the look-up", {{Op::kStat, 1, ENOMEDIUM, true, "IN.BBS"}}, {}, QuitAfterFive(71), false, ""},
       // 72: a medium the drive does not know.
@@ -186,6 +193,12 @@ TEST(HostFailures, LastingFailuresAreReportedFiveTimesThenQuit) {
        [](MemoryEnv& host) { host.AddDanglingLink("OUT.LST"); },
        QuitAfterFive(75),
        true,
+       ""},
+      {"output a loop of links by its opening",
+       {{Op::kOpen, 1, ELOOP, true, "OUT.LST"}},
+       {},
+       QuitAfterFive(75),
+       false,
        ""},
       // 76: a directory of the path went away.
       {"input's directory vanished", {{Op::kOpen, 1, ENOTDIR, true, "IN.BBS"}}, {}, QuitAfterFive(76), false, ""},
@@ -280,6 +293,15 @@ TEST(HostFailures, OnlyARefusedAccessModeFallsBackToTheNext) {
     EXPECT_EQ(OutputOpens(run).modes, c.modes) << c.what;
     EXPECT_EQ(run.console, Report(c.reported) + kListing + ClosingText()) << c.what;
     EXPECT_EQ(run.listing, Record("OLD ONE") + Record("OLD TWO") + kListing) << c.what;
+  }
+}
+
+TEST(HostFailures, ListingOnAFileSystemWithoutLocksIsWrittenUnlocked) {
+  for (const int error : {EOPNOTSUPP, ENOSYS}) {
+    const FakeRun run = RunWith({{Op::kLockExclusive, 1, error, true}});
+    EXPECT_EQ(run.console, kListing + ClosingText()) << error;
+    EXPECT_EQ(run.exit_code, 0) << error;
+    EXPECT_EQ(run.listing, kListing) << error;
   }
 }
 

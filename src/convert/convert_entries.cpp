@@ -143,6 +143,7 @@ class EntryLoop {
       return first.size();
     });
     line_unused_ = ReadNextLine();
+    // The test cannot fail; it is an action all the same, as every step is.
     while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
       description_length_ = trap_.Act([&] {
         return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
@@ -194,6 +195,7 @@ class EntryLoop {
 
   // Echoes one list record's line and writes the record as the next one.
   void WriteListRecord(std::int16_t number) {
+    // The count cannot fail; it is an action all the same, as every step is.
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
     const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);

@@ -3,7 +3,6 @@
 #include "dirsearch/directory_search.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <limits>
 #include <utility>
 
@@ -17,21 +16,6 @@ namespace {
 
 // The host receives at most this much of a search text.
 constexpr std::size_t kSearchNameRoom = kSearchTextRoom;
-
-// Device error codes of the failures a host error stands for.
-constexpr std::uint8_t kWriteProtected = 0;
-constexpr std::uint8_t kDriveNotReady = 2;
-constexpr std::uint8_t kUnknownMedia = 7;
-constexpr std::uint8_t kGeneralFailure = 12;
-
-std::uint8_t DeviceCodeFor(int error) {
-  switch (error) {
-    case ENOMEDIUM: return kDriveNotReady;
-    case EMEDIUMTYPE: return kUnknownMedia;
-    case EROFS: return kWriteProtected;
-    default: return kGeneralFailure;
-  }
-}
 
 std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   std::uint8_t bits = 0;
@@ -120,7 +104,7 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   if (error != 0) {
     // A name too long for the host does not resolve; any other host error on
     // the way is a device failure.
-    if (error != ENAMETOOLONG) RecordDeviceFailure(error);
+    if (!IsNameTooLong(error)) RecordDeviceFailure(error);
     return false;
   }
   if (resolved.status == ResolvedName::Status::kNoSuchDrive ||

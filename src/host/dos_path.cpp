@@ -1,8 +1,6 @@
 // Resolution of DOS-form names against the host file tree.
 #include "host/dos_path.h"
 
-#include <cerrno>
-
 #include "host/error_numbers.h"
 #include "host/run_error.h"
 #include "host/wildcard.h"
@@ -25,7 +23,7 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
 
 // Host spelling of `component` in host directory `directory`: the exact
 // spelling when it exists, otherwise the first case-insensitive match in byte
-// order. Returns 0, ENOENT when nothing matches, or the host error met.
+// order. Returns 0, kNoSuchEntry when nothing matches, or the host error met.
 int FindComponent(Env& env, const std::string& directory, std::string_view component, std::string* host_name) {
   if (component == "." || component == "..") {
     *host_name = std::string(component);
@@ -36,7 +34,7 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
   int error = env.Stat(exact, &info);
   // A loop of symbolic links is an entry of that name all the same; what
   // the name is asked for later finds that it names no file.
-  if (error == 0 || error == ELOOP) {
+  if (error == 0 || IsLinkLoop(error)) {
     *host_name = std::string(component);
     return 0;
   }
@@ -48,7 +46,7 @@ int FindComponent(Env& env, const std::string& directory, std::string_view compo
   for (const std::string& name : names) {
     if (EqualsIgnoringCase(name, component) && (best == nullptr || name < *best)) best = &name;
   }
-  if (best == nullptr) return ENOENT;
+  if (best == nullptr) return kNoSuchEntry;
   *host_name = *best;
   return 0;
 }
@@ -166,7 +164,7 @@ int ResolveName(Env& env, std::string_view name, ResolvedName* resolved, bool re
     // its place is a missing directory.
     FileInfo info;
     const int error = env.Stat(result.directory, &info);
-    if (error != 0 && !IsMissingEntry(error) && error != ELOOP) return error;
+    if (error != 0 && !IsMissingEntry(error) && !IsLinkLoop(error)) return error;
     if (error != 0 || info.type != FileInfo::Type::kDirectory) {
       result.status = ResolvedName::Status::kDirectoryMissing;
       return 0;

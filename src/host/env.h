@@ -36,8 +36,10 @@ enum class OpenMode {
                // taken, even by a symbolic link, which is never followed
 };
 
-// Every call returns 0 on success or an errno value, unless it says otherwise;
-// nothing throws.
+// Every call returns 0 on success or an errno value, unless it says otherwise.
+// The one exception a call may throw is std::bad_alloc, when memory runs out
+// on its way: the real host allocates in ListDirectory and WorkingDirectory
+// alone, but a host may allocate in any call.
 class Env {
  public:
   virtual ~Env() = default;

@@ -1,7 +1,6 @@
 // Look-up of normal files, and of the standard streams' files, for the existence checks.
 #include "host/file_lookup.h"
 
-#include <cerrno>
 #include <vector>
 
 #include "host/dos_path.h"
@@ -21,7 +20,7 @@ Entry EntryAt(Env& env, const std::string& path) {
   FileInfo info;
   const int error = env.Stat(path, &info);
   // A loop of symbolic links names no file.
-  if (IsMissingEntry(error) || error == ELOOP) return {};
+  if (IsMissingEntry(error) || IsLinkLoop(error)) return {};
   if (error != 0) ThrowHostError(HostOp::kOther, error);
   return {true, info.type == FileInfo::Type::kRegular};
 }

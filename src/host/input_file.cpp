@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,6 +13,7 @@
 #include "host/code_page_437.h"
 #include "host/dos_path.h"
 #include "host/error_numbers.h"
+#include "host/name_to_open.h"
 #include "host/run_error.h"
 #include "host/text_limit.h"
 
@@ -74,15 +76,8 @@ const char* FirstSpecial(const char* from, const char* stop) {
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::Open(Env& env, std::string_view name, int record_length) {
-  CheckFileName(name, NameUse::kOpen);
-  ResolvedName resolved;
-  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kOpenForReading, error);
-  switch (resolved.status) {
-    case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
-    case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
-    case ResolvedName::Status::kLeafMissing: throw RunError(err::kFileNotFound);
-    case ResolvedName::Status::kFound: break;
-  }
+  const ResolvedName resolved = ResolveNameToOpen(env, name, HostOp::kOpenForReading);
+  if (resolved.status == ResolvedName::Status::kLeafMissing) throw RunError(err::kFileNotFound);
   FileInfo identity;
   int error = env.Stat(resolved.Path(), &identity);
   if (error != 0) ThrowHostError(HostOp::kOpenForReading, error);
@@ -96,7 +91,12 @@ InputFile::InputFile(Env& env, int handle, int record_length, const FileInfo& id
     : env_(env), handle_(handle), record_length_(record_length), identity_(identity), buffer_(kBufferSize) {}
 
 InputFile::~InputFile() {
-  if (open_) env_.Close(handle_);
+  if (!open_) return;
+  try {
+    env_.Close(handle_);
+  } catch (const std::bad_alloc&) {
+    // A destructor may not throw; the handle is gone either way.
+  }
 }
 
 void InputFile::Close() {

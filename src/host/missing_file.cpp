@@ -2,9 +2,8 @@
 // the names it would be with one separator put back.
 #include "host/missing_file.h"
 
-#include <cerrno>
-
 #include "host/dos_path.h"
+#include "host/error_numbers.h"
 #include "host/file_lookup.h"
 #include "host/run_error.h"
 
@@ -68,7 +67,7 @@ void Analyse(Env& env, std::string_view name, std::string_view typed, MissingFil
   const int error = env.Stat(path, &info);
   if (error == 0 && info.type != FileInfo::Type::kRegular) {
     result.reason = MissingFile::Reason::kNotAFile;
-  } else if (error == ELOOP) {
+  } else if (IsLinkLoop(error)) {
     result.reason = MissingFile::Reason::kLinkLoop;
   } else {
     return;

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -11,6 +11,7 @@
 #include "host/error_numbers.h"
 #include "host/file_lookup.h"
 #include "host/listing_check.h"
+#include "host/name_to_open.h"
 #include "host/run_error.h"
 
 namespace kevra {
@@ -19,14 +20,6 @@ namespace {
 // How often one opening opens again because the name changed under it; a
 // name that keeps changing belongs to a file another program keeps busy.
 constexpr int kOpeningRounds = 8;
-
-bool IsRefusal(int error) { return error == EACCES || error == EPERM; }
-
-// A link that loops names no file either.
-[[noreturn]] void ThrowOpeningError(int error) {
-  if (error == ELOOP) throw RunError(err::kPathFileAccessError, FailureCause::kLinkLoop);
-  ThrowHostError(HostOp::kCreate, error);
-}
 
 // A directory cannot hold records, and a FIFO or socket is never opened: it
 // could hold the opening until a reader comes, and would hand the records on
@@ -50,7 +43,7 @@ void RemoveWhenEmpty(Env& env, int handle, const std::string& path, int record_l
     if (env.StatHandle(handle, &opened) != 0 || opened.size >= record_length) return;
     if (env.Stat(path, &named) != 0 || !SameFile(opened, named)) return;
     env.RemoveFile(path);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // Nothing is left to report to; the file stays.
   }
 }
@@ -58,7 +51,7 @@ void RemoveWhenEmpty(Env& env, int handle, const std::string& path, int record_l
 void CloseQuietly(Env& env, int handle) noexcept {
   try {
     env.Close(handle);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // The handle is gone either way.
   }
 }
@@ -78,6 +71,7 @@ class PendingHandle {
   PendingHandle(const PendingHandle&) = delete;
   PendingHandle& operator=(const PendingHandle&) = delete;
 
+  int handle() const { return handle_; }
   void TakenOver() { made_ = false; }
   int Release() { return std::exchange(handle_, -1); }
 
@@ -90,17 +84,14 @@ class PendingHandle {
 };
 
 // Takes the lock that keeps every other run out until the file is closed.
-void TakeLock(Env& env, int handle, PendingHandle& pending) {
-  const int error = env.LockExclusive(handle);
+void TakeLock(Env& env, PendingHandle& pending) {
+  const int error = env.LockExclusive(pending.handle());
   // A file system that knows no locks cannot be shared safely by anyone; the
   // run goes on as it would without them.
-  if (error == 0 || error == EOPNOTSUPP || error == ENOSYS) return;
-  if (error == EWOULDBLOCK) {
-    pending.TakenOver();
-    throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
-  }
-  if (error == ENOLCK) throw RunError(err::kPermissionDenied, FailureCause::kHeldElsewhere);
-  ThrowOpeningError(error);
+  if (error == 0 || IsLockUnsupported(error)) return;
+  // The file is the other run's now, even one this opening made.
+  if (IsLockHeld(error)) pending.TakenOver();
+  ThrowHostError(HostOp::kCreate, error);
 }
 
 // Opens an existing file for writing when its owner-write bit allows it: the
@@ -116,98 +107,171 @@ int OpenExisting(Env& env, const std::string& path, bool owner_writable, int* ha
     *read_only = mode == OpenMode::kRead;
     if (error == 0) return 0;
     if (first_error == 0) first_error = error;
-    if (!IsRefusal(error) && mode != OpenMode::kRead) return error;
+    if (!IsAccessRefused(error) && mode != OpenMode::kRead) return error;
   }
   // The refusal is what the user needs to hear, not why the last fallback failed.
   return first_error;
 }
 
-}  // namespace
-
-RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name, int record_length,
-                                     bool may_exist, const FileInfo* held_open) {
-  CheckFileName(name, NameUse::kOpen);
-  ResolvedName resolved;
-  if (const int error = ResolveName(env, name, &resolved)) ThrowHostError(HostOp::kCreate, error);
+// The host path an opening opens, and whether a file is there to keep: the
+// existing file the name names, or the name to create it under.
+struct ListingPath {
   std::string path;
   bool exists = false;
-  switch (resolved.status) {
-    case ResolvedName::Status::kNoSuchDrive: throw RunError(err::kDeviceUnavailable);
-    case ResolvedName::Status::kDirectoryMissing: throw RunError(err::kPathNotFound);
-    case ResolvedName::Status::kFound:
-      path = resolved.Path();
-      exists = true;
-      break;
-    case ResolvedName::Status::kLeafMissing: path = JoinHostPath(resolved.directory, LastComponent(typed_name)); break;
-  }
-  bool taken_at_creation = false;
-  for (int round = 0; round < kOpeningRounds; ++round) {
-    int handle = -1;
-    bool read_only = false;
-    const bool create = !exists;
-    if (create) {
-      const int error = env.Open(path, OpenMode::kCreateNew, &handle);
-      if (error == EEXIST) {
-        // Another run made it in between, or a link holds the name.
-        exists = true;
-        taken_at_creation = true;
-        continue;
-      }
-      if (error != 0) ThrowOpeningError(error);
-    } else {
-      FileInfo info;
-      const int error = env.Stat(path, &info);
-      if (IsMissingEntry(error)) {
-        // A name that creation finds taken but that names no file is a
-        // symbolic link to nowhere; it is never followed out of the directory.
-        if (taken_at_creation) throw RunError(err::kPathFileAccessError);
-        exists = false;
-        continue;
-      }
-      if (error != 0) ThrowOpeningError(error);
-      RefuseKindThatTakesNoRecords(info.type);
-      const bool regular = info.type == FileInfo::Type::kRegular;
-      if (!may_exist && regular && FindNormalFile(env, name)) return {nullptr, Refusal::kExists};
-      const int open_error = OpenExisting(env, path, info.owner_writable || !regular, &handle, &read_only);
-      if (IsMissingEntry(open_error)) {
-        exists = false;
-        taken_at_creation = false;
-        continue;
-      }
-      if (open_error != 0) ThrowOpeningError(open_error);
-    }
+};
 
-    PendingHandle pending(env, handle, path, record_length, create);
-    if (create) TakeLock(env, handle, pending);
+ListingPath LocateListing(Env& env, std::string_view name, std::string_view typed_name) {
+  // The name is looked up before anything is opened.
+  const ResolvedName resolved = ResolveNameToOpen(env, name, HostOp::kOther);
+  if (resolved.status == ResolvedName::Status::kFound) return {resolved.Path(), true};
+  return {JoinHostPath(resolved.directory, LastComponent(typed_name)), false};
+}
+
+// The file one round of an opening got a handle on.
+struct Obtained {
+  int handle = -1;
+  bool read_only = false;
+  bool created = false;
+};
+
+// How a step of a round ends: the round goes on, a new round starts because
+// the name changed under it, or the opening is refused.
+enum class StepEnd { kGoOn, kOpenAgain, kRefused };
+
+// The opening of a listing, round by round: each round gets a handle on what
+// the name names, or on a file made new under it, and then makes sure, once
+// the file is locked, that it is still that file and one a run may append to.
+class ListingOpening {
+ public:
+  ListingOpening(Env& env, std::string_view name, std::string_view typed_name, int record_length, bool may_exist,
+                 const FileInfo* held_open)
+      : env_(env), name_(name), record_length_(record_length), may_exist_(may_exist), held_open_(held_open) {
+    ListingPath located = LocateListing(env, name, typed_name);
+    path_ = std::move(located.path);
+    exists_ = located.exists;
+  }
+
+  const std::string& path() const { return path_; }
+  RecordFile::Refusal refusal() const { return refusal_; }
+
+  // One round; when it goes on to the end, `obtained` holds the file the
+  // opening gives.
+  StepEnd Round(Obtained* obtained) {
+    if (const StepEnd end = Obtain(obtained); end != StepEnd::kGoOn) return end;
+    PendingHandle pending(env_, obtained->handle, path_, record_length_, obtained->created);
+    if (const StepEnd end = Confirm(pending, obtained); end != StepEnd::kGoOn) return end;
+    obtained->handle = pending.Release();
+    return StepEnd::kGoOn;
+  }
+
+ private:
+  // Gets a handle on the file the round opens.
+  StepEnd Obtain(Obtained* obtained) { return exists_ ? OpenNamed(obtained) : Create(obtained); }
+
+  // Locks the file open on `pending` and checks it; `obtained` learns
+  // whether the file is open for reading only.
+  StepEnd Confirm(PendingHandle& pending, Obtained* obtained) {
+    const bool create = obtained->created;
+    if (create) TakeLock(env_, pending);
     FileInfo opened;
-    if (const int error = env.StatHandle(handle, &opened)) ThrowOpeningError(error);
+    if (const int error = env_.StatHandle(pending.handle(), &opened)) ThrowHostError(HostOp::kCreate, error);
     RefuseKindThatTakesNoRecords(opened.type);
     // Devices are written as they are: no lock, nothing to check.
     const bool regular = opened.type == FileInfo::Type::kRegular;
     if (regular) {
-      if (!create) TakeLock(env, handle, pending);
-      FileInfo named;
-      const int error = env.Stat(path, &named);
-      if (error != 0 && !IsMissingEntry(error)) ThrowOpeningError(error);
-      if (error != 0 || !StillTheSame(opened, named)) {
-        // The file was moved or removed before the lock was taken: the run
-        // opens what the name names now.
-        exists = error == 0;
-        taken_at_creation = false;
-        continue;
-      }
-      if (!create && !CouldBeListing(env, handle, opened.size, record_length, kMaxRecords)) {
-        return {nullptr, Refusal::kNotAListing};
-      }
-      if (held_open != nullptr && SameFile(opened, *held_open)) {
-        throw RunError(err::kPermissionDenied, FailureCause::kSameAsInput);
-      }
+      if (!create) TakeLock(env_, pending);
+      if (const StepEnd end = CheckLocked(pending.handle(), opened, create); end != StepEnd::kGoOn) return end;
     }
     // The file this opening made is writable through its handle whatever the
     // umask gave it.
-    read_only = read_only || (regular && !create && !opened.owner_writable);
-    const int kept = pending.Release();
-    return {std::unique_ptr<RecordFile>(new RecordFile(env, kept, path, record_length, read_only, create)),
+    obtained->read_only = obtained->read_only || (regular && !create && !opened.owner_writable);
+    return StepEnd::kGoOn;
+  }
+
+  StepEnd Create(Obtained* obtained) {
+    obtained->created = true;
+    const int error = env_.Open(path_, OpenMode::kCreateNew, &obtained->handle);
+    // Another run made it in between, or a link holds the name.
+    if (IsNameTaken(error)) return OpenAgain(/*exists=*/true, /*taken_at_creation=*/true);
+    if (error != 0) ThrowHostError(HostOp::kCreate, error);
+    return StepEnd::kGoOn;
+  }
+
+  StepEnd OpenNamed(Obtained* obtained) {
+    FileInfo info;
+    const int error = env_.Stat(path_, &info);
+    if (IsMissingEntry(error)) {
+      // A name that creation finds taken but that names no file is a
+      // symbolic link to nowhere; it is never followed out of the directory.
+      if (taken_at_creation_) throw RunError(err::kPathFileAccessError);
+      return OpenAgain(/*exists=*/false, /*taken_at_creation=*/false);
+    }
+    if (error != 0) ThrowHostError(HostOp::kCreate, error);
+    RefuseKindThatTakesNoRecords(info.type);
+    const bool regular = info.type == FileInfo::Type::kRegular;
+    if (!may_exist_ && regular && FindNormalFile(env_, name_)) return Refuse(RecordFile::Refusal::kExists);
+    const int open_error =
+        OpenExisting(env_, path_, info.owner_writable || !regular, &obtained->handle, &obtained->read_only);
+    if (IsMissingEntry(open_error)) return OpenAgain(/*exists=*/false, /*taken_at_creation=*/false);
+    if (open_error != 0) ThrowHostError(HostOp::kCreate, open_error);
+    return StepEnd::kGoOn;
+  }
+
+  // The checks of a regular file once it is locked.
+  StepEnd CheckLocked(int handle, const FileInfo& opened, bool create) {
+    FileInfo named;
+    const int error = env_.Stat(path_, &named);
+    if (error != 0 && !IsMissingEntry(error)) ThrowHostError(HostOp::kCreate, error);
+    if (error != 0 || !StillTheSame(opened, named)) {
+      // The file was moved or removed before the lock was taken: the run
+      // opens what the name names now.
+      return OpenAgain(/*exists=*/error == 0, /*taken_at_creation=*/false);
+    }
+    if (!create && !CouldBeListing(env_, handle, opened.size, record_length_, kMaxRecords)) {
+      return Refuse(RecordFile::Refusal::kNotAListing);
+    }
+    if (held_open_ != nullptr && SameFile(opened, *held_open_)) {
+      throw RunError(err::kPermissionDenied, FailureCause::kSameAsInput);
+    }
+    return StepEnd::kGoOn;
+  }
+
+  // Ends the round so that the next one opens what the name names now.
+  StepEnd OpenAgain(bool exists, bool taken_at_creation) {
+    exists_ = exists;
+    taken_at_creation_ = taken_at_creation;
+    return StepEnd::kOpenAgain;
+  }
+
+  StepEnd Refuse(RecordFile::Refusal refusal) {
+    refusal_ = refusal;
+    return StepEnd::kRefused;
+  }
+
+  Env& env_;
+  const std::string_view name_;
+  const int record_length_;
+  const bool may_exist_;
+  const FileInfo* const held_open_;
+  std::string path_;
+  bool exists_ = false;
+  // A creation found the name taken, and no round since has seen it change.
+  bool taken_at_creation_ = false;
+  RecordFile::Refusal refusal_ = RecordFile::Refusal::kNone;
+};
+
+}  // namespace
+
+RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::string_view typed_name, int record_length,
+                                     bool may_exist, const FileInfo* held_open) {
+  ListingOpening opening(env, name, typed_name, record_length, may_exist, held_open);
+  for (int round = 0; round < kOpeningRounds; ++round) {
+    Obtained obtained;
+    const StepEnd end = opening.Round(&obtained);
+    if (end == StepEnd::kOpenAgain) continue;
+    if (end == StepEnd::kRefused) return {nullptr, opening.refusal()};
+    return {std::unique_ptr<RecordFile>(new RecordFile(env, obtained.handle, opening.path(), record_length,
+                                                       obtained.read_only, obtained.created)),
             Refusal::kNone};
   }
   throw RunError(err::kPermissionDenied);
@@ -241,17 +305,19 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
   std::size_t done = 0;
   while (done < record.size()) {
     std::size_t written = 0;
-    int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
-                             record.size() - done, &written);
-    if (error == 0 && written == 0) error = ENOSPC;
-    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+    const int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
+                                   record.size() - done, &written);
+    // A write that takes nothing, and names no error, has found no room either.
+    const bool took_nothing = error == 0 && written == 0;
+    if (took_nothing || IsOutOfRoom(error)) {
       // What went in of this record is cut off again, so the listing holds
       // whole records only; should the cut fail, the next run with /O writes
       // over the bytes. The handle stays with the file until the run ends.
       env_.Truncate(handle_, offset);
       open_ = false;
-      closed_by_ = error == EFBIG ? FailureCause::kFileSizeLimit : FailureCause::kUnstated;
-      throw RunError(err::kDiskFull, closed_by_);
+      const RunError full = took_nothing ? RunError(err::kDiskFull) : HostError(HostOp::kWrite, error);
+      closed_by_ = full.cause();
+      throw full;
     }
     if (error != 0) ThrowHostError(HostOp::kWrite, error);
     done += written;

@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <initializer_list>
 
+#include "host/error_numbers.h"
+
 namespace kevra {
 namespace {
 
-bool IsClosed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && errno == EBADF; }
+bool IsClosed(int descriptor) { return ::fcntl(descriptor, F_GETFD) == -1 && IsClosedDescriptor(errno); }
 
 }  // namespace
 

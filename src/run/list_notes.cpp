@@ -41,30 +41,40 @@ void TextLeftOfColumn(const ListFindings& findings, std::vector<std::string>& no
   }
 }
 
-void EntriesNotListed(const ListFindings& findings, std::vector<std::string>& notes) {
-  const int count = findings.entries_not_listed();
+// How a note reads for one entry and for more: the count's words before the
+// first entry's place, and what follows it.
+struct CountedWording {
+  const char* one_before;
+  const char* many_before;
+  const char* one_after;
+  const char* many_after;
+};
+
+// The note about `count` entries, naming the first; nothing when there are none.
+void NoteEntries(const ListFindings& findings, int count, const ListPlace& first, const CountedWording& wording,
+                 std::vector<std::string>& notes) {
   if (count == 0) return;
-  const ListPlace& first = findings.first_not_listed();
   const std::string place = first.name + " at " + Place(findings, first.line);
   if (count == 1) {
-    notes.push_back("1 entry without a description was not listed (" + place + "); /E lists it by name, size and date");
+    notes.push_back(std::string("1 ") + wording.one_before + place + wording.one_after);
   } else {
-    notes.push_back(std::to_string(count) + " entries without a description were not listed (the first: " + place +
-                    "); /E lists them by name, size and date");
+    notes.push_back(std::to_string(count) + wording.many_before + place + wording.many_after);
   }
 }
 
+void EntriesNotListed(const ListFindings& findings, std::vector<std::string>& notes) {
+  NoteEntries(findings, findings.entries_not_listed(), findings.first_not_listed(),
+              {"entry without a description was not listed (",
+               " entries without a description were not listed (the first: ", "); /E lists it by name, size and date",
+               "); /E lists them by name, size and date"},
+              notes);
+}
+
 void FilesNotInDirectory(const ListFindings& findings, std::vector<std::string>& notes) {
-  const int count = findings.files_not_in_directory();
-  if (count == 0) return;
-  const ListPlace& first = findings.first_not_in_directory();
-  const std::string place = first.name + " at " + Place(findings, first.line);
-  if (count == 1) {
-    notes.push_back("1 entry names a file that is not in the /F directory (" + place + ")");
-  } else {
-    notes.push_back(std::to_string(count) +
-                    " entries name a file that is not in the /F directory (the first: " + place + ")");
-  }
+  NoteEntries(findings, findings.files_not_in_directory(), findings.first_not_in_directory(),
+              {"entry names a file that is not in the /F directory (",
+               " entries name a file that is not in the /F directory (the first: ", ")", ")"},
+              notes);
 }
 
 // Why a list with lines gave no entry at all, once it was read to its end.

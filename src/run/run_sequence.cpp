@@ -3,6 +3,7 @@
 #include "run/run_sequence.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "convert/convert_entries.h"
@@ -37,49 +38,61 @@ class Run {
   Run(Env& env, Console& console, ErrorTrap& trap, Narrator& narrator, RunProgress& progress)
       : env_(env), console_(console), trap_(trap), narrator_(narrator), progress_(progress) {}
 
+  // The run's steps in order, any of which may end it; the exit code.
   int Sequence(std::string_view raw_tail) {
     auto records = trap_.Act([] { return std::make_unique<ListRecords>(); });
     trap_.Act([&] { console_.SetColour(kBrightWhite, kBlack); });
     const Options options = trap_.Act([&] { return ParseCommandTail(raw_tail); });
     narrator_.OptionsRead(options);
-    // A file that standard output or standard error appends to would take
-    // their text: the listing among its records, the input list behind its
-    // entries, where the run would read its own echo. Either is refused, like
-    // a listing that is the input list, before anything is said into it.
+    RefuseStreamsIntoFiles(options);
+    // The test cannot fail; it is an action all the same, as every step is.
+    if (trap_.Act([&] { return !NamesAreValid(options); })) return Refuse(kUsageLine, &Narrator::UsageRefused);
+    if (!OpenInput(options)) return Refuse(kInputNotFound, &Narrator::InputNotFound);
+    if (const std::optional<int> exit_code = OpenListing(options)) return *exit_code;
+    return Convert(options, *records);
+  }
+
+  // After the trap's quit: a listing this run created that took no whole
+  // record is not left behind to block the corrected command.
+  void CloseAfterQuit() noexcept {
+    if (output_) output_->CloseAfterQuit();
+  }
+
+ private:
+  // A file that standard output or standard error appends to would take
+  // their text: the listing among its records, the input list behind its
+  // entries, where the run would read its own echo. Either is refused, like
+  // a listing that is the input list, before anything is said into it.
+  void RefuseStreamsIntoFiles(const Options& options) {
     trap_.Doing(Operation::kLookingUpListing);
     trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.output_name), FailureCause::kSameAsConsole); });
     trap_.Doing(Operation::kLookingUpInput);
     trap_.Act([&] { RefuseStreamsInto(FileNameOf(options.input_name), FailureCause::kInputIsConsole); });
+  }
 
-    if (trap_.Act([&] { return !NamesAreValid(options); })) {
-      trap_.Doing(Operation::kPrintingMessage);
-      trap_.Act([&] { console_.PrintLine(kUsageLine); });
-      narrator_.UsageRefused();
-      return Closing(kExitRefused);
-    }
+  // Looks up the input list and opens it; false when it is no normal file.
+  bool OpenInput(const Options& options) {
     const std::string_view input_name = FileNameOf(options.input_name);
     trap_.Doing(Operation::kLookingUpInput);
     const LookedUp input = trap_.Act([&] { return LookUpName(env_, input_name); });
-    if (!input.normal_file) {
-      trap_.Doing(Operation::kPrintingMessage);
-      trap_.Act([&] { console_.PrintLine(kInputNotFound); });
-      narrator_.InputNotFound();
-      return Closing(kExitRefused);
-    }
+    if (!input.normal_file) return false;
     narrator_.InputFound(input.host_path);
     trap_.Doing(Operation::kOpeningInput);
     input_ = trap_.Act([&] { return InputFile::Open(env_, input_name, options.input_record_length); });
+    return true;
+  }
 
+  // Looks up the listing and opens it, or creates it; the exit code when the
+  // run ends here instead.
+  std::optional<int> OpenListing(const Options& options) {
     const std::string_view output_name = FileNameOf(options.output_name);
     trap_.Doing(Operation::kLookingUpListing);
     const LookedUp output = trap_.Act([&] { return LookUpName(env_, output_name); });
     const bool output_exists = output.normal_file;
     narrator_.ListingFound(output.host_path);
+    // The test cannot fail; it is an action all the same, as every step is.
     if (trap_.Act([&] { return output_exists && !options.overwrite_allowed; })) {
-      trap_.Doing(Operation::kPrintingMessage);
-      trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      narrator_.OutputExists();
-      return Closing(kExitRefused);
+      return Refuse(kOutputExists, &Narrator::OutputExists);
     }
     // A stop that came during the checks leaves the listing uncreated.
     if (progress_.StopRequested()) return Stopped();
@@ -88,23 +101,23 @@ class Run {
       return RecordFile::Open(env_, output_name, FileNameOf(options.typed_output_name), kListRecordLength,
                               options.overwrite_allowed, &input_->identity());
     });
-    if (opening.refusal != RecordFile::Refusal::kNone) {
-      // Taken in between by another run, or a file that is not a listing
-      // (the file list itself, named twice by mistake): nothing is written.
-      trap_.Doing(Operation::kPrintingMessage);
-      trap_.Act([&] { console_.PrintLine(kOutputExists); });
-      if (opening.refusal == RecordFile::Refusal::kNotAListing) {
-        narrator_.OutputNotAListing();
-      } else {
-        narrator_.OutputExists();
-      }
-      return Closing(kExitRefused);
+    // Taken in between by another run, or a file that is not a listing (the
+    // file list itself, named twice by mistake): nothing is written.
+    switch (opening.refusal) {
+      case RecordFile::Refusal::kNone: break;
+      case RecordFile::Refusal::kExists: return Refuse(kOutputExists, &Narrator::OutputExists);
+      case RecordFile::Refusal::kNotAListing: return Refuse(kOutputExists, &Narrator::OutputNotAListing);
     }
     output_ = std::move(opening.file);
     narrator_.ListingFound(output_->path());
+    return std::nullopt;
+  }
+
+  // Converts the entries behind the whole records the listing holds, then
+  // closes the files.
+  int Convert(const Options& options, ListRecords& records) {
     trap_.Doing(Operation::kMeasuringListing);
     const std::int16_t record_start = trap_.Act([&] { return output_->WholeRecords(); });
-
     trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
@@ -115,7 +128,7 @@ class Run {
                               .output = *output_,
                               .console = console_,
                               .trap = trap_,
-                              .records = *records,
+                              .records = records,
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_};
@@ -131,13 +144,15 @@ class Run {
     return Closing(kExitNormal);
   }
 
-  // After the trap's quit: a listing this run created that took no whole
-  // record is not left behind to block the corrected command.
-  void CloseAfterQuit() noexcept {
-    if (output_) output_->CloseAfterQuit();
+  // Prints `line`, has the narrator say why the run does nothing, and ends
+  // the run as refused.
+  int Refuse(const char* line, void (Narrator::*why)() noexcept) {
+    trap_.Doing(Operation::kPrintingMessage);
+    trap_.Act([&] { console_.PrintLine(line); });
+    (narrator_.*why)();
+    return Closing(kExitRefused);
   }
 
- private:
   // Throws 70 with `cause` when standard output or standard error writes into
   // the file `name` names; that stream stays silent from then on.
   void RefuseStreamsInto(std::string_view name, FailureCause cause) {

@@ -62,7 +62,9 @@ struct Call {
 // inside it: all that a search of that directory may ask for.
 bool IsInsideDirectory(const std::string& path, const std::string& directory);
 
-// Thrown once by the operation past the limit: the run would not end.
+// Thrown once by the operation past the limit: the run would not end. It is
+// no failure an Env may report, so where the program lets nothing escape a
+// call (a quiet close, say) it ends the test program instead.
 struct RunawayRun {};
 
 class FaultEnv final : public EnvWrapper {
