@@ -263,7 +263,7 @@ TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
       "a  a",     "a  aa",        "\x01\x01b",    "x\x7f\x7fx", "}}",           "~~",
       "\"\"",     "[[",           "www.",         "aa://bb",    "C++",          "g+++",
       " ++",      "III",          "XXIII.",       "(VIII",      "WwW",          "wwww,",
-      "\x82\x82", "\x82\x82\x82", "\xe1\xe1\xe1", "a\xb0" "a",     "\xa8\xa9\xa8", "www.\x84\x84\x84~"};
+      "\x82\x82", "\x82\x82\x82", "\xe1\xe1\xe1", "a\xb0\x61",  "\xa8\xa9\xa8", "www.\x84\x84\x84~"};
   const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
   for (const std::string& pattern : patterns) {
     for (std::size_t offset = 0; offset < 36; ++offset) {
