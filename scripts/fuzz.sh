@@ -15,7 +15,8 @@ fi
 seconds=$1
 shift
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(command_tail_fuzzer wrap_description_fuzzer conversion_fuzzer character_set_fuzzer)
+[ ${#targets[@]} -eq 0 ] && targets=(command_tail_fuzzer wrap_description_fuzzer conversion_fuzzer character_set_fuzzer
+  layout_fuzzer)
 
 scripts/prerequisites.sh test
 generator=()
