@@ -1,12 +1,13 @@
-// Program entry: makes the standard descriptors safe, answers --help and
-// --version, or hands the command tail to the run sequence on the real host
-// and ends by a stop signal that came.
+// Program entry: makes the standard descriptors safe, answers --help,
+// --version and --layout, or hands the command tail to the run sequence on
+// the real host and ends by a stop signal that came.
 #include <csignal>
 
 #include "host/env.h"
 #include "host/standard_streams.h"
 #include "host/stop_signals.h"
 #include "run/help_text.h"
+#include "run/layout_request.h"
 #include "run/options.h"
 #include "run/run_sequence.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   kevra::Env& env = kevra::PosixEnvInstance();
   if (const auto answered = kevra::AnswerInformationRequest(env, argc, argv)) return *answered;
+  if (const auto answered = kevra::AnswerLayoutRequest(env, argc, argv)) return *answered;
   kevra::InstallStopHandlers();
   const std::string tail = kevra::CommandTailFromArguments(argc, argv);
   const int exit_code = kevra::RunSequence(env, tail);

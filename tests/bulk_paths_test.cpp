@@ -257,43 +257,13 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
 // after characters that leave the history behind the text (discarded ones, a
 // blank run), and at the start of the cleaned text.
 TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
-  const std::vector<std::string> patterns = {"aa",
-                                             "aab",
-                                             "aaab",
-                                             "AAA",
-                                             "11",
-                                             "1111",
-                                             "!!",
-                                             "!!!",
-                                             "  a",
-                                             "   ",
-                                             "a\x01a",
-                                             "a\x01a\x01a",
-                                             "a  a",
-                                             "a  aa",
-                                             "\x01\x01b",
-                                             "x\x7f\x7fx",
-                                             "}}",
-                                             "~~",
-                                             "\"\"",
-                                             "[[",
-                                             "www.",
-                                             "aa://bb",
-                                             "C++",
-                                             "g+++",
-                                             " ++",
-                                             "III",
-                                             "XXIII.",
-                                             "(VIII",
-                                             "WwW",
-                                             "wwww,",
-                                             "\x82\x82",
-                                             "\x82\x82\x82",
-                                             "\xe1\xe1\xe1",
-                                             "a\xb0"
-                                             "a",
-                                             "\xa8\xa9\xa8",
-                                             "www.\x84\x84\x84~"};
+  const std::vector<std::string> patterns = {
+      "aa",       "aab",          "aaab",         "AAA",        "11",           "1111",
+      "!!",       "!!!",          "  a",          "   ",        "a\001a",       "a\001a\001a",
+      "a  a",     "a  aa",        "\001\001b",    "x\x7f\x7fx", "}}",           "~~",
+      "\"\"",     "[[",           "www.",         "aa://bb",    "C++",          "g+++",
+      " ++",      "III",          "XXIII.",       "(VIII",      "WwW",          "wwww,",
+      "\x82\x82", "\x82\x82\x82", "\xe1\xe1\xe1", "a\xb0\x61",  "\xa8\xa9\xa8", "www.\x84\x84\x84~"};
   const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
   for (const std::string& pattern : patterns) {
     for (std::size_t offset = 0; offset < 36; ++offset) {

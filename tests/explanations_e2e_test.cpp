@@ -431,6 +431,7 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
       "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O]\n"
+      "       kevra --layout LIST\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
       "  /Ss-n    the size starts in column s and is n characters long\n"
@@ -443,6 +444,9 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"
       "  /Ln      accepted and passed over: records are always 78 bytes\n"
+      "  --layout LIST  find the columns of LIST: prints the options to paste (as /N1-12 /S14-8\n"
+      "                 /T23-8 /D32, with /C and /E where they apply), how sure each is and what\n"
+      "                 a run would lose, then the first three records such a run writes\n"
       "Ctrl-C, SIGTERM and SIGHUP stop a run after the record being written. A signal\n"
       "ignored when kevra starts stays ignored: a run that a script starts in the\n"
       "background ignores Ctrl-C, and one started under nohup ignores SIGHUP.\n"

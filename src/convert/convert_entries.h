@@ -10,7 +10,7 @@
 #include "dirsearch/directory_search.h"
 #include "host/console.h"
 #include "host/input_file.h"
-#include "host/record_file.h"
+#include "host/record_sink.h"
 #include "trap/error_trap.h"
 
 namespace kevra {
@@ -21,7 +21,7 @@ struct ConversionContext {
   std::string_view directory_path;         // the "/F" directory, ending with "\"; empty without it
   bool lists_entries_without_description;  // "/E"
   InputFile& input;
-  RecordFile& output;
+  RecordSink& output;  // the listing, on disk or held in memory
   Console& console;
   ErrorTrap& trap;
   ListRecords& records;       // the current entry's, built by the wrap

@@ -6,8 +6,13 @@
 
 namespace kevra {
 
-// A to Z and a to z.
-constexpr bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+// A to Z, a to z, and the CP437 letters: 128 to 154 (Ç to Ü), 159 to 167
+// (ƒ á í ó ú ñ Ñ ª º) and 225 (ß). The signs among the kept codes (¢ £ ¥ ₧ ¿)
+// are no letters.
+constexpr bool IsLetter(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 154) || (c >= 159 && c <= 167) ||
+         c == 225;
+}
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsLetterOrDigit(unsigned char c) { return IsLetter(c) || IsDigit(c); }
 

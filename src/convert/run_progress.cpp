@@ -6,6 +6,7 @@
 namespace kevra {
 
 bool RunProgress::StopRequested() {
+  if (record_limit_ > 0 && records_ >= record_limit_) return true;
   if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
   return stop_signal_ != 0;
 }

@@ -1,5 +1,6 @@
 // What the entry loop has done so far, for the summary line, and whether a
-// stop signal asks it to end after the record being written.
+// stop signal, or a limit of records, asks it to end after the record being
+// written.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +20,11 @@ class RunProgress {
 
   explicit RunProgress(Env& env) : env_(env) {}
 
-  // True once a stop signal has come; asks the host until one has.
+  // True once a stop signal has come, or once the records of the limit are
+  // written; asks the host until a signal has come.
   bool StopRequested();
+  // The loop ends once this many records are written (0: no limit).
+  void set_record_limit(int records) { record_limit_ = records; }
   int stop_signal() const { return stop_signal_; }
 
   void LoopStarted(std::int16_t record_start);
@@ -48,6 +52,7 @@ class RunProgress {
  private:
   Env& env_;
   int stop_signal_ = 0;
+  int record_limit_ = 0;
   bool loop_started_ = false;
   int entries_ = 0;
   int records_ = 0;

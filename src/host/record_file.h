@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/env.h"
+#include "host/record_sink.h"
 #include "host/run_error.h"
 
 namespace kevra {
@@ -15,7 +16,7 @@ namespace kevra {
 // Record numbers are 16-bit, so a record file holds this many records at most.
 inline constexpr std::int16_t kMaxRecords = 32767;
 
-class RecordFile {
+class RecordFile final : public RecordSink {
  public:
   // Why an opening wrote nothing and gave no file; the user hears that the
   // output already exists.
@@ -45,7 +46,7 @@ class RecordFile {
   static Opening Open(Env& env, std::string_view name, std::string_view typed_name, int record_length, bool may_exist,
                       const FileInfo* held_open = nullptr);
 
-  ~RecordFile();
+  ~RecordFile() override;
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
@@ -58,7 +59,7 @@ class RecordFile {
   // the file is cut back to the record's start, so that it holds whole
   // records only, and is closed to the run, so later writes give 52. Both
   // carry the file-size limit as their cause when it was the limit.
-  void WriteRecord(std::int16_t number, std::string_view record);
+  void WriteRecord(std::int16_t number, std::string_view record) override;
   void Close();
   // The host path of the file, which tells how its name is spelled on disk.
   const std::string& path() const { return path_; }

@@ -16,6 +16,7 @@ constexpr int kExitNotWritten = 1;
 // this one shows every option and no drive letter, which means nothing here.
 constexpr const char* kHelpUsageLines[] = {
     "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O]",
+    "       kevra --layout LIST",
     "       kevra --help | -h | --version",
 };
 
@@ -33,6 +34,12 @@ constexpr const char* kOptionLines[] = {
     "  /Ln      accepted and passed over: records are always 78 bytes",
 };
 
+constexpr const char* kLayoutLines[] = {
+    "  --layout LIST  find the columns of LIST: prints the options to paste (as /N1-12 /S14-8",
+    "                 /T23-8 /D32, with /C and /E where they apply), how sure each is and what",
+    "                 a run would lose, then the first three records such a run writes",
+};
+
 constexpr const char* kStopLines[] = {
     "Ctrl-C, SIGTERM and SIGHUP stop a run after the record being written. A signal",
     "ignored when kevra starts stays ignored: a run that a script starts in the",
@@ -43,6 +50,7 @@ std::string HelpText() {
   std::string text;
   for (const char* line : kHelpUsageLines) text += std::string(line) + "\n";
   for (const char* line : kOptionLines) text += std::string(line) + "\n";
+  for (const char* line : kLayoutLines) text += std::string(line) + "\n";
   for (const char* line : kStopLines) text += std::string(line) + "\n";
   text += "See man kevra.\n";
   return text;
