@@ -28,6 +28,9 @@ struct ConversionContext {
   std::int16_t record_start;  // whole records the output already holds
   DirectorySearch& directory_search;
   RunProgress& progress;  // counts for the summary; asks whether to stop
+  // With /A and /F: the host that the archives in the "/F" directory are
+  // read through; null otherwise, and then no archive is ever opened.
+  Env* archive_host = nullptr;
 };
 
 // Converts every entry of the input, writing each list line as a record

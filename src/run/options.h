@@ -24,6 +24,7 @@ struct Options {
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
   bool overwrite_allowed = false;
   bool lists_entries_without_description = false;  // from "/E"
+  bool takes_archive_descriptions = false;         // from "/A"
 };
 
 // The command tail the way the program receives it: the arguments joined with
