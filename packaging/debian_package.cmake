@@ -50,7 +50,7 @@ License: Expat
 # licence, and the version of the Debian package it was built from.
 find_program(KEVRA_DPKG_QUERY dpkg-query)
 foreach(pair archive:libarchive-dev zlib:zlib1g-dev bz2:libbz2-dev lzma:liblzma-dev zstd:libzstd-dev
-        nettle:nettle-dev)
+        nettle:nettle-dev libc:libc6-dev)
   string(REPLACE ":" ";" pair "${pair}")
   list(GET pair 0 library)
   list(GET pair 1 package)
