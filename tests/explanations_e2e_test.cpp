@@ -430,27 +430,38 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
 TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
-      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O]\n"
+      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn]\n"
+      "                            [/Fdir] [/O]\n"
       "       kevra --layout LIST\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
       "  /Ss-n    the size starts in column s and is n characters long\n"
       "  /Ts-n    the date starts in column s and is n characters long\n"
-      "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
-      "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)\n"
-      "  /E       list an entry without a description by its name, size and date when the name is a file's\n"
-      "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in the entry's archive in /F\n"
+      "  /Dc      the description starts in column c (one column to the left on an\n"
+      "           entry's first line)\n"
+      "  /Cc      continuation lines are read from column c instead (as in /C3 for\n"
+      "           lines indented by two blanks)\n"
+      "  /E       list an entry without a description by its name, size and date\n"
+      "           when the name is a file's\n"
+      "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in\n"
+      "           the entry's archive in /F\n"
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"
       "  /Ln      accepted and passed over: records are always 78 bytes\n"
-      "  --layout LIST  find the columns of LIST: prints the options to paste (as /N1-12 /S14-8\n"
-      "                 /T23-8 /D32, with /C and /E where they apply), how sure each is and what\n"
-      "                 a run would lose, then the first three records such a run writes\n"
+      "  --layout LIST  find the columns of LIST: prints the options to paste (as\n"
+      "                 /N1-12 /S14-8 /T23-8 /D32, with /C and /E where they apply),\n"
+      "                 how sure each is and what a run would lose, then the first\n"
+      "                 three records such a run writes\n"
       "Ctrl-C, SIGTERM and SIGHUP stop a run after the record being written. A signal\n"
       "ignored when kevra starts stays ignored: a run that a script starts in the\n"
       "background ignores Ctrl-C, and one started under nohup ignores SIGHUP.\n"
       "See man kevra.\n";
+  // It fits a terminal of 80 columns.
+  for (std::size_t at = 0, end = 0; at < help.size(); at = end + 1) {
+    end = help.find('\n', at);
+    EXPECT_LE(end - at, 80U) << help.substr(at, end - at);
+  }
   const std::vector<WordsCase> cases = {
       {"--help", {"--help"}, kGameList, help, {}, 0},
       {"-h", {"-h"}, kGameList, help, {}, 0},

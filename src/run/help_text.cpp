@@ -14,8 +14,10 @@ constexpr int kExitNotWritten = 1;
 
 // The console's usage line is the program's own text, kept word for word;
 // this one shows every option and no drive letter, which means nothing here.
+// Every line of the help fits 80 columns.
 constexpr const char* kHelpUsageLines[] = {
-    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O]",
+    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn]",
+    "                            [/Fdir] [/O]",
     "       kevra --layout LIST",
     "       kevra --help | -h | --version",
 };
@@ -24,10 +26,14 @@ constexpr const char* kOptionLines[] = {
     "  /Ns-n    the file name starts in column s and is n characters long",
     "  /Ss-n    the size starts in column s and is n characters long",
     "  /Ts-n    the date starts in column s and is n characters long",
-    "  /Dc      the description starts in column c (one column to the left on an entry's first line)",
-    "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)",
-    "  /E       list an entry without a description by its name, size and date when the name is a file's",
-    "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in the entry's archive in /F",
+    "  /Dc      the description starts in column c (one column to the left on an",
+    "           entry's first line)",
+    "  /Cc      continuation lines are read from column c instead (as in /C3 for",
+    "           lines indented by two blanks)",
+    "  /E       list an entry without a description by its name, size and date",
+    "           when the name is a file's",
+    "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in",
+    "           the entry's archive in /F",
     "  /Xn      read the list as records of n bytes instead of lines",
     "  /Fdir    take short sizes and dates from the files in directory dir",
     "  /O       append to an existing listing",
@@ -35,9 +41,10 @@ constexpr const char* kOptionLines[] = {
 };
 
 constexpr const char* kLayoutLines[] = {
-    "  --layout LIST  find the columns of LIST: prints the options to paste (as /N1-12 /S14-8",
-    "                 /T23-8 /D32, with /C and /E where they apply), how sure each is and what",
-    "                 a run would lose, then the first three records such a run writes",
+    "  --layout LIST  find the columns of LIST: prints the options to paste (as",
+    "                 /N1-12 /S14-8 /T23-8 /D32, with /C and /E where they apply),",
+    "                 how sure each is and what a run would lose, then the first",
+    "                 three records such a run writes",
 };
 
 constexpr const char* kStopLines[] = {
