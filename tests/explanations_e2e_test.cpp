@@ -359,7 +359,8 @@ TEST(ExplanationsEndToEnd, AnExistingOutputWithoutAppendIsReadToGiveTheRightAdvi
 TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string summary =
       "1 entry converted, 2 records written into out.lst from record 1, 0 descriptions cut at 19 lines";
-  const std::string unknown = " is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O and /L";
+  const std::string unknown =
+      " is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O /R and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
        Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),

@@ -28,9 +28,12 @@ struct ConversionContext {
   std::int16_t record_start;  // whole records the output already holds
   DirectorySearch& directory_search;
   RunProgress& progress;  // counts for the summary; asks whether to stop
+  // The line (record) the first entry begins at, from 1; the lines before it
+  // are read and passed over.
+  std::int32_t first_line = 1;
 };
 
-// Converts every entry of the input, writing each list line as a record
+// Converts every entry of the input from the first line on, writing each list line as a record
 // behind the existing ones and echoing it; returns when the input is
 // exhausted, or before the next record once a stop signal has come.
 void ConvertEntries(ConversionContext& context);
