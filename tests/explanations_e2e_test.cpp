@@ -430,7 +430,7 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
 TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
-      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O]\n"
+      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O] [/Rn]\n"
       "       kevra --layout LIST\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
@@ -442,6 +442,10 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"
+      "  /Rn      begin at line n of the list (record n with /X); n is all the digits, up to nine,\n"
+      "           unlike the two-character numbers of the other options. A full listing prints the\n"
+      "           command that goes on with /R; the entry at the seam is in both listings, whole in\n"
+      "           the new one\n"
       "  /Ln      accepted and passed over: records are always 78 bytes\n"
       "  --layout LIST  find the columns of LIST: prints the options to paste (as /N1-12 /S14-8\n"
       "                 /T23-8 /D32, with /C and /E where they apply), how sure each is and what\n"

@@ -15,7 +15,7 @@ constexpr int kExitNotWritten = 1;
 // The console's usage line is the program's own text, kept word for word;
 // this one shows every option and no drive letter, which means nothing here.
 constexpr const char* kHelpUsageLines[] = {
-    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O]",
+    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O] [/Rn]",
     "       kevra --layout LIST",
     "       kevra --help | -h | --version",
 };
@@ -30,6 +30,10 @@ constexpr const char* kOptionLines[] = {
     "  /Xn      read the list as records of n bytes instead of lines",
     "  /Fdir    take short sizes and dates from the files in directory dir",
     "  /O       append to an existing listing",
+    "  /Rn      begin at line n of the list (record n with /X); n is all the digits, up to nine,",
+    "           unlike the two-character numbers of the other options. A full listing prints the",
+    "           command that goes on with /R; the entry at the seam is in both listings, whole in",
+    "           the new one",
     "  /Ln      accepted and passed over: records are always 78 bytes",
 };
 
