@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "overwrite exactly when /O is given");
   Require(options.lists_entries_without_description == (options.option_text.find("/E") != std::string::npos),
           "entries without a description listed exactly when /E is given");
+  Require(options.takes_archive_descriptions == (options.option_text.find("/A") != std::string::npos),
+          "descriptions taken from archives exactly when /A is given");
   Require(options.columns.ContinuationStart() >= 1 ||
               options.columns.ContinuationStart() == options.columns.description_column,
           "continuation lines start at /C when it is 1 or more, else at the description column");

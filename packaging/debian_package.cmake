@@ -22,10 +22,10 @@ add_custom_target(kevra_compressed_docs ALL
 
 # The copyright file in Debian's machine-readable format, built from LICENSE
 # so that the two cannot differ: the notice's holder and year become the
-# Copyright field, the permission text after it the License field. When a
-# library beyond the compiler's C and C++ runtime is linked into the program,
-# its copyright and licence are added here as a paragraph of their own, since
-# the binary then carries its code.
+# Copyright field, the permission text after it the License field. Each
+# library beyond the compiler's C and C++ runtime that is linked into the
+# program has its copyright and licence in a paragraph of its own below,
+# since the binary carries its code.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/LICENSE)
 file(READ ${CMAKE_SOURCE_DIR}/LICENSE kevra_license)
 if(NOT kevra_license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(Permission is hereby granted.*)$")
@@ -45,6 +45,30 @@ Copyright: ${kevra_copyright_holder}
 License: Expat
  ${kevra_license_text}
 ")
+
+# The libraries linked into the program, each with its copyright and
+# licence, and the version of the Debian package it was built from.
+find_program(KEVRA_DPKG_QUERY dpkg-query)
+foreach(pair archive:libarchive-dev zlib:zlib1g-dev bz2:libbz2-dev lzma:liblzma-dev zstd:libzstd-dev
+        nettle:nettle-dev)
+  string(REPLACE ":" ";" pair "${pair}")
+  list(GET pair 0 library)
+  list(GET pair 1 package)
+  string(TOUPPER "${library}" library)
+  set(KEVRA_VERSION_${library} "${package}")
+  if(KEVRA_DPKG_QUERY)
+    execute_process(COMMAND ${KEVRA_DPKG_QUERY} -W -f=\${Version} ${package}
+      OUTPUT_VARIABLE version RESULT_VARIABLE found ERROR_QUIET)
+    if(found EQUAL 0 AND version)
+      set(KEVRA_VERSION_${library} "Debian's ${package} ${version}")
+    endif()
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/linked_libraries.copyright.in)
+file(READ ${CMAKE_CURRENT_LIST_DIR}/linked_libraries.copyright.in kevra_linked)
+string(REGEX REPLACE "^(#[^\n]*\n)+" "" kevra_linked "${kevra_linked}")
+string(CONFIGURE "${kevra_linked}" kevra_linked @ONLY)
+file(APPEND ${KEVRA_PACKAGING_DIR}/copyright "\n${kevra_linked}")
 
 install(FILES ${KEVRA_PACKAGING_DIR}/kevra.1.gz DESTINATION share/man/man1)
 install(FILES ${KEVRA_PACKAGING_DIR}/copyright DESTINATION share/doc/kevra)
@@ -78,7 +102,8 @@ set(CPACK_PACKAGE_CONTACT "KEVRA maintainers <kevra@example.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
-# The program is linked statically, so the package depends on no library.
+# The program is linked statically, libarchive and its codecs included, so
+# the package depends on no library.
 # The package takes what a plain install puts in place and the files of the
 # `debian` component beside it.
 set(CPACK_INSTALL_CMAKE_PROJECTS

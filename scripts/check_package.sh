@@ -2,7 +2,8 @@
 # Builds the .deb of a release build in build/test-package and checks it against
 # Debian's rules; the test command runs it, and it can run on its own.
 #
-# The package must carry the licence of LICENSE as its copyright file and a
+# The package must carry the licence of LICENSE as its copyright file, with a
+# paragraph and a licence text for each library linked into the program, and a
 # changelog whose latest entry is the package's version, and lintian, when it is
 # installed, must report no error on it (what the package overrides aside).
 set -euo pipefail
@@ -40,6 +41,20 @@ if [[ "$(cat "$copyright")" != *"$licence"* ]] || ! grep -qxF "Copyright: $holde
   echo "package: usr/share/doc/kevra/copyright does not carry the licence of LICENSE"
   exit 1
 fi
+
+# Each library linked into the program has its paragraph, with its licence.
+for library in libarchive zlib bzip2 xz-utils zstd nettle; do
+  if ! grep -qx "Files: $library/\*" "$copyright"; then
+    echo "package: usr/share/doc/kevra/copyright has no paragraph for $library, which the program links"
+    exit 1
+  fi
+done
+for licence in BSD-2-clause Zlib bzip2-1.0.6 PD BSD-3-clause LGPL-3+; do
+  if [ "$(grep -cx "License: $licence" "$copyright")" -lt 2 ]; then
+    echo "package: usr/share/doc/kevra/copyright names the licence $licence without its text"
+    exit 1
+  fi
+done
 
 changelog=$contents/usr/share/doc/kevra/changelog.Debian.gz
 version=$(dpkg-deb -f "$deb" Version)

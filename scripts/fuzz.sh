@@ -16,7 +16,7 @@ seconds=$1
 shift
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(command_tail_fuzzer wrap_description_fuzzer conversion_fuzzer character_set_fuzzer
-  layout_fuzzer)
+  layout_fuzzer archive_description_fuzzer)
 
 scripts/prerequisites.sh test
 generator=()

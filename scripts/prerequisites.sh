@@ -20,9 +20,12 @@ have_package() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-# Required: a C++20 compiler and CMake 3.25 or later; the tests need GoogleTest.
-required=(cmake g++ make)
-[ "$what" = test ] && required+=(libgtest-dev)
+# Required: a C++20 compiler and CMake 3.25 or later, and libarchive with the
+# static libraries of the codecs and the cipher it calls, which the program is
+# linked with; the tests need GoogleTest, and libxml2, which the archive
+# library's writers call when the tests build their archives.
+required=(cmake g++ make libarchive-dev zlib1g-dev libbz2-dev liblzma-dev libzstd-dev nettle-dev)
+[ "$what" = test ] && required+=(libgtest-dev libxml2-dev)
 # Optional for the test command, which skips each one it does not find:
 # ninja builds faster, clang brings libFuzzer, clang-format and clang-tidy
 # check the sources, and lintian checks the .deb against Debian's rules.

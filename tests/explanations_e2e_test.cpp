@@ -360,7 +360,7 @@ TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string summary =
       "1 entry converted, 2 records written into out.lst from record 1, 0 descriptions cut at 19 lines";
   const std::string unknown =
-      " is not an option and is passed over; the options are /N /S /T /D /C /E /X /F /O /R and /L";
+      " is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O /R and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
        Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),
@@ -430,7 +430,7 @@ TEST(ExplanationsEndToEnd, SummaryCountsEntriesRecordsAndCutDescriptions) {
 TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
-      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O] [/Rn]\n"
+      "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O] [/Rn]\n"
       "       kevra --layout LIST\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
@@ -439,6 +439,7 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Dc      the description starts in column c (one column to the left on an entry's first line)\n"
       "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)\n"
       "  /E       list an entry without a description by its name, size and date when the name is a file's\n"
+      "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in the entry's archive in /F\n"
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"

@@ -15,6 +15,7 @@
 
 #include "convert/entry_fields.h"
 #include "run/run_sequence.h"
+#include "support/archive_builder.h"
 #include "support/expected_output.h"
 #include "support/fake_run.h"
 #include "support/fault_env.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kEntries = 200;
 // The sweep is split into shards that ctest can run side by side.
 constexpr int kShards = 4;
-const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /C30 /E /FFILES /O";
+const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /C30 /E /A /FFILES /O";
 const std::string kExistingWhole = Record("EARLIER LIST ONE") + Record("EARLIER LIST TWO") +
                                    Record("EARLIER LIST THREE") + Record("EARLIER LIST FOUR") +
                                    Record("EARLIER LIST FIVE");
@@ -71,11 +72,15 @@ std::string Upper(std::string text) {
 }
 
 // The host of the swept run: a list of kEntries entries (some with short
-// sizes or dates, most of those completed from FILES), and, when `existing`,
-// an output that already holds whole records and a partial one.
-MemoryEnv BuildHost(bool existing) {
+// sizes or dates, most of those completed from FILES, some described only by
+// their archive there, whose names go into `from_archives`), and, when
+// `existing`, an output that already holds whole records and a partial one.
+MemoryEnv BuildHost(bool existing, std::set<std::string>* from_archives) {
   MemoryEnv host;
   Lcg random;
+  // The archives' words come from a sequence of their own, so the list is
+  // the list the sweep had before it read archives.
+  Lcg archive_random;
   std::string list;
   host.AddDirectory("FILES");
   for (int i = 0; i < kEntries; ++i) {
@@ -94,10 +99,19 @@ MemoryEnv BuildHost(bool existing) {
     }
     std::string description = Words(random, 1 + static_cast<int>(random.Below(20)));
     if (random.Below(4) == 0) description = Upper(description);
-    // An entry without a description, whose file is there: /E lists it by name.
+    // An entry without a description, whose file is there: its archive
+    // describes it, or, when it is no archive, /E lists it by name.
     if (kind == 3) {
       description.clear();
-      host.AddFile("FILES/" + Upper(name), "bare", 700000000);
+      std::string file = "bare";
+      if (i % 3 != 2) from_archives->insert(Upper(name));
+      if (i % 3 == 0) {
+        file = BuildArchive(ArchiveFormat::kZipDeflate, {{"README.TXT", Words(archive_random, 12)},
+                                                         {"FILE_ID.DIZ", Words(archive_random, 15) + "\r\n"}});
+      } else if (i % 3 == 1) {
+        file = BuildArchive(ArchiveFormat::kTarGzip, {{"DESC.SDI", Words(archive_random, 10)}});
+      }
+      host.AddFile("FILES/" + Upper(name), file, 700000000);
     }
     // Lines end in CR LF, CR or LF, as lists gathered from many systems do.
     const std::string line_end = i % 5 == 3 ? "\n" : i % 5 == 4 ? "\r" : "\r\n";
@@ -222,43 +236,76 @@ bool IsPrefix(const std::string& prefix, const std::string& text) {
   return prefix.size() <= text.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// Listing `a` holds the clean listing `b`'s records, but for the size and
-// date columns of a header and for header-only records that `a` leaves out: a
-// search that fails finds no file for an entry without a description, which
-// /E then does not list.
-bool DiffersOnlyInSizeAndDate(const std::string& a, const std::string& b, int* differing) {
-  const auto same_beyond_size_and_date = [&](std::size_t ra, std::size_t rb) {
-    for (std::size_t i = 0; i < kListRecordLength; ++i) {
-      if ((i < 14 || i >= 32) && a[ra + i] != b[rb + i]) return false;
+// The records of a listing, one entry to each group: a record whose header
+// is not blank starts an entry.
+std::vector<std::string> Entries(const std::string& listing) {
+  std::vector<std::string> entries;
+  for (std::size_t r = 0; r + kListRecordLength <= listing.size(); r += kListRecordLength) {
+    const bool continues = listing.compare(r, kHeaderWidth, std::string(kHeaderWidth, ' ')) == 0;
+    if (!continues || entries.empty()) entries.emplace_back();
+    entries.back() += listing.substr(r, kListRecordLength);
+  }
+  return entries;
+}
+
+bool HeaderOnly(const std::string& entry) {
+  return entry.size() == kListRecordLength && entry.compare(kHeaderWidth, kListLineWidth - kHeaderWidth,
+                                                            std::string(kListLineWidth - kHeaderWidth, ' ')) == 0;
+}
+
+// Listing `a` holds the clean listing `b`'s entries, but for what a failed
+// search or a failed archive may change: a header's size and date columns;
+// a header-only record of `b` that `a` leaves out (with /F, /E lists only a
+// file found); and an entry that `b` took from its archive, which `a` lists
+// by its header alone, or leaves out when its file was not found. Each
+// entry of `b` that `a` changes counts in `differing`.
+bool DiffersAsAFailureMay(const std::string& a, const std::string& b, const std::set<std::string>& from_archives,
+                          int* differing) {
+  const std::vector<std::string> in_a = Entries(a);
+  const std::vector<std::string> in_b = Entries(b);
+  if (a.size() % kListRecordLength != 0) return false;
+  const auto same_beyond_size_and_date = [](const std::string& x, const std::string& y) {
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if ((i < 14 || i >= 32) && x[i] != y[i]) return false;
     }
     return true;
   };
-  const auto header_only = [&](std::size_t rb) {
-    return b.compare(rb + kHeaderWidth, kListLineWidth - kHeaderWidth,
-                     std::string(kListLineWidth - kHeaderWidth, ' ')) == 0;
-  };
   *differing = 0;
-  std::size_t ra = 0;
-  for (std::size_t rb = 0; rb + kListRecordLength <= b.size(); rb += kListRecordLength) {
-    const bool in_a = ra + kListRecordLength <= a.size();
-    if (in_a && a.compare(ra, kListRecordLength, b, rb, kListRecordLength) == 0) {
-      ra += kListRecordLength;
+  std::size_t next = 0;
+  for (const std::string& entry : in_b) {
+    const bool in_step = next < in_a.size();
+    if (in_step && in_a[next] == entry) {
+      ++next;
       continue;
     }
     ++*differing;
-    if (in_a && same_beyond_size_and_date(ra, rb)) {
-      ra += kListRecordLength;
-    } else if (!header_only(rb)) {
+    const std::size_t name_end = entry.find(' ');
+    const bool from_archive = !HeaderOnly(entry) && from_archives.count(entry.substr(0, name_end)) != 0;
+    if (in_step && same_beyond_size_and_date(in_a[next], entry)) {
+      ++next;
+    } else if (in_step && from_archive && HeaderOnly(in_a[next]) && in_a[next].compare(0, 14, entry, 0, 14) == 0) {
+      ++next;
+    } else if (!HeaderOnly(entry) && !from_archive) {
       return false;
     }
   }
-  return ra == a.size();
+  return next == in_a.size();
+}
+
+// The lines of standard error before the one that tells what the archives
+// gave: a listing that lost a description differs in that line and in the
+// records the summary counts, nothing else.
+std::string BeforeArchiveLine(const std::string& errors) {
+  const std::size_t at = errors.find(" taken from archives; ");
+  if (at == std::string::npos) return errors;
+  return errors.substr(0, errors.rfind('\n', at) + 1);
 }
 
 class Sweep {
  public:
   explicit Sweep(bool existing)
-      : host_(BuildHost(existing)),
+      : host_(BuildHost(existing, &from_archives_)),
         existing_(existing),
         whole_(existing ? kExistingWhole : std::string()),
         tail_(existing ? kExistingTail : std::string()) {
@@ -298,7 +345,7 @@ class Sweep {
     const Call& target = clean_.calls[static_cast<std::size_t>(k - 1)];
     const bool disk_full = failure != Failure::kError;
     const std::string where = std::string(existing_ ? "existing listing, " : "new listing, ") + "operation " +
-                              std::to_string(k) + " (" + OpName(target.op) + " " + target.path +
+                              std::to_string(k) + " (" + OpName(target.op) + " " + target.path + target.file +
                               (lasting ? ", for good" : ", once") +
                               (failure == Failure::kDiskFullAtOnce ? ", disk full at once" : "") +
                               (failure == Failure::kDiskFull ? ", disk full" : "") +
@@ -309,8 +356,22 @@ class Sweep {
     const std::int64_t capacity = short_write ? other_bytes_ + record_start + 40 : -1;
     std::vector<Fault> extra;
     if (failure == Failure::kDiskFullNoCut) extra.emplace_back(Op::kTruncate, 1, EIO, true);
+    // An archive is opened by the entry it describes, and read through its handle.
+    const bool on_archive =
+        (target.op == Op::kOpen && target.path.rfind("FILES/", 0) == 0) || target.file.rfind("FILES/", 0) == 0;
+    // Failing for good, a read of an archive fails every later read of that
+    // archive, not of the list.
+    const bool archive_read_for_good = on_archive && target.op == Op::kReadAt && lasting;
+    if (archive_read_for_good) {
+      int nth = 0;
+      for (int i = 0; i < k; ++i) {
+        const Call& call = clean_.calls[static_cast<std::size_t>(i)];
+        nth += call.op == Op::kReadAt && call.file == target.file ? 1 : 0;
+      }
+      extra.emplace_back(Op::kReadAt, nth, error, true, target.file);
+    }
     const auto run_with = [&](const std::vector<Fault>& faults) {
-      return Run(host_, short_write ? 0 : k, error, lasting, limit_, capacity, faults);
+      return Run(host_, short_write || archive_read_for_good ? 0 : k, error, lasting, limit_, capacity, faults);
     };
     const Observed run = run_with(extra);
     if (run.runaway) return Fail(where + "the run does not end");
@@ -330,13 +391,37 @@ class Sweep {
     reports_ += static_cast<int>(console.reports.size());
     if (!console.nothing_after_quit) Fail(where + "output after the quit line");
 
+    // Reading an archive is no operation of the run: what fails there loses
+    // at most that entry's description and is never reported. Only a close
+    // that fails for good reaches the list's and the listing's closes too.
+    if (on_archive && !disk_full && !(target.op == Op::kClose && lasting)) {
+      int differing = 0;
+      if (!console.reports.empty()) Fail(where + "a failure on an archive was reported");
+      if (run.exit_code != 0) Fail(where + "exit code " + std::to_string(run.exit_code));
+      if (!DiffersAsAFailureMay(written, clean_records_, from_archives_, &differing)) {
+        Fail(where + "the listing differs beyond the archive's description");
+      } else if ((!lasting || archive_read_for_good) && differing > 1) {
+        Fail(where + "one failed archive changed more than one entry");
+      }
+      // A failed opening or read of an archive that describes its entry
+      // loses that description: it is never tried again.
+      const std::string& file = target.op == Op::kOpen ? target.path : target.file;
+      const bool describes = from_archives_.count(file.substr(file.find('/') + 1)) != 0;
+      if (describes && target.op != Op::kClose && differing == 0) Fail(where + "the description was not lost");
+      if (run.console != written + ClosingText()) Fail(where + "the echo differs from the listing");
+      if (BeforeArchiveLine(run.errors) != BeforeArchiveLine(clean_.errors)) {
+        Fail(where + "standard error differs before the archives' line");
+      }
+      return;
+    }
+
     const bool directory_search = target.path.rfind("FILES", 0) == 0;
     if (directory_search && !disk_full) {
       // The search never fails the run: the entry keeps the fields of the list.
       int differing = 0;
       if (!console.reports.empty()) Fail(where + "a directory search failure was reported");
       if (run.exit_code != 0) Fail(where + "exit code " + std::to_string(run.exit_code));
-      if (!DiffersOnlyInSizeAndDate(written, clean_records_, &differing)) {
+      if (!DiffersAsAFailureMay(written, clean_records_, from_archives_, &differing)) {
         Fail(where + "the listing differs beyond a header's size and date");
       } else if (!lasting && differing > 1) {
         Fail(where + "one failed search changed more than one entry");
@@ -373,7 +458,9 @@ class Sweep {
     } else if (target.op == Op::kClose) {
       // A retried close has nothing left to do, so each later close fails once.
       for (std::size_t i = static_cast<std::size_t>(k - 1); i < clean_.calls.size(); ++i) {
-        if (clean_.calls[i].op == Op::kClose) expected_reports.push_back(expected);
+        // Closing an archive is never reported.
+        const Call& later = clean_.calls[i];
+        if (later.op == Op::kClose && later.file.rfind("FILES/", 0) != 0) expected_reports.push_back(expected);
       }
     } else {
       expected_reports.assign(5, expected);
@@ -443,6 +530,7 @@ class Sweep {
 
   void Fail(const std::string& what) { violations_.push_back(what); }
 
+  std::set<std::string> from_archives_;  // the entries described by their archive
   MemoryEnv host_;
   const bool existing_;
   const std::string whole_;
@@ -467,9 +555,13 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
   ASSERT_EQ(Parse(clean.console).reports.size(), 0u);
   ASSERT_EQ(clean.console, sweep.clean_records() + ClosingText());
   const int clean_records = static_cast<int>(sweep.clean_records().size() / kListRecordLength);
-  // The list names nine files that the directory lacks; the summary follows.
+  // The list names nine files that the directory lacks; six entries without
+  // a description have their file there, five of them archives that
+  // describe them. The summary follows.
   ASSERT_EQ(clean.errors,
             "kevra: 9 entries name a file that is not in the /F directory (the first: F027.ZIP at line 58)\n"
+            "kevra: 5 descriptions taken from archives; 0 archives had none, 1 could not be read (F041.ZIP: not an "
+            "archive)\n"
             "kevra: " +
                 std::to_string(kEntries) + " entries converted, " + std::to_string(clean_records) +
                 " records written into out.lst from record " + (existing ? "6" : "1") +
@@ -492,6 +584,9 @@ TEST_P(FaultSweep, EveryOperationFailingOnceAndForGood) {
     }
   }
   ASSERT_GT(found, 15);
+  int archive_reads = 0;
+  for (const Call& call : clean.calls) archive_reads += call.op == Op::kReadAt && call.file.rfind("FILES/", 0) == 0;
+  ASSERT_GT(archive_reads, 5);
   ASSERT_EQ(listings, 1);
   ASSERT_EQ(locks, 1);
   ASSERT_EQ(opens, 1);

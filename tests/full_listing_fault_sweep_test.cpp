@@ -20,7 +20,7 @@ namespace kevra::testing {
 namespace {
 
 constexpr int kEarlier = kMaxRecords - 7;
-const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /E /FFILES /O /R3";
+const std::string kTail = "in.bbs out.lst /N1-12 /S14-8 /T23-8 /D32 /E /A /FFILES /O /R3";
 const std::string kGoOn = "the list goes on at line ";
 
 MemoryEnv BuildHost() {
@@ -30,6 +30,8 @@ MemoryEnv BuildHost() {
   for (int i = 0; i < 8; ++i) list += kGameList;
   host.AddDirectory("FILES");
   host.AddFile("FILES/GAME.ZIP", "game", 700000000);
+  // Without /R3 its archive would be read for the description it lacks.
+  host.AddFile("FILES/SKIPPED.ZIP", "no archive", 700000000);
   host.AddFile("in.bbs", list);
   host.AddFile("out.lst", Repeat(Record("EARLIER RECORD"), kEarlier));
   host.set_clock(800000000);
@@ -51,11 +53,15 @@ TEST(FullListingFaultSweep, EveryOperationFailingOnceAndForGood) {
   const FakeRun clean = RunWith(0, false);
   ASSERT_EQ(clean.exit_code, 1);
   // Three entries of two records fit, the fourth's first record is the last.
-  EXPECT_NE(clean.errors.find(kGoOn + "9 (entry GAME.ZIP): kevra in.bbs out2.lst /N1-12 /S14-8 /T23-8 /D32 /E "
+  EXPECT_NE(clean.errors.find(kGoOn + "9 (entry GAME.ZIP): kevra in.bbs out2.lst /N1-12 /S14-8 /T23-8 /D32 /E /A "
                                       "/FFILES /R9\n"),
             std::string::npos)
       << clean.errors;
-  for (const Call& call : clean.calls) EXPECT_NE(call.path, "FILES/SKIPPED.ZIP");
+  // The lines before /R3 never reach the conversion: no search, no archive read.
+  for (const Call& call : clean.calls) EXPECT_EQ(call.path.find("SKIPPED"), std::string::npos) << OpName(call.op);
+  EXPECT_NE(clean.errors.find("kevra: 0 descriptions taken from archives; 0 archives had none, 0 could not be read\n"),
+            std::string::npos)
+      << clean.errors;
   const std::string earlier = Repeat(Record("EARLIER RECORD"), kEarlier);
   const int operations = static_cast<int>(clean.calls.size());
   for (int k = 1; k <= operations; ++k) {

@@ -140,6 +140,14 @@ TEST(ParseCommandTail, EntriesWithoutADescriptionListedWithE) {
   EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /FC:\\BBS/EXTRA").lists_entries_without_description);
 }
 
+TEST(ParseCommandTail, DescriptionsFromArchivesWithA) {
+  EXPECT_FALSE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32 /FFILES").takes_archive_descriptions);
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /N1-12 /D32 /a /FFILES").takes_archive_descriptions);
+  // "/A" anywhere, even inside the path; the path's own "\A" is no option.
+  EXPECT_TRUE(ParseCommandTail("IN.BBS OUT.LST /FC:\\BBS/ARC").takes_archive_descriptions);
+  EXPECT_FALSE(ParseCommandTail("IN.BBS OUT.LST /FC:\\ARC").takes_archive_descriptions);
+}
+
 TEST(CommandTailFromArguments, JoinsWithOneBlank) {
   const char* argv[] = {"kevra", "in.bbs", "", "out.lst"};
   EXPECT_EQ(CommandTailFromArguments(4, argv), "in.bbs  out.lst");

@@ -8,10 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "archive/description_member.h"
 #include "convert/bare_entry.h"
 #include "convert/character_set.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
+#include "convert/member_text.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 #include "host/text_limit.h"
@@ -55,6 +57,7 @@ class EntryLoop {
       context_.progress.EntryBegun(AsText(header), entry_line_);
       GatherDescription();
       std::int16_t line_count = WrapIntoRecords(header);
+      if (line_count == 0 && context_.archive_host != nullptr) line_count = DescribeFromArchive(header);
       if (line_count == 0) line_count = ListWithoutDescription(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
@@ -171,8 +174,61 @@ class EntryLoop {
       findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
       line_unused_ = ReadNextLine();
     }
+    CloseDescription();
+  }
+
+  // What every description gets once its text is gathered: the title case
+  // and the closing blank.
+  void CloseDescription() {
     trap_.Act([&] { ApplyTitleCase(description_.data(), description_length_); });
     description_length_ = trap_.Act([&] { return AddClosingBlank(description_.data(), description_length_); });
+  }
+
+  // An entry whose description gave no line and whose name is a file's
+  // takes its description from the archive of that name in the "/F"
+  // directory, found by a search of its own; how many lines that gives.
+  // Reading the archive reports nothing and is never retried: what cannot
+  // be read is only counted.
+  std::int16_t DescribeFromArchive(const HeaderBytes& header) {
+    const std::string_view name_field = AsText(header).substr(0, kNameWidth);
+    if (!IsFileName(TrimView(name_field))) return 0;
+    struct FoundFile {
+      std::string host_path;
+      std::string name;
+    };
+    const std::optional<FoundFile> file = trap_.Act([&]() -> std::optional<FoundFile> {
+      const std::optional<DirectoryMatch> match =
+          MatchInDirectory(context_.directory_search, name_field, context_.directory_path);
+      if (!match) return std::nullopt;
+      return FoundFile{std::string(match->host_path), std::string(match->name)};
+    });
+    if (!file) {
+      if (!searched_directory_) NotInDirectory(name_field);
+      searched_directory_ = true;
+      found_in_directory_ = false;
+      return 0;
+    }
+    searched_directory_ = true;
+    found_in_directory_ = true;
+    ArchiveFindings& archives = context_.progress.archive_findings();
+    const ArchiveDescription read = ReadArchiveDescription(*context_.archive_host, file->host_path);
+    if (read.verdict == ArchiveDescription::Verdict::kUnreadable) {
+      archives.NotRead(file->name, read.reason);
+      return 0;
+    }
+    if (read.verdict == ArchiveDescription::Verdict::kNone) {
+      archives.HadNone(file->name, read.reason);
+      return 0;
+    }
+    description_length_ = trap_.Act([&] { return AppendMemberText(read.text, description_.data(), 0); });
+    CloseDescription();
+    const std::int16_t line_count = WrapIntoRecords(header);
+    if (line_count == 0) {
+      archives.HadNone(file->name, std::string(read.member) + " is empty");
+    } else {
+      archives.Taken();
+    }
+    return line_count;
   }
 
   // Builds the entry's list records; how many there are.

@@ -28,6 +28,9 @@ struct ConversionContext {
   std::int16_t record_start;  // whole records the output already holds
   DirectorySearch& directory_search;
   RunProgress& progress;  // counts for the summary; asks whether to stop
+  // With /A and /F: the host that the archives in the "/F" directory are
+  // read through; null otherwise, and then no archive is ever opened.
+  Env* archive_host = nullptr;
   // The line (record) the first entry begins at, from 1; the lines before it
   // are read and passed over.
   std::int32_t first_line = 1;

@@ -37,8 +37,8 @@ SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_fie
   return found ? *std::move(found) : given;
 }
 
-std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
-                                             std::string_view directory_path) {
+std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::string_view name_field,
+                                               std::string_view directory_path) {
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.
   const std::string name = TrimRight(name_field);
@@ -51,7 +51,13 @@ std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::strin
   // A device that failed during the search leaves the fields as given, even
   // when a match was found besides.
   if (!match || search.last_result() != 0) return std::nullopt;
+  return match;
+}
 
+std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
+                                             std::string_view directory_path) {
+  const std::optional<DirectoryMatch> match = MatchInDirectory(search, name_field, directory_path);
+  if (!match) return std::nullopt;
   // The blank stands where the sign of a size would, which is never negative.
   const DosDate date = DecodeDosDate(match->modified.date);
   return SizeAndDate{" " + std::to_string(match->size),

@@ -30,6 +30,12 @@ bool TakesFromDirectory(std::string_view size, std::string_view date, std::strin
 SizeAndDate FillFromDirectory(DirectorySearch& search, std::string_view name_field, SizeAndDate given,
                               std::string_view directory_path);
 
+// The file named `name_field` in `directory_path`, found as FillFromDirectory
+// finds it; none when no such file is there. The match's views are valid
+// until the search's next call.
+std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::string_view name_field,
+                                               std::string_view directory_path);
+
 // The size and date of the file named `name_field` in `directory_path`, as
 // FillFromDirectory takes them; none when no such file is found there.
 std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,

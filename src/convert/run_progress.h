@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "convert/archive_findings.h"
 #include "convert/list_findings.h"
 #include "host/env.h"
 
@@ -50,6 +51,9 @@ class RunProgress {
   // What the list held that the listing does not show.
   ListFindings& findings() { return findings_; }
   const ListFindings& findings() const { return findings_; }
+  // What the descriptions from archives gave.
+  ArchiveFindings& archive_findings() { return archive_findings_; }
+  const ArchiveFindings& archive_findings() const { return archive_findings_; }
 
  private:
   Env& env_;
@@ -65,6 +69,7 @@ class RunProgress {
   int cut_descriptions_ = 0;
   std::vector<std::string> cut_names_;
   ListFindings findings_;
+  ArchiveFindings archive_findings_;
 };
 
 }  // namespace kevra

@@ -15,7 +15,7 @@ constexpr int kExitNotWritten = 1;
 // The console's usage line is the program's own text, kept word for word;
 // this one shows every option and no drive letter, which means nothing here.
 constexpr const char* kHelpUsageLines[] = {
-    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/Xn] [/Fdir] [/O] [/Rn]",
+    "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn] [/Fdir] [/O] [/Rn]",
     "       kevra --layout LIST",
     "       kevra --help | -h | --version",
 };
@@ -27,6 +27,7 @@ constexpr const char* kOptionLines[] = {
     "  /Dc      the description starts in column c (one column to the left on an entry's first line)",
     "  /Cc      continuation lines are read from column c instead (as in /C3 for lines indented by two blanks)",
     "  /E       list an entry without a description by its name, size and date when the name is a file's",
+    "  /A       take a missing description from the FILE_ID.DIZ or DESC.SDI in the entry's archive in /F",
     "  /Xn      read the list as records of n bytes instead of lines",
     "  /Fdir    take short sizes and dates from the files in directory dir",
     "  /O       append to an existing listing",

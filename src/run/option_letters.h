@@ -25,6 +25,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
     {'D', "the description column /D", "/D32"},
     {'C', "the continuation column /C", "/C3"},
     {'E', "/E, which lists entries without a description by name", ""},
+    {'A', "/A, which takes descriptions from archives", ""},
     {'X', "the record length /X", "/X73"},
     {'F', "", "/FC:\\FILES"},
     {'O', "/O, which lets the run append to an existing listing", ""},
@@ -35,7 +36,7 @@ inline constexpr OptionLetter kOptionLetters[] = {
 // The entry of an option letter (upper case); null for any other character.
 const OptionLetter* FindOptionLetter(char letter);
 
-// "/N /S /T /D /C /E /X /F /O /R and /L".
+// "/N /S /T /D /C /E /A /X /F /O /R and /L".
 std::string OptionLetterList();
 
 }  // namespace kevra

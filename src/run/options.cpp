@@ -123,6 +123,7 @@ Options ParseCommandTail(std::string_view raw_tail) {
   options.typed_directory_path = DirectoryPathOf(text, options.typed_option_text);
   options.overwrite_allowed = PositionOf(text, "/O") != 0;
   options.lists_entries_without_description = PositionOf(text, "/E") != 0;
+  options.takes_archive_descriptions = PositionOf(text, "/A") != 0;
   for (std::size_t p = PositionOf(text, "/"); p != 0; p = PositionOf(text, "/", p + 1)) {
     const std::string_view code = TwoAt(text, p);
     if (code == "/N") {

@@ -24,6 +24,7 @@ struct Options {
   std::int16_t input_record_length = 0;  // 0 or less: the input is read as lines
   bool overwrite_allowed = false;
   bool lists_entries_without_description = false;  // from "/E"
+  bool takes_archive_descriptions = false;         // from "/A"
   // From "/R": the line of the list (the record, read as records) that the
   // run begins at; below 1 it begins at the first.
   std::int32_t first_line = 0;

@@ -123,6 +123,9 @@ class Run {
     trap_.Doing(Operation::kPrintingMessage);
     trap_.Act([&] { console_.SetColour(kGreen, kBlack); });
     DirectorySearch directory_search(env_);
+    // /A reads archives only where /F names their directory.
+    const bool reads_archives = options.takes_archive_descriptions && !options.directory_path.empty();
+    progress_.archive_findings().set_reading(reads_archives);
     ConversionContext context{.columns = options.columns,
                               .directory_path = options.directory_path,
                               .lists_entries_without_description = options.lists_entries_without_description,
@@ -134,6 +137,7 @@ class Run {
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_,
+                              .archive_host = reads_archives ? &env_ : nullptr,
                               .first_line = std::max<std::int32_t>(options.first_line, 1)};
     narrator_.ConversionStarts();
     progress_.LoopStarted(record_start);

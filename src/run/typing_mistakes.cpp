@@ -65,6 +65,10 @@ std::vector<std::string> TypingMistakes(const Options& options) {
     }
     at = end + 1;
   }
+  if (options.takes_archive_descriptions && options.directory_path.empty()) {
+    mistakes.emplace_back(
+        "/A is given without /F: it takes descriptions from the archives in the /F directory, so it changes nothing");
+  }
   return mistakes;
 }
 

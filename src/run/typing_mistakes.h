@@ -1,5 +1,6 @@
 // Likely typing mistakes on the command line: an option letter followed by a
-// blank, and a word that no option reads. They change nothing in the run.
+// blank, a word that no option reads, and /A without /F. They change nothing
+// in the run.
 #pragma once
 
 #include <string>

@@ -69,11 +69,19 @@ int FaultEnv::Check(Call call) {
   for (std::size_t i = 0; i < faults_.size(); ++i) {
     const Fault& fault = faults_[i];
     if (fault.op != recorded.op) continue;
-    if (!fault.path_contains.empty() && recorded.path.find(fault.path_contains) == std::string::npos) continue;
+    const std::string& path = recorded.path.empty() ? recorded.file : recorded.path;
+    if (!fault.path_contains.empty() && path.find(fault.path_contains) == std::string::npos) continue;
     const int n = ++matched_calls_[i];
     if (error == 0 && (n == fault.nth || (fault.lasting && n > fault.nth))) error = fault.error;
   }
   return error;
+}
+
+Call FaultEnv::OnHandle(Op op, int handle) const {
+  Call call(op, {}, OpenMode::kRead, handle);
+  const auto opened = handle_paths_.find(handle);
+  if (opened != handle_paths_.end()) call.file = opened->second;
+  return call;
 }
 
 int FaultEnv::Answer(int error) {
@@ -95,37 +103,40 @@ int FaultEnv::ListDirectory(const std::string& path, std::vector<std::string>* n
 int FaultEnv::Open(const std::string& path, OpenMode mode, int* handle) {
   if (const int e = Check(Call(Op::kOpen, path, mode))) return Answer(e);
   const int error = target().Open(path, mode, handle);
-  if (error == 0) calls_.back().handle = *handle;
+  if (error == 0) {
+    calls_.back().handle = *handle;
+    handle_paths_[*handle] = path;
+  }
   return Answer(error);
 }
 
 int FaultEnv::ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) {
-  if (const int e = Check(Call(Op::kReadAt, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kReadAt, handle))) return Answer(e);
   return Answer(target().ReadAt(handle, offset, buffer, n, got));
 }
 
 int FaultEnv::WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) {
-  if (const int e = Check(Call(Op::kWriteAt, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kWriteAt, handle))) return Answer(e);
   return Answer(target().WriteAt(handle, offset, data, n, written));
 }
 
 int FaultEnv::Length(int handle, std::int64_t* length) {
-  if (const int e = Check(Call(Op::kLength, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kLength, handle))) return Answer(e);
   return Answer(target().Length(handle, length));
 }
 
 int FaultEnv::StatHandle(int handle, FileInfo* info) {
-  if (const int e = Check(Call(Op::kStatHandle, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kStatHandle, handle))) return Answer(e);
   return Answer(target().StatHandle(handle, info));
 }
 
 int FaultEnv::LockExclusive(int handle) {
-  if (const int e = Check(Call(Op::kLockExclusive, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kLockExclusive, handle))) return Answer(e);
   return Answer(target().LockExclusive(handle));
 }
 
 int FaultEnv::Truncate(int handle, std::int64_t length) {
-  if (const int e = Check(Call(Op::kTruncate, {}, OpenMode::kRead, handle))) return Answer(e);
+  if (const int e = Check(OnHandle(Op::kTruncate, handle))) return Answer(e);
   return Answer(target().Truncate(handle, length));
 }
 
@@ -135,7 +146,9 @@ int FaultEnv::RemoveFile(const std::string& path) {
 }
 
 int FaultEnv::Close(int handle) {
-  if (const int e = Check(Call(Op::kClose, {}, OpenMode::kRead, handle))) {
+  const int checked = Check(OnHandle(Op::kClose, handle));
+  handle_paths_.erase(handle);
+  if (const int e = checked) {
     // The handle is released even when close reports an error.
     if (e != kBadAlloc) target().Close(handle);
     return Answer(e);

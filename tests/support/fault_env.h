@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,10 +41,12 @@ struct Fault {
       : op(op_in), nth(nth_in), error(error_in), lasting(lasting_in), path_contains(std::move(path_contains_in)) {}
 
   Op op;
-  int nth = 1;                // fail the nth call of this kind (counted from 1)...
-  int error = 0;              // ...with this errno (or kBadAlloc)
-  bool lasting = false;       // and every later call of this kind too
-  std::string path_contains;  // for path operations: only paths holding this text count
+  int nth = 1;           // fail the nth call of this kind (counted from 1)...
+  int error = 0;         // ...with this errno (or kBadAlloc)
+  bool lasting = false;  // and every later call of this kind too
+  // Only calls on a path holding this text count: the path of a path
+  // operation, or the path a handle operation's handle was opened by.
+  std::string path_contains;
 };
 
 // One operation as the program asked for it.
@@ -55,6 +58,7 @@ struct Call {
   std::string path;                 // Stat, ListDirectory, Open and RemoveFile
   OpenMode mode = OpenMode::kRead;  // Open
   int handle = -1;                  // handle operations; the new handle for Open
+  std::string file;                 // handle operations: the path the handle was opened by
   int error = 0;                    // what the call answered
 };
 
@@ -125,6 +129,8 @@ class FaultEnv final : public EnvWrapper {
  private:
   // Records the call and returns the errno to fail it with, or 0 to forward it.
   int Check(Call call);
+  // The call on an open handle, with the path it was opened by.
+  Call OnHandle(Op op, int handle) const;
   // Stores what the call answered, or throws for kBadAlloc.
   int Answer(int error);
 
@@ -143,6 +149,7 @@ class FaultEnv final : public EnvWrapper {
   std::string errors_;
   std::string transcript_;
   std::vector<Call> calls_;
+  std::map<int, std::string> handle_paths_;  // the open handles and their paths
 };
 
 }  // namespace kevra::testing
