@@ -54,7 +54,9 @@ std::string NextListingName(Env& env, std::string_view full_name) {
   const std::string after(full_name.substr(base_end));
   std::string name;
   for (char digit = '2'; digit <= '9'; ++digit) {
-    name = before + digit + after;
+    name = before;
+    name += digit;
+    name += after;
     if (name == full_name) continue;
     if (LookUpName(env, name).host_path.empty()) break;
   }
