@@ -8,6 +8,7 @@
 
 #include "convert/text.h"
 #include "fuzz_check.h"
+#include "run/go_on_command.h"
 #include "run/option_warnings.h"
 #include "run/options.h"
 #include "run/typing_mistakes.h"
@@ -65,6 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(InNumberRange(value), "an option number comes from two characters");
   }
   Require(InNumberRange(kevra::NumberOf(raw.substr(0, 2))), "a number comes from two characters");
+  Require(options.first_line >= 0 && options.first_line <= 999999999, "/R reads at most nine digits");
+  Require(options.first_line == 0 || options.option_text.find("/R") != std::string::npos,
+          "a first line only when /R is given");
+  // The command that goes on at a line reads back that line, whatever the typed options held.
+  const int go_on_line = options.first_line + 1;
+  const std::string going_on = kevra::OptionsGoingOn(options.typed_option_text, go_on_line);
+  Require(kevra::ParseCommandTail("in.bbs out.lst " + going_on).first_line == go_on_line,
+          "the /R at the end of the command that goes on wins");
   for (const std::string& warning : kevra::OptionWarnings(options.option_text, options.typed_option_text)) {
     Require(warning.rfind("warning: ", 0) == 0, "every option warning says it is one");
   }

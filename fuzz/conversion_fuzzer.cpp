@@ -1,6 +1,7 @@
 // Fuzzes a whole run on an in-memory host: any file list, in line or record
 // mode, with or without "/F" and an existing listing (or a copy of the list in
-// its place), optionally with one host operation failing. The run must end,
+// its place), from its first line or a later one, optionally with one host
+// operation failing. The run must end,
 // touch nothing but its two files and the "/F" directory, keep the earlier
 // records, write whole list records, never write into a file that is not a
 // listing, and leave no empty listing behind when it quits.
@@ -101,6 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & kContinuation) tail += " /C3";
   if (flags & kBare) tail += " /E";
   if (flags & (kExisting | kForeign)) tail += " /O";
+  // Without a fault the second byte begins the run at a line of the list.
+  if (!(flags & kFault) && data[1] != 0) tail += " /R" + std::to_string(data[1] % 16);
 
   FaultEnv env(host);
   const bool fault = (flags & kFault) != 0;

@@ -360,7 +360,7 @@ TEST(ExplanationsEndToEnd, OptionWordsTheScanPassesOverOrReadsBySurprise) {
   const std::string summary =
       "1 entry converted, 2 records written into out.lst from record 1, 0 descriptions cut at 19 lines";
   const std::string unknown =
-      " is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O and /L";
+      " is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O /R and /L";
   const std::vector<WordsCase> cases = {
       {"an unknown option letter, in either case",
        Arguments("in.bbs", "out.lst", {"/Q", "/verbose"}),
@@ -431,7 +431,7 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
   // A usage line of its own: every option, and no drive letter.
   const std::string help =
       "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn]\n"
-      "                            [/Fdir] [/O]\n"
+      "                            [/Fdir] [/O] [/Rn]\n"
       "       kevra --layout LIST\n"
       "       kevra --help | -h | --version\n"
       "  /Ns-n    the file name starts in column s and is n characters long\n"
@@ -448,6 +448,10 @@ TEST(ExplanationsEndToEnd, HelpAndVersionAloneAnswerOnStandardOutput) {
       "  /Xn      read the list as records of n bytes instead of lines\n"
       "  /Fdir    take short sizes and dates from the files in directory dir\n"
       "  /O       append to an existing listing\n"
+      "  /Rn      begin at line n of the list (record n with /X); n is all the\n"
+      "           digits, up to nine, unlike the two-character numbers of the other\n"
+      "           options. A full listing prints the command that goes on with /R;\n"
+      "           the entry at the seam is in both listings, whole in the new one\n"
       "  /Ln      accepted and passed over: records are always 78 bytes\n"
       "  --layout LIST  find the columns of LIST: prints the options to paste (as\n"
       "                 /N1-12 /S14-8 /T23-8 /D32, with /C and /E where they apply),\n"

@@ -106,7 +106,7 @@ TEST(ExplainReport, SaysTheMeaningTheWorkAndTheCause) {
        {Operation::kWritingRecord, -32768},
        good,
        "error 63 (bad record number): writing a record after record 32,767 of the listing ALL.LST: the listing "
-       "holds 32,767 records, the most it can take; start a new listing"},
+       "holds 32,767 records, the most it can take"},
       {57,
        none,
        {Operation::kEchoing, 4},
@@ -180,7 +180,7 @@ struct WarningCase {
 };
 
 TEST(OptionWarnings, OnlyWhatTheScanPassesOverOrFindsInThePath) {
-  const std::string options = "; the options are /N /S /T /D /C /E /A /X /F /O and /L";
+  const std::string options = "; the options are /N /S /T /D /C /E /A /X /F /O /R and /L";
   const std::string advice = "; write the path with backslashes, quoted for the shell: '/FC:\\NEW\\DATA\\X'";
   const std::vector<WarningCase> cases = {
       {"/N1-12 /S14-8 /T23-8 /D32 /X40 /FC:\\NEW /O /L60 ", {}},
@@ -281,15 +281,15 @@ TEST(NarrationThroughTheHost, WordsFollowTheConsoleLinesTheyExplain) {
   EXPECT_EQ(RunSequence(env, "in.bbs OUT.LST /N1-12 /S14-8 /T23-8 /D32 /Q"), 0);
   EXPECT_EQ(host.Read("OUT.LST"), kR0 + kR1 + kR2);
   EXPECT_EQ(env.console(), kR0 + kR1 + Report(25) + kR2 + ClosingText());
-  EXPECT_EQ(
-      env.transcript(),
-      "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O and /L\n" +
-          kR0 + kR1 + Report(25) +
-          "kevra: error 25 (device fault): writing record 2 of the listing OUT.LST: the device reported a write "
-          "fault\n" +
-          kR2 + ClosingText() +
-          "kevra: 2 entries converted, 3 records written into OUT.LST from record 1, 0 descriptions cut at 19 "
-          "lines\n");
+  EXPECT_EQ(env.transcript(),
+            "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O /R "
+            "and /L\n" +
+                kR0 + kR1 + Report(25) +
+                "kevra: error 25 (device fault): writing record 2 of the listing OUT.LST: the device reported a write "
+                "fault\n" +
+                kR2 + ClosingText() +
+                "kevra: 2 entries converted, 3 records written into OUT.LST from record 1, 0 descriptions cut at 19 "
+                "lines\n");
 }
 
 TEST(NarrationThroughTheHost, EachNumberIsExplainedOnceAndCuredFailuresToo) {

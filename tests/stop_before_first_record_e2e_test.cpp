@@ -25,7 +25,7 @@ const std::string kDefaultColours = "\x1b[0m";
 // An option word that is no option: its warning is the run's first line on
 // standard error, written before the listing is looked at.
 const std::string kWarning =
-    "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O and /L\n";
+    "kevra: warning: /Q is not an option and is passed over; the options are /N /S /T /D /C /E /A /X /F /O /R and /L\n";
 
 // Waits, with no clock, until `name` is created in the watched directory;
 // false when the run's standard error ends first (the run is over).

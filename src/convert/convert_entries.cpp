@@ -48,11 +48,13 @@ class EntryLoop {
     findings_.set_reads_records(input_.ReadsRecords());
     findings_.set_description_column(columns_.description_column);
     ReadFirstLine();
+    if (!PassOverLinesBefore(context_.first_line)) return;
     // Every line is used, so the last entry of the list is converted like any other.
     while (line_unused_) {
       if (context_.progress.StopRequested()) return;
       entry_line_ = findings_.lines();
       const HeaderBytes header = BuildHeader();
+      context_.progress.EntryBegun(AsText(header), entry_line_);
       GatherDescription();
       std::int16_t line_count = WrapIntoRecords(header);
       if (line_count == 0 && context_.archive_host != nullptr) line_count = DescribeFromArchive(header);
@@ -87,6 +89,19 @@ class EntryLoop {
     line_unused_ = true;
   }
 
+  // Reads the lines before `first_line` and passes over them: they are
+  // counted, so that line numbers stay those of the whole list, but nothing
+  // else is done with them. The line `first_line` then begins an entry, even
+  // a continuation line. False when the list ends before it, or a stop came.
+  bool PassOverLinesBefore(std::int32_t first_line) {
+    while (line_unused_ && findings_.lines() < first_line) {
+      if (context_.progress.StopRequested()) return false;
+      line_unused_ = ReadNextLine();
+    }
+    if (!line_unused_) findings_.PastTheEnd(first_line);
+    return line_unused_;
+  }
+
   // Reads the next line or record into the current line; false, reading
   // nothing, when none is left.
   bool ReadNextLine() {
@@ -96,8 +111,13 @@ class EntryLoop {
     return true;
   }
 
-  // Counts the line just read, with what its character set tells of it.
+  // Counts the line just read, with what its character set tells of it; a
+  // line before the first line is only counted.
   void LineRead() {
+    if (findings_.lines() + 1 < context_.first_line) {
+      findings_.LinePassedOver();
+      return;
+    }
     findings_.LineRead(current_line_.size());
     if (input_.ReadsRecords()) return;
     if (input_.ConvertsUtf8Lines()) {

@@ -31,9 +31,12 @@ struct ConversionContext {
   // With /A and /F: the host that the archives in the "/F" directory are
   // read through; null otherwise, and then no archive is ever opened.
   Env* archive_host = nullptr;
+  // The line (record) the first entry begins at, from 1; the lines before it
+  // are read and passed over.
+  std::int32_t first_line = 1;
 };
 
-// Converts every entry of the input, writing each list line as a record
+// Converts every entry of the input from the first line on, writing each list line as a record
 // behind the existing ones and echoing it; returns when the input is
 // exhausted, or before the next record once a stop signal has come.
 void ConvertEntries(ConversionContext& context);

@@ -39,6 +39,13 @@ class ListFindings {
   int utf8_lines_in_cp437_list() const { return utf8_lines_in_cp437_list_; }
   int first_utf8_line() const { return first_utf8_line_; }
 
+  // A line or record before the first line of the run, counted only.
+  void LinePassedOver() { ++lines_; }
+  // The list ended before the run's first line `first_line`.
+  void PastTheEnd(std::int32_t first_line) { past_the_end_ = first_line; }
+  // The first line asked for, when the list ended before it; 0 otherwise.
+  std::int32_t past_the_end() const { return past_the_end_; }
+
   // Every line or record read, with its length.
   void LineRead(std::size_t length);
   int lines() const { return lines_; }
@@ -75,6 +82,7 @@ class ListFindings {
   int utf8_lines_in_cp437_list_ = 0;
   int first_utf8_line_ = 0;
   int lines_ = 0;
+  std::int32_t past_the_end_ = 0;
   std::size_t longest_line_ = 0;
   int text_left_of_column_ = 0;
   int first_text_left_line_ = 0;

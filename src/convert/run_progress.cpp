@@ -16,6 +16,15 @@ void RunProgress::LoopStarted(std::int16_t record_start) {
   first_record_ = static_cast<std::int16_t>(record_start + 1);
 }
 
+void RunProgress::EntryBegun(std::string_view header, int line) {
+  std::string_view name = header.substr(0, kNameWidth);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+  // The name fits the string's own room, so nothing is allocated.
+  entry_name_.assign(name);
+  entry_line_ = line;
+}
+
 void RunProgress::RecordWritten(std::int16_t record_number) {
   if (records_ == 0) first_record_ = record_number;
   ++records_;

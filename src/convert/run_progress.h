@@ -28,6 +28,9 @@ class RunProgress {
   int stop_signal() const { return stop_signal_; }
 
   void LoopStarted(std::int16_t record_start);
+  // An entry's header is built: `header` starts with the name as listed, and
+  // `line` is the number of the entry's first line.
+  void EntryBegun(std::string_view header, int line);
   void RecordWritten(std::int16_t record_number);
   // After every record of an entry is written: `header` starts with the name
   // as listed; an entry of no lines is not counted.
@@ -37,6 +40,9 @@ class RunProgress {
   int entries() const { return entries_; }
   int records() const { return records_; }
   std::int16_t first_record() const { return first_record_; }
+  // The entry begun last: the number of its first line and its name, trimmed.
+  int entry_line() const { return entry_line_; }
+  const std::string& entry_name() const { return entry_name_; }
   // Some records of an entry are written, but not all of them.
   bool entry_in_part() const { return records_of_entry_ > 0; }
   int cut_descriptions() const { return cut_descriptions_; }
@@ -57,6 +63,8 @@ class RunProgress {
   int entries_ = 0;
   int records_ = 0;
   int records_of_entry_ = 0;
+  int entry_line_ = 0;
+  std::string entry_name_;
   std::int16_t first_record_ = 0;
   int cut_descriptions_ = 0;
   std::vector<std::string> cut_names_;

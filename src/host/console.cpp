@@ -145,4 +145,13 @@ void Console::Silence() noexcept {
   pending_.clear();
 }
 
+bool WriteAllToStandardOutput(Env& env, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t written = 0;
+    if (env.WriteConsole(text.data(), text.size(), &written) != 0 || written == 0) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
 }  // namespace kevra

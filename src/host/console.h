@@ -55,4 +55,8 @@ class Console {
   std::int64_t last_flush_ = 0;  // steady time of the last write-out, on a terminal
 };
 
+// Writes all of `text` to standard output as it stands, outside any run:
+// false when standard output cannot take it.
+bool WriteAllToStandardOutput(Env& env, std::string_view text);
+
 }  // namespace kevra

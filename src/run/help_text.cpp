@@ -1,6 +1,7 @@
 // The help and version texts, and their answer through the host.
 #include "run/help_text.h"
 
+#include "host/console.h"
 #include "run/run_sequence.h"
 
 #ifndef KEVRA_VERSION
@@ -15,14 +16,12 @@ constexpr int kExitNotWritten = 1;
 // The console's usage line is the program's own text, kept word for word;
 // this one shows every option and no drive letter, which means nothing here.
 // Every line of the help fits 80 columns.
-constexpr const char* kHelpUsageLines[] = {
+constexpr const char* kHelpLines[] = {
     "Usage: kevra in.bbs out.lst /Ns-n /Ss-n /Ts-n /Dc [/Cc] [/E] [/A] [/Xn]",
-    "                            [/Fdir] [/O]",
+    "                            [/Fdir] [/O] [/Rn]",
     "       kevra --layout LIST",
     "       kevra --help | -h | --version",
-};
-
-constexpr const char* kOptionLines[] = {
+    // The options, then --layout, then what the stop signals do.
     "  /Ns-n    the file name starts in column s and is n characters long",
     "  /Ss-n    the size starts in column s and is n characters long",
     "  /Ts-n    the date starts in column s and is n characters long",
@@ -37,17 +36,15 @@ constexpr const char* kOptionLines[] = {
     "  /Xn      read the list as records of n bytes instead of lines",
     "  /Fdir    take short sizes and dates from the files in directory dir",
     "  /O       append to an existing listing",
+    "  /Rn      begin at line n of the list (record n with /X); n is all the",
+    "           digits, up to nine, unlike the two-character numbers of the other",
+    "           options. A full listing prints the command that goes on with /R;",
+    "           the entry at the seam is in both listings, whole in the new one",
     "  /Ln      accepted and passed over: records are always 78 bytes",
-};
-
-constexpr const char* kLayoutLines[] = {
     "  --layout LIST  find the columns of LIST: prints the options to paste (as",
     "                 /N1-12 /S14-8 /T23-8 /D32, with /C and /E where they apply),",
     "                 how sure each is and what a run would lose, then the first",
     "                 three records such a run writes",
-};
-
-constexpr const char* kStopLines[] = {
     "Ctrl-C, SIGTERM and SIGHUP stop a run after the record being written. A signal",
     "ignored when kevra starts stays ignored: a run that a script starts in the",
     "background ignores Ctrl-C, and one started under nohup ignores SIGHUP.",
@@ -55,22 +52,9 @@ constexpr const char* kStopLines[] = {
 
 std::string HelpText() {
   std::string text;
-  for (const char* line : kHelpUsageLines) text += std::string(line) + "\n";
-  for (const char* line : kOptionLines) text += std::string(line) + "\n";
-  for (const char* line : kLayoutLines) text += std::string(line) + "\n";
-  for (const char* line : kStopLines) text += std::string(line) + "\n";
+  for (const char* line : kHelpLines) text += std::string(line) + "\n";
   text += "See man kevra.\n";
   return text;
-}
-
-// Writes all of `text` to standard output; false when it cannot.
-bool WriteAll(Env& env, std::string_view text) {
-  while (!text.empty()) {
-    std::size_t written = 0;
-    if (env.WriteConsole(text.data(), text.size(), &written) != 0 || written == 0) return false;
-    text.remove_prefix(written);
-  }
-  return true;
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ std::optional<int> AnswerInformationRequest(Env& env, int argc, const char* cons
   if (argc != 2) return std::nullopt;
   const std::optional<std::string> text = InformationText(argv[1]);
   if (!text) return std::nullopt;
-  if (WriteAll(env, *text)) return kExitNormal;
+  if (WriteAllToStandardOutput(env, *text)) return kExitNormal;
   const char message[] = "kevra: standard output cannot be written\n";
   std::size_t written = 0;
   env.WriteError(message, sizeof message - 1, &written);

@@ -31,16 +31,6 @@ namespace {
 constexpr std::string_view kLayoutWord = "--layout";
 constexpr int kPreviewRecords = 3;
 
-// Writes all of `text` to standard output; false when it cannot.
-bool WriteAll(Env& env, std::string_view text) {
-  while (!text.empty()) {
-    std::size_t written = 0;
-    if (env.WriteConsole(text.data(), text.size(), &written) != 0 || written == 0) return false;
-    text.remove_prefix(written);
-  }
-  return true;
-}
-
 // Says why on standard error, as every word of our own is said there.
 int Refuse(Env& env, int exit_code, const std::string& why) {
   Console console(env);
@@ -130,7 +120,8 @@ int AnswerLayout(Env& env, std::string_view typed) {
   for (const std::string& line : LayoutAccount(finding, counted, listing_full)) out += line + "\n";
   out += PreviewHeading(preview.records().size()) + "\n";
   for (const std::string& line : PreviewLines(preview.records())) out += line + "\n";
-  if (!WriteAll(env, Shown(env, out))) return Refuse(env, kExitRefused, "standard output cannot be written");
+  if (!WriteAllToStandardOutput(env, Shown(env, out)))
+    return Refuse(env, kExitRefused, "standard output cannot be written");
   return kExitNormal;
 }
 

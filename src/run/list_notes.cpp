@@ -81,6 +81,11 @@ void FilesNotInDirectory(const ListFindings& findings, std::vector<std::string>&
 void NothingConverted(const RunProgress& progress, RunEnding ending, std::vector<std::string>& notes) {
   const ListFindings& findings = progress.findings();
   if (ending != RunEnding::kNormal || progress.entries() > 0 || findings.lines() == 0) return;
+  if (findings.past_the_end() != 0) {
+    notes.push_back("warning: the list ends at " + Place(findings, findings.lines()) + ", before /R" +
+                    std::to_string(findings.past_the_end()) + ": no entry was converted");
+    return;
+  }
   const std::size_t column = static_cast<std::size_t>(std::max<std::int16_t>(findings.description_column(), 0));
   if (findings.longest_line() < column) {
     notes.push_back(std::string("no entry was converted: no ") + (findings.reads_records() ? "record" : "line") +

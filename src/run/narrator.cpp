@@ -9,6 +9,7 @@
 #include "host/record_file.h"
 #include "host/run_error.h"
 #include "run/archive_summary.h"
+#include "run/go_on_command.h"
 #include "run/list_notes.h"
 #include "run/option_warnings.h"
 #include "run/typing_mistakes.h"
@@ -147,6 +148,7 @@ void Narrator::Summary(const RunProgress& progress, RunEnding ending) noexcept {
   try {
     for (const std::string& note : ListNotes(progress, ending)) errors_.Line(note);
     if (const auto archives = ArchiveSummaryLine(progress.archive_findings())) errors_.Line(*archives);
+    if (listing_full_) errors_.Line(ListingFullLine(env_, *options_, progress, Names().listing));
     errors_.Line(SummaryLine(progress, Names().listing, ending));
   } catch (...) {
     // Out of memory: the summary is left out.

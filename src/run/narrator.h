@@ -47,6 +47,9 @@ class Narrator final : public FailureListener {
   void ConversionStarts() noexcept;
   // Explains the first report of each error number.
   void Failed(int error_number, FailureCause cause, const Activity& activity) noexcept override;
+  // The trap quit at a full listing: the summary is preceded by where the
+  // list goes on.
+  void ListingFull() noexcept { listing_full_ = true; }
   void Summary(const RunProgress& progress, RunEnding ending) noexcept;
   // Says nothing more: standard error is a file that must stay as it is.
   void Silence() noexcept { errors_.Silence(); }
@@ -63,6 +66,7 @@ class Narrator final : public FailureListener {
   std::string input_path_;  // host paths, once found
   std::string listing_path_;
   std::bitset<256> explained_;
+  bool listing_full_ = false;
 };
 
 }  // namespace kevra

@@ -29,13 +29,14 @@ inline constexpr OptionLetter kOptionLetters[] = {
     {'X', "the record length /X", "/X73"},
     {'F', "", "/FC:\\FILES"},
     {'O', "/O, which lets the run append to an existing listing", ""},
+    {'R', "the line to begin at /R", "/R24113"},
     {'L', "", ""},
 };
 
 // The entry of an option letter (upper case); null for any other character.
 const OptionLetter* FindOptionLetter(char letter);
 
-// "/N /S /T /D /C /E /A /X /F /O and /L".
+// "/N /S /T /D /C /E /A /X /F /O /R and /L".
 std::string OptionLetterList();
 
 }  // namespace kevra

@@ -91,6 +91,17 @@ std::int16_t NumberOf(std::string_view slice) {
   return static_cast<std::int16_t>(rounded);
 }
 
+std::int32_t FirstLineNumber(std::string_view text, std::size_t* digits) {
+  std::int32_t value = 0;
+  std::size_t count = 0;
+  while (count < text.size() && count < kMaxFirstLineDigits && text[count] >= '0' && text[count] <= '9') {
+    value = value * 10 + (text[count] - '0');
+    ++count;
+  }
+  if (digits != nullptr) *digits = count;
+  return value;
+}
+
 Options ParseCommandTail(std::string_view raw_tail) {
   const std::string typed = NormaliseTail(raw_tail);
   const std::string tail = UpperCase(typed);
@@ -127,6 +138,8 @@ Options ParseCommandTail(std::string_view raw_tail) {
       options.columns.continuation_column = NumberOf(TwoAt(text, p + 2));
     } else if (code == "/X") {
       options.input_record_length = NumberOf(TwoAt(text, p + 2));
+    } else if (code == "/R") {
+      options.first_line = FirstLineNumber(text.substr(p + 1));
     }
   }
   return options;

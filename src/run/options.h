@@ -25,7 +25,18 @@ struct Options {
   bool overwrite_allowed = false;
   bool lists_entries_without_description = false;  // from "/E"
   bool takes_archive_descriptions = false;         // from "/A"
+  // From "/R": the line of the list (the record, read as records) that the
+  // run begins at; below 1 it begins at the first.
+  std::int32_t first_line = 0;
 };
+
+// "/R" reads all the digits behind it, up to this many: lists run to tens of
+// thousands of lines, past what two characters can spell.
+inline constexpr std::size_t kMaxFirstLineDigits = 9;
+
+// The number the digits at the start of `text` spell, at most
+// kMaxFirstLineDigits of them; how many were read goes to `digits`.
+std::int32_t FirstLineNumber(std::string_view text, std::size_t* digits = nullptr);
 
 // The command tail the way the program receives it: the arguments joined with
 // one blank between them.

@@ -179,8 +179,7 @@ std::string Explanation(int error_number, FailureCause cause, const Activity& ac
       }
       return work + ": the disk is full; the records written before stay";
     case err::kInputPastEnd: return work + ": the list holds no line at all";
-    case err::kBadRecordNumber:
-      return work + ": the listing holds 32,767 records, the most it can take; start a new listing";
+    case err::kBadRecordNumber: return work + ": the listing holds 32,767 records, the most it can take";
     case err::kBadFileName: return work + ": " + BadName(activity, file);
     case err::kTooManyFiles: return work + ": no file handle is free, or the directory has no room for another entry";
     case err::kDeviceUnavailable: return work + ": " + DriveProblem(file);

@@ -2,6 +2,7 @@
 // way out closes the files.
 #include "run/run_sequence.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "host/file_lookup.h"
 #include "host/input_file.h"
 #include "host/record_file.h"
+#include "host/run_error.h"
 #include "run/closing_notice.h"
 #include "run/narrator.h"
 #include "run/options.h"
@@ -135,7 +137,8 @@ class Run {
                               .record_start = record_start,
                               .directory_search = directory_search,
                               .progress = progress_,
-                              .archive_host = reads_archives ? &env_ : nullptr};
+                              .archive_host = reads_archives ? &env_ : nullptr,
+                              .first_line = std::max<std::int32_t>(options.first_line, 1)};
     narrator_.ConversionStarts();
     progress_.LoopStarted(record_start);
     ConvertEntries(context);
@@ -225,11 +228,13 @@ int RunSequence(Env& env, std::string_view raw_tail) {
   try {
     exit_code = run.Sequence(raw_tail);
     if (progress.stop_signal() != 0) ending = RunEnding::kStopSignal;
-  } catch (const RunAborted&) {
+  } catch (const RunAborted& quit) {
     // What was written stays; the files are closed on the way out.
     run.CloseAfterQuit();
     exit_code = kExitTrapQuit;
     ending = RunEnding::kTrapQuit;
+    // A full listing, not the count of failures, is what tells where the list goes on.
+    if (quit.error_number == err::kBadRecordNumber) narrator.ListingFull();
   }
   // The terminal is restored before the summary, which closes the run.
   console.Finish();

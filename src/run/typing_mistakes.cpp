@@ -12,7 +12,7 @@ namespace kevra {
 namespace {
 
 // Marks the characters the option scan reads: each option code, the two
-// characters of its number, the "-#" of /N, /S and /T wherever it stands,
+// characters of its number (all the digits of /R), the "-#" of /N, /S and /T wherever it stands,
 // and the /F path.
 std::vector<bool> ReadByOptions(std::string_view text) {
   std::vector<bool> read(text.size(), false);
@@ -27,6 +27,11 @@ std::vector<bool> ReadByOptions(std::string_view text) {
       mark(p + 2, std::min(text.find(' ', p + 2), text.size()) - (p + 2));
     } else if (letter == 'N' || letter == 'S' || letter == 'T' || letter == 'D' || letter == 'C' || letter == 'X') {
       mark(p + 2, 2);
+    }
+    if (letter == 'R') {
+      std::size_t digits = 0;
+      FirstLineNumber(text.substr(p + 2), &digits);
+      mark(p + 2, digits);
     }
     if (letter == 'N' || letter == 'S' || letter == 'T') {
       const std::size_t dash = text.find('-', p);

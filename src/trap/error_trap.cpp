@@ -37,7 +37,7 @@ void ErrorTrap::Report(int error_number, FailureCause cause) {
   if (listener_ != nullptr) listener_->Failed(error_number, cause, activity_);
   if (failures_ > kFailureLimit) {
     PrintQuietly(kQuitMessage);
-    throw RunAborted{};
+    throw RunAborted{error_number};
   }
 }
 

@@ -14,7 +14,9 @@ namespace kevra {
 
 // Thrown by the error trap after its quit line; the run sequence closes the
 // files and ends with exit code 1.
-struct RunAborted {};
+struct RunAborted {
+  int error_number = 0;  // the failure that made the trap quit
+};
 
 class ErrorTrap {
  public:
