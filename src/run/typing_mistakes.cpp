@@ -49,6 +49,9 @@ std::vector<std::string> TypingMistakes(const Options& options) {
   const std::string_view typed = options.typed_option_text;
   const std::vector<bool> read = ReadByOptions(text);
   std::size_t at = 0;
+  // The word behind an option letter followed by a blank is meant as its
+  // value: that one mistake has its one warning already.
+  bool value_of_bare_letter = false;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find(' ', at), text.size());
     const std::string_view word = text.substr(at, end - at);
@@ -57,12 +60,17 @@ std::vector<std::string> TypingMistakes(const Options& options) {
       const std::string_view what = word[1] == 'F' ? "its directory" : "its numbers";
       mistakes.push_back(std::string(word) + " is followed by a blank: " + std::string(what) +
                          " must follow the letter, as in " + std::string(option->example));
-    } else if (!word.empty() && word[0] != '/' &&
-               std::none_of(read.begin() + static_cast<std::ptrdiff_t>(at),
-                            read.begin() + static_cast<std::ptrdiff_t>(end), [](bool r) { return r; })) {
+      value_of_bare_letter = true;
+      at = end + 1;
+      continue;
+    }
+    if (!word.empty() && word[0] != '/' && !value_of_bare_letter &&
+        std::none_of(read.begin() + static_cast<std::ptrdiff_t>(at), read.begin() + static_cast<std::ptrdiff_t>(end),
+                     [](bool r) { return r; })) {
       mistakes.push_back(std::string(typed.substr(at, end - at)) +
                          " is not an option and is ignored; KEVRA reads one list per run");
     }
+    if (!word.empty()) value_of_bare_letter = false;
     at = end + 1;
   }
   if (options.takes_archive_descriptions && options.directory_path.empty()) {
