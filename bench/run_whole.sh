@@ -278,7 +278,9 @@ for names in capitals small; do
   read -r _ without r0 < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
     -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
   printf '%-10s %10s %10s %12s %12s %8s %12s %8s\n' "$names" "$entries" "$found" "$with" "$bottom" "$r" "$without" "$r0"
-  ratios+=("/F on $dir_files files named in $names letters against the directory floor: $r (against no /F: $r0)")
+  spelt="in capitals"
+  [ "$names" = small ] && spelt="in small letters"
+  ratios+=("/F on $dir_files files named $spelt against the directory floor: $r (against no /F: $r0)")
 done
 
 # A live upload area: 100,000 files, of which one is renamed every half second
