@@ -44,8 +44,9 @@ class DirectoryHost final : public kevra::Env {
     *names = names_;
     return 0;
   }
-  int CurrentTime(std::int64_t* seconds) override {
+  int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) override {
     *seconds = 2000000000;
+    *nanoseconds = 0;
     return 0;
   }
   int Open(const std::string&, kevra::OpenMode, int*) override { return 1; }

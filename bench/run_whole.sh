@@ -10,34 +10,39 @@
 #
 #   bench/run_whole.sh [BUILD_DIR]     (default build/bench, built as Release)
 #   RUNS=30 bench/run_whole.sh         (timed runs per command where nothing is paired)
-#   PAIRS=31 bench/run_whole.sh        (pairs per ratio, 21 at least; default 21)
+#   PAIRS=31 bench/run_whole.sh        (pairs per ratio, default 21; fewer make a quick
+#                                       trial, whose ratios are marked as such)
 #   REAL_LIST=path bench/run_whole.sh  (a real file list, read in place; default the
 #                                       published list beside the checkout, when there;
 #                                       without one the real-list case is skipped, and said so)
 #   ONLY=directory bench/run_whole.sh  (one part: floor, terminal, real, size, memory
 #                                       or directory)
+#   LIVE_SECONDS=600 bench/run_whole.sh (the longest the changing directory changes; it
+#                                       is stopped when its runs end in any case)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build/bench}
 runs=${RUNS:-30}
 pairs=${PAIRS:-21}
-[ "$pairs" -ge 21 ] || pairs=21
+[ "$pairs" -ge 1 ] || pairs=1
 only=${ONLY:-}
 default_real_list=../shared/realdata/bfds-files.bbs
 real_list=${REAL_LIST:-$(pwd)/$default_real_list}
 generator=()
 if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKEVRA_BENCH=ON >/dev/null
-cmake --build "$build" --target kevra kevra_floor >/dev/null
+cmake --build "$build" --target kevra kevra_floor kevra_directory_floor >/dev/null
 kevra=$(cd "$build" && pwd)/kevra
 floor=$(cd "$build" && pwd)/bench/kevra_floor
+directory_floor=$(cd "$build" && pwd)/bench/kevra_directory_floor
 gen="$(pwd)/bench/gen_list.awk"
 # shellcheck source=bench/paired_runs.sh
 . "$(pwd)/bench/paired_runs.sh"
 
 work=$(mktemp -d /tmp/kevra-bench.XXXXXX)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+changer=
+trap '[ -z "$changer" ] || kill "$changer" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 cd "$work"
 # kevra's summary line goes to standard error; the benchmark shows none of it.
 exec 3>&2 2>/dev/null
@@ -135,6 +140,7 @@ time_medians() {
   done
 }
 
+[ "$pairs" -ge 21 ] || echo "timing: a trial of $pairs pairs; the figures to keep need 21 at least"
 echo "timing: ratios from $pairs runs of each command paired A B A B; single figures the median of $runs runs in 5 alternating rounds ($(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo a timing loop))"
 awk -v phase=templates -f "$gen" >templates.txt
 
@@ -234,41 +240,80 @@ for bytes in 10000 1000000 20000000; do
 done
 fi
 
-# Every entry's size is blank, so each one searches the "/F" directory; the
-# same list without "/F" is the measure. The directory's files are named like
-# the list's entries, so the first 10,000 entries find theirs. The command line
-# is upper-cased, so "/Ffiles" names FILES: a directory spelt so is found at
-# once, one spelt files without regard to case. Files named in capitals, as on
-# DOS, are found by their own stat alone; files named in small letters also
-# need the directory's stat, as another spelling could come first.
+# Every entry's size is blank, so each one searches the "/F" directory. The
+# directory's files are named like the list's entries, so the first 10,000
+# entries find theirs. The measure is the directory floor: the floor's reading
+# and writes, one reading of the directory and one fstatat per search, and for
+# files named in small letters one fstat of the directory per search as well,
+# as another spelling that came first would show there. The command line is
+# upper-cased, so "/Ffiles" names FILES, found without regard to case.
+make_files() {  # directory count capitals|small
+  mkdir "$1"
+  if [ "$3" = small ]; then seq -f "$1/f%07g.zip" 1 "$2"; else seq -f "$1/F%07g.ZIP" 1 "$2"; fi | xargs touch
+}
+
 if part directory; then
 dir_records=32000
 dir_files=10000
 echo
-echo "Sizes and dates from a directory (line mode): $dir_records records, every size blank, /F on $dir_files files"
+echo "Sizes and dates from a directory (line mode): $dir_records records, every size blank, /F on $dir_files files, $pairs pairs"
 compose line "$dir_records" blank.bbs 1
-entries=$(grep -c '^F[0-9]\{7\}\.ZIP' blank.bbs)
-printf '%-10s %-10s %10s %10s %12s %12s %8s\n' directory names entries found with_F_ms without_ms ratio
-for variant in FILES:capitals files:capitals files:small; do
-  spelling=${variant%%:*}
-  names=${variant##*:}
-  rm -rf FILES files
-  mkdir "$spelling"
-  for ((i = 1; i <= dir_files; ++i)); do
-    if [ "$names" = small ]; then printf -v f '%s/f%07d.zip' "$spelling" "$i"; else printf -v f '%s/F%07d.ZIP' "$spelling" "$i"; fi
-    : >"$f"
-  done
-  # A directory changed less than 2 s before it is listed is listed again at
-  # the next search; these figures are for one that has settled.
+grep -o '^F[0-9]\{7\}\.ZIP' blank.bbs >searched.txt
+entries=$(wc -l <searched.txt)
+printf '%-10s %10s %10s %12s %12s %8s %12s %8s\n' names entries found with_F_ms floor_ms ratio without_ms ratio
+for names in capitals small; do
+  rm -rf files
+  make_files files "$dir_files" "$names"
+  directory_stat=()
+  [ "$names" = small ] && directory_stat=(stat-directory)
+  # A directory changed just before it is listed is listed again at the
+  # next search; these figures are for one that has settled.
   sleep 2
   check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles
   found=$(grep -c '^F[0-9]\{7\}\.ZIP         0  ' out.lst || true)
-  check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}"
-  read -r with without r < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
+  check_run "$dir_records" floor.lst "$directory_floor" blank.bbs floor.lst "$dir_records" files searched.txt \
+    "${directory_stat[@]}"
+  read -r with bottom r < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
+    -- floor.lst "$directory_floor" blank.bbs floor.lst "$dir_records" files searched.txt "${directory_stat[@]}")
+  read -r _ without r0 < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
     -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
-  printf '%-10s %-10s %10s %10s %12s %12s %8s\n' "$spelling" "$names" "$entries" "$found" "$with" "$without" "$r"
-  ratios+=("/F on $dir_files files ($spelling, names in $names letters) against no /F: $r")
+  printf '%-10s %10s %10s %12s %12s %8s %12s %8s\n' "$names" "$entries" "$found" "$with" "$bottom" "$r" "$without" "$r0"
+  spelt="in capitals"
+  [ "$names" = small ] && spelt="in small letters"
+  ratios+=("/F on $dir_files files named $spelt against the directory floor: $r (against no /F: $r0)")
 done
+
+# A live upload area: 100,000 files, of which one is renamed every half second
+# by a loop in the background (bounded in time, and killed at the end), beside
+# the same directory standing still.
+live_files=100000
+echo
+echo "/F on $live_files files named in small letters: a directory that changes every half second against a still one, $pairs pairs"
+rm -rf files live still
+make_files live "$live_files" small
+make_files still "$live_files" small
+: >live/zz_moving.1
+sleep 2
+(
+  end=$((SECONDS + ${LIVE_SECONDS:-1800}))
+  while [ "$SECONDS" -lt "$end" ]; do
+    mv live/zz_moving.1 live/zz_moving.2
+    sleep 0.5
+    mv live/zz_moving.2 live/zz_moving.1
+    sleep 0.5
+  done
+) &
+changer=$!
+check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Flive
+check_run "$dir_records" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Fstill
+printf '%-12s %12s %12s %8s\n' names changing_ms still_ms ratio
+read -r changing still r < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Flive \
+  -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Fstill)
+kill "$changer" 2>/dev/null || true
+wait "$changer" 2>/dev/null || true
+changer=
+printf '%-12s %12s %12s %8s\n' small "$changing" "$still" "$r"
+ratios+=("/F on $live_files files changing every half second against the still directory: $r")
 fi
 
 if [ ${#ratios[@]} -gt 0 ]; then

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -84,8 +85,16 @@ class DirectoryCacheTest : public ::testing::Test {
     host_.set_clock(kListedAt);
   }
 
-  void SetTimes(std::int64_t mtime, std::int64_t ctime, std::uint64_t inode = 7) {
-    host_.AddEntry("D", {.type = FileInfo::Type::kDirectory, .mtime = mtime, .ctime = ctime, .inode = inode});
+  // Nanoseconds of 0 in both times are those of a file system that keeps
+  // whole seconds.
+  void SetTimes(std::int64_t mtime, std::int64_t ctime, std::uint64_t inode = 7, std::int32_t mtime_nanoseconds = 0,
+                std::int32_t ctime_nanoseconds = 0) {
+    host_.AddEntry("D", {.type = FileInfo::Type::kDirectory,
+                         .mtime = mtime,
+                         .ctime = ctime,
+                         .inode = inode,
+                         .mtime_nanoseconds = mtime_nanoseconds,
+                         .ctime_nanoseconds = ctime_nanoseconds});
   }
 
   // The names List hands out; `error` receives its answer.
@@ -119,6 +128,7 @@ TEST_F(DirectoryCacheTest, AnySignOfAChangeListsItAgain) {
   struct Times {
     std::int64_t mtime, ctime;
     std::uint64_t inode;
+    std::int32_t mtime_nanoseconds = 0, ctime_nanoseconds = 0;
   };
   struct Case {
     std::string what;
@@ -135,20 +145,67 @@ TEST_F(DirectoryCacheTest, AnySignOfAChangeListsItAgain) {
       {"modified in the second before the listing", {kListedAt - 1, kOld, 7}, {kListedAt - 1, kOld, 7}, true},
       {"changed in the second of the listing", {kOld, kListedAt, 7}, {kOld, kListedAt, 7}, true},
       {"modified after the listing by the clock", {kListedAt + 30, kOld, 7}, {kListedAt + 30, kOld, 7}, true},
+      // Where the file system keeps nanoseconds, a change 20 ms or more
+      // before the listing would have moved the times by the next one.
+      {"another nanosecond", {kOld, kOld, 7, 5}, {kOld, kOld, 7, 6}, true},
+      {"another nanosecond of the change time", {kOld, kOld, 7, 5, 5}, {kOld, kOld, 7, 5, 9}, true},
+      {"modified 20 ms before the listing",
+       {kListedAt - 1, kOld, 7, 980000000},
+       {kListedAt - 1, kOld, 7, 980000000},
+       false},
+      {"changed 30 ms before the listing",
+       {kOld, kListedAt - 1, 7, 0, 970000000},
+       {kOld, kListedAt - 1, 7, 0, 970000000},
+       false},
+      {"modified 19 ms before the listing",
+       {kListedAt - 1, kOld, 7, 981000000},
+       {kListedAt - 1, kOld, 7, 981000000},
+       true},
+      {"changed 19 ms before the listing",
+       {kOld, kListedAt - 1, 7, 1, 981000000},
+       {kOld, kListedAt - 1, 7, 1, 981000000},
+       true},
+      {"modified after the listing within its second", {kListedAt, kOld, 7, 1}, {kListedAt, kOld, 7, 1}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     DirectoryCache cache(faults_);
     const DirectoryListing* listing = nullptr;
     host_.set_clock(kListedAt);
-    SetTimes(c.when_listed.mtime, c.when_listed.ctime, c.when_listed.inode);
+    SetTimes(c.when_listed.mtime, c.when_listed.ctime, c.when_listed.inode, c.when_listed.mtime_nanoseconds,
+             c.when_listed.ctime_nanoseconds);
     ASSERT_EQ(cache.List("D", nullptr, &listing), 0);
     const int before = Listings();
     host_.set_clock(kListedAt + 60);
-    SetTimes(c.next_time.mtime, c.next_time.ctime, c.next_time.inode);
+    SetTimes(c.next_time.mtime, c.next_time.ctime, c.next_time.inode, c.next_time.mtime_nanoseconds,
+             c.next_time.ctime_nanoseconds);
     ASSERT_EQ(cache.List("D", nullptr, &listing), 0);
     EXPECT_EQ(Listings() - before, c.listed_again ? 1 : 0);
   }
+}
+
+// A live upload area: a file arrives every half second while a search comes
+// every millisecond. Each arrival is seen at the first search after it, and
+// the directory is listed again only in the 20 ms after each, not at every
+// search as the one-second window of whole seconds would have it.
+TEST_F(DirectoryCacheTest, ADirectoryThatKeepsChangingIsListedAgainOnlyAfterEachChange) {
+  constexpr std::int32_t kMillisecond = 1000000;
+  std::string newest = "A.TXT";
+  int changes = 0;
+  for (int ms = 0; ms < 2000; ++ms) {
+    const std::int64_t second = kListedAt + ms / 1000;
+    const std::int32_t within = (ms % 1000) * kMillisecond;
+    host_.set_clock(second, within);
+    if (ms % 500 == 137) {
+      newest = "N" + std::to_string(ms) + ".TXT";
+      host_.AddFile("D/" + newest, "n");
+      SetTimes(second, second, 7, within, within);
+      ++changes;
+    }
+    const std::vector<std::string> names = List();
+    ASSERT_NE(std::find(names.begin(), names.end(), newest), names.end()) << "at " << ms << " ms";
+  }
+  EXPECT_LE(Listings(), 1 + changes * 21);
 }
 
 TEST_F(DirectoryCacheTest, ANewerStatGivenByTheCallerCountsAsTheDirectorys) {
@@ -192,7 +249,7 @@ TEST_F(DirectoryCacheTest, WhatFailsIsNotKept) {
 class NoClockEnv final : public EnvWrapper {
  public:
   using EnvWrapper::EnvWrapper;
-  int CurrentTime(std::int64_t*) override { return EINVAL; }
+  int CurrentTime(std::int64_t*, std::int32_t*) override { return EINVAL; }
 };
 
 TEST_F(DirectoryCacheTest, WithoutAClockNothingIsKept) {

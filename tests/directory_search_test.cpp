@@ -452,6 +452,37 @@ TEST_F(FakeDirectoryTest, ANameInCapitalsIsFoundWithoutReadingTheDirectory) {
   EXPECT_EQ(find_.Size(), 5);
 }
 
+// Where the file system keeps nanoseconds, a directory that changed half a
+// second before is trusted within the same second, and a spelling in capitals
+// added later in that second moves its times and is found first.
+TEST_F(FakeDirectoryTest, NanosecondTimesShowAChangeWithinTheSecond) {
+  const auto directory_times = [this](std::int32_t nanoseconds) {
+    host_.AddEntry("/D", {.type = FileInfo::Type::kDirectory,
+                          .mtime = 1000000,
+                          .ctime = 1000000,
+                          .mtime_nanoseconds = nanoseconds,
+                          .ctime_nanoseconds = nanoseconds});
+  };
+  const auto listings = [this] { return faults_.CallsOn(Op::kListDirectory, "/D").size(); };
+  host_.AddFile("/D/low.txt", "low");
+  directory_times(100000000);
+  host_.set_clock(1000000, 600000000);
+  ASSERT_EQ(find_.First("\\D\\LOW.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "low.txt");
+  const std::size_t first = listings();
+  host_.set_clock(1000000, 700000000);
+  ASSERT_EQ(find_.First("\\D\\LOW.TXT"), 0);
+  EXPECT_EQ(listings(), first);
+
+  host_.AddFile("/D/LOW.TXT", "capitals");
+  directory_times(750000000);
+  host_.set_clock(1000000, 800000000);
+  ASSERT_EQ(find_.First("\\D\\low.txt"), 0);
+  EXPECT_EQ(find_.Name(), "LOW.TXT");
+  EXPECT_EQ(find_.Size(), 8);
+  EXPECT_EQ(listings(), first + 1);
+}
+
 // A name beyond ASCII has spellings in UTF-8 and in CP437 bytes that sort
 // either way, so its capitals never spare the look at the directory: a
 // spelling added later that comes first in byte order is found.

@@ -1,6 +1,7 @@
 // One table of host cases, run on the real host in a temporary directory and
 // on the in-memory host, so that the fake answers what the real host answers:
 // the errno of each call, the bytes and lengths, the names of a directory.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -426,6 +428,30 @@ INSTANTIATE_TEST_SUITE_P(Hosts, EnvContractTest, ::testing::ValuesIn(Params()),
                          [](const ::testing::TestParamInfo<ContractParam>& info) {
                            return std::string(info.param.host == Host::kReal ? "Real" : "Memory") + info.param.c.what;
                          });
+
+// The times' parts within their second, which tell a listing kept since a
+// change earlier in the same second: the real host hands on what the file
+// system keeps, and its clock counts nanoseconds as well.
+TEST(RealHostTimesTest, CarryTheNanosecondsTheFileSystemKeeps) {
+  const TempDir dir;
+  dir.Write("F", "f");
+  const timespec times[2] = {{.tv_sec = 1000000000, .tv_nsec = 123456789},
+                             {.tv_sec = 1000000000, .tv_nsec = 987654321}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, dir.Join("F").c_str(), times, 0), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.Join("F").c_str(), &st), 0);
+  FileInfo info;
+  ASSERT_EQ(PosixEnvInstance().Stat(dir.Join("F"), &info), 0);
+  EXPECT_EQ(info.mtime, 1000000000);
+  EXPECT_EQ(info.mtime_nanoseconds, st.st_mtim.tv_nsec);
+  EXPECT_EQ(info.ctime_nanoseconds, st.st_ctim.tv_nsec);
+
+  std::int64_t seconds = 0;
+  std::int32_t nanoseconds = -1;
+  ASSERT_EQ(PosixEnvInstance().CurrentTime(&seconds, &nanoseconds), 0);
+  EXPECT_GE(nanoseconds, 0);
+  EXPECT_LT(nanoseconds, 1000000000);
+}
 
 }  // namespace
 }  // namespace kevra::testing

@@ -43,6 +43,15 @@ std::uint64_t FoldedHash(std::string_view text) {
   return hash;
 }
 
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+// How long before its listing a directory kept with times finer than a
+// second must have last changed for its listing to be trusted.
+constexpr std::int64_t kFineWindow = 20000000;
+
+std::int64_t InNanoseconds(std::int64_t seconds, std::int32_t nanoseconds) {
+  return seconds * kNanosecondsPerSecond + nanoseconds;
+}
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -103,14 +112,24 @@ void DirectoryListing::AppendMatches(std::string_view pattern, std::vector<std::
 bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
   const FileInfo& then = entry.info;
   if (info.type != FileInfo::Type::kDirectory || info.device != then.device || info.inode != then.inode ||
-      info.mtime != then.mtime || info.ctime != then.ctime) {
+      info.mtime != then.mtime || info.ctime != then.ctime || info.mtime_nanoseconds != then.mtime_nanoseconds ||
+      info.ctime_nanoseconds != then.ctime_nanoseconds) {
     return false;
   }
-  // The times are whole seconds and a file system may keep them coarser still:
-  // a change in the second of the listing, or the one before, could leave them
-  // as they were, so only a directory last changed two seconds or more before
-  // its listing is trusted.
-  return std::max(info.mtime, info.ctime) <= entry.listed_at - 2;
+  // A change after the listing leaves the times as they were only when it
+  // falls in the same step of the file system's clock as the last change
+  // before it. Where the file system keeps whole seconds (no nanoseconds in
+  // either time), or coarser still, that step may be two seconds; where it
+  // keeps nanoseconds, its clock moves at least every few milliseconds (a
+  // kernel tick), so a directory whose last change lies 20 ms before its
+  // listing is trusted. A directory that keeps changing, such as a live upload
+  // area, is then listed again once or twice per change instead of at every
+  // search.
+  const bool fine = info.mtime_nanoseconds != 0 || info.ctime_nanoseconds != 0;
+  const std::int64_t window = fine ? kFineWindow : 2 * kNanosecondsPerSecond;
+  const std::int64_t newest =
+      std::max(InNanoseconds(info.mtime, info.mtime_nanoseconds), InNanoseconds(info.ctime, info.ctime_nanoseconds));
+  return newest <= entry.listed_at - window;
 }
 
 const DirectoryListing* DirectoryCache::Kept(const std::string& directory) const {
@@ -139,7 +158,8 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
     return error;
   }
   std::int64_t now = 0;
-  const int clock_error = env_.CurrentTime(&now);
+  std::int32_t now_nanoseconds = 0;
+  const int clock_error = env_.CurrentTime(&now, &now_nanoseconds);
   std::vector<std::string> names;
   error = env_.ListDirectory(path, &names);
   if (error != 0 || clock_error != 0) {
@@ -149,7 +169,7 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
   }
   Entry& entry = entries_[directory];
   entry.info = info;
-  entry.listed_at = now;
+  entry.listed_at = InNanoseconds(now, now_nanoseconds);
   entry.listing.Assign(std::move(names), /*indexed=*/true);
   *listing = &entry.listing;
   return 0;

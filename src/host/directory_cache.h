@@ -50,8 +50,10 @@ class DirectoryCache {
 
   // The names in host directory `directory` ("" is the working directory).
   // They come from the cache while the directory is the one listed, with the
-  // change and modification times it had then, and both times lay more than
-  // 1 s before that listing; otherwise the directory is listed again.
+  // change and modification times it had then, and both times lay far enough
+  // before that listing that a later change must have moved one of them:
+  // 20 ms where the file system keeps times finer than a second, 2 s where it
+  // keeps whole seconds. Otherwise the directory is listed again.
   // `stat`, when given, is the directory's stat taken just now; otherwise the
   // cache takes one. Returns 0, or the host error met; `*listing` then holds
   // the names read before the error, which are not kept.
@@ -62,7 +64,7 @@ class DirectoryCache {
  private:
   struct Entry {
     FileInfo info;               // the directory's stat, taken before it was listed
-    std::int64_t listed_at = 0;  // the clock just before the listing
+    std::int64_t listed_at = 0;  // the clock just before the listing, in nanoseconds
     DirectoryListing listing;
   };
 

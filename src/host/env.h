@@ -19,6 +19,10 @@ struct FileInfo {
   bool owner_writable = true;
   std::uint64_t device = 0;  // with inode: which file this is; both 0 when unknown
   std::uint64_t inode = 0;
+  // The parts of mtime and ctime within their second, where the file system
+  // keeps them; both 0 on one that keeps whole seconds.
+  std::int32_t mtime_nanoseconds = 0;
+  std::int32_t ctime_nanoseconds = 0;
 };
 
 // True when both name the same known file.
@@ -82,8 +86,9 @@ class Env {
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.
   virtual int StopSignal() = 0;
-  // The wall-clock time, on the scale of FileInfo's times.
-  virtual int CurrentTime(std::int64_t* seconds) = 0;
+  // The wall-clock time, on the scale of FileInfo's times: whole seconds and
+  // the nanoseconds within the second.
+  virtual int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) = 0;
   // A clock that never goes back, in microseconds from an arbitrary start:
   // it paces the echo on a terminal.
   virtual int SteadyTime(std::int64_t* microseconds) = 0;

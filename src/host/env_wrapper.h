@@ -42,7 +42,9 @@ class EnvWrapper : public Env {
   bool Variable(const std::string& name, std::string* value) override { return target_.Variable(name, value); }
   int WorkingDirectory(std::string* path) override { return target_.WorkingDirectory(path); }
   int StopSignal() override { return target_.StopSignal(); }
-  int CurrentTime(std::int64_t* seconds) override { return target_.CurrentTime(seconds); }
+  int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) override {
+    return target_.CurrentTime(seconds, nanoseconds);
+  }
   int SteadyTime(std::int64_t* microseconds) override { return target_.SteadyTime(microseconds); }
 
  private:

@@ -29,6 +29,8 @@ void Describe(const struct stat& st, FileInfo* info) {
   info->size = st.st_size;
   info->mtime = st.st_mtime;
   info->ctime = st.st_ctime;
+  info->mtime_nanoseconds = static_cast<std::int32_t>(st.st_mtim.tv_nsec);
+  info->ctime_nanoseconds = static_cast<std::int32_t>(st.st_ctim.tv_nsec);
   info->owner_writable = (st.st_mode & S_IWUSR) != 0;
   info->device = static_cast<std::uint64_t>(st.st_dev);
   info->inode = static_cast<std::uint64_t>(st.st_ino);
@@ -173,10 +175,11 @@ class PosixEnv final : public Env {
 
   int StopSignal() override { return ReceivedStopSignal(); }
 
-  int CurrentTime(std::int64_t* seconds) override {
+  int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) override {
     timespec now{};
     if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return errno;
     *seconds = now.tv_sec;
+    *nanoseconds = static_cast<std::int32_t>(now.tv_nsec);
     return 0;
   }
 

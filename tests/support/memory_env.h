@@ -42,7 +42,10 @@ class MemoryEnv final : public Env {
   void set_max_open(int handles) { max_open_ = handles; }
   int open_handles() const { return static_cast<int>(storage_.handles.size()); }
   // What CurrentTime answers; 0, the date of every entry not given one, unless set.
-  void set_clock(std::int64_t seconds) { clock_ = seconds; }
+  void set_clock(std::int64_t seconds, std::int32_t nanoseconds = 0) {
+    clock_ = seconds;
+    clock_nanoseconds_ = nanoseconds;
+  }
   // What SteadyTime answers; it moves only when a test moves it.
   void set_steady_time(std::int64_t microseconds) { steady_time_ = microseconds; }
   const std::string& console() const { return console_; }
@@ -89,8 +92,9 @@ class MemoryEnv final : public Env {
   // The root of the tree, "/", is the working directory.
   int WorkingDirectory(std::string* path) override;
   int StopSignal() override { return stop_signal_; }
-  int CurrentTime(std::int64_t* seconds) override {
+  int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) override {
     *seconds = clock_;
+    *nanoseconds = clock_nanoseconds_;
     return 0;
   }
   int SteadyTime(std::int64_t* microseconds) override {
@@ -150,6 +154,7 @@ class MemoryEnv final : public Env {
   std::int64_t capacity_ = -1;
   int max_open_ = 16;
   std::int64_t clock_ = 0;
+  std::int32_t clock_nanoseconds_ = 0;
   std::int64_t steady_time_ = 0;
   std::string console_;
   std::string errors_;
