@@ -207,8 +207,8 @@ TEST(Cp437Letters, HaveTheirCaseInEightPairs) {
   for (int code = 0; code <= 255; ++code) {
     const auto c = static_cast<unsigned char>(code);
     capitals += IsCapital(c) ? 1 : 0;
-    smalls += IsSmall(c) ? 1 : 0;
-    if (!IsCapital(c) && !IsSmall(c)) {
+    smalls += (ToCapital(c) != c) ? 1 : 0;
+    if (!IsCapital(c) && !(ToCapital(c) != c)) {
       EXPECT_EQ(ToSmall(c), c);
       EXPECT_EQ(ToCapital(c), c);
     }

@@ -28,6 +28,5 @@ constexpr bool IsKeptLetter(unsigned char c) { return (c >= 128 && c <= 168) || 
 constexpr unsigned char ToSmall(unsigned char c) { return Cp437Small(c); }
 constexpr unsigned char ToCapital(unsigned char c) { return Cp437Capital(c); }
 constexpr bool IsCapital(unsigned char c) { return ToSmall(c) != c; }
-constexpr bool IsSmall(unsigned char c) { return ToCapital(c) != c; }
 
 }  // namespace kevra

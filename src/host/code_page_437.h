@@ -70,9 +70,6 @@ void AppendCp437AsUtf8(std::string_view text, std::string& out);
 // The UTF-8 bytes of a CP437 code's character.
 std::string_view Cp437AsUtf8(unsigned char code);
 
-// Appends one Unicode character as UTF-8.
-void AppendUtf8(char32_t code, std::string& out);
-
 // One step of reading UTF-8 at a position.
 struct Utf8Step {
   enum class Kind {
