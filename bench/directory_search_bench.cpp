@@ -54,6 +54,21 @@ class DirectoryHost final : public kevra::Env {
   int WriteAt(int, std::int64_t, const char*, std::size_t, std::size_t*) override { return 1; }
   int Length(int, std::int64_t*) override { return 1; }
   int StatHandle(int, kevra::FileInfo*) override { return 1; }
+  // FILES is the one directory a handle is had on.
+  int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle,
+                        kevra::FileInfo* info) override {
+    if (path != "FILES") return 2;  // ENOENT
+    *names = names_;
+    *handle = kDirectoryHandle;
+    return Stat(path, info);
+  }
+  int StatAt(int handle, const std::string& name, kevra::FileInfo* info) override {
+    if (handle != kDirectoryHandle) return 9;  // EBADF
+    path_.assign("FILES");
+    if (!name.empty()) path_.append("/").append(name);
+    return Stat(path_, info);
+  }
+  void CloseDirectory(int) override {}
   int LockExclusive(int) override { return 1; }
   int Truncate(int, std::int64_t) override { return 1; }
   int Close(int) override { return 1; }
@@ -70,7 +85,9 @@ class DirectoryHost final : public kevra::Env {
   int SteadyTime(std::int64_t*) override { return 1; }
 
  private:
+  static constexpr int kDirectoryHandle = 5;
   std::unordered_map<std::string, kevra::FileInfo> entries_;
+  std::string path_;
   std::vector<std::string> names_;
 };
 

@@ -134,6 +134,27 @@ class Transcript {
     Say("list", error, error == 0 ? "{" + shown + "}" : "");
   }
 
+  // The handle held on the directory, or -1 when the listing failed.
+  int ListHeld(const std::string& path) {
+    std::vector<std::string> names;
+    int handle = -1;
+    FileInfo info;
+    const int error = env_.ListHeldDirectory(path, &names, &handle, &info);
+    std::sort(names.begin(), names.end());
+    std::string shown;
+    for (const std::string& name : names) shown += (shown.empty() ? "" : ",") + name;
+    Say("list held", error, error == 0 ? "{" + shown + "} " + Described(info) : "");
+    return error == 0 ? handle : -1;
+  }
+  void StatAt(int directory_handle, const std::string& name) {
+    FileInfo info;
+    const int error = env_.StatAt(directory_handle, name, &info);
+    Say("stat at", error, error == 0 ? Described(info) : "");
+  }
+  void CloseDirectory(int directory_handle) {
+    if (directory_handle >= 0) env_.CloseDirectory(directory_handle);
+  }
+
   const std::string& text() const { return text_; }
 
  private:
@@ -254,6 +275,24 @@ std::vector<ContractCase> Cases() {
          s.Close(s.Open(t.Path("RO"), OpenMode::kRead));
        },
        "stat 0 file 2 read-only; open 0; close 0"},
+      // A directory held: its entries are stated through the handle as they
+      // are at that moment, links followed, the directory itself by no name.
+      {"AHeldDirectoryStatsItsEntries",
+       [](Transcript& s, Tree& t) {
+         const int held = s.ListHeld(t.Path("D"));
+         s.StatAt(held, "INNER");
+         s.StatAt(held, "");
+         s.StatAt(held, "NONE");
+         t.File("D/LATER", "later");
+         t.DanglingLink("D/LINK");
+         s.StatAt(held, "LATER");
+         s.StatAt(held, "LINK");
+         s.CloseDirectory(held);
+         for (const char* name : {"F", "NONE", "L", "EMPTY"}) s.CloseDirectory(s.ListHeld(t.Path(name)));
+       },
+       "list held 0 {INNER} directory; stat at 0 file 1 writable; stat at 0 directory; stat at ENOENT; "
+       "stat at 0 file 5 writable; stat at ENOENT; list held ENOTDIR; list held ENOENT; list held ENOENT; "
+       "list held 0 {} directory"},
       // Reading.
       {"ReadingFromAnyOffset",
        [](Transcript& s, const Tree& t) {

@@ -138,15 +138,14 @@ class EntryLoop {
         trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
     DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
     // What the directory gives is kept here while the header is built.
-    std::optional<SizeAndDate> found;
+    std::optional<FoundFields> found;
     searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
     if (searched_directory_) {
-      found = trap_.Act(
-          [&] { return LookUpInDirectory(context_.directory_search, AsText(name), context_.directory_path); });
+      found = trap_.Act([&] { return LookUpFields(context_.directory_search, AsText(name), context_.directory_path); });
     }
     if (found) {
-      size = found->size;
-      date = trap_.Act([&] { return DateField(found->date, 1, kDateWidth); });
+      size = found->size();
+      date = found->date;
     }
     found_in_directory_ = found.has_value();
     if (searched_directory_ && !found_in_directory_) NotInDirectory(AsText(name));

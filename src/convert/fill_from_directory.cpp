@@ -1,13 +1,16 @@
 // Size and date completion from the "/F" directory.
 #include "convert/fill_from_directory.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "convert/text.h"
 #include "host/dos_time.h"
+#include "host/run_error.h"
+#include "host/text_limit.h"
 
 namespace kevra {
 namespace {
@@ -18,10 +21,11 @@ bool IsShort(std::string_view field) {
   return last == std::string_view::npos || last < 2;
 }
 
-// The last two digits of n, with a leading zero.
-std::string TwoDigits(int n) {
-  const std::string digits = "0" + std::to_string(n);
-  return digits.substr(digits.size() - 2);
+// The last two digits of n (never negative), with a leading zero.
+void PutTwoDigits(int n, char* at) {
+  const int last_two = n % 100;
+  at[0] = static_cast<char>('0' + last_two / 10);
+  at[1] = static_cast<char>('0' + last_two % 10);
 }
 
 }  // namespace
@@ -41,27 +45,46 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
                                                std::string_view directory_path) {
   // The name comes from the file list: with a separator in it the search
   // would reach beyond the directory, so it is treated as not found.
-  const std::string name = TrimRight(name_field);
-  if (name.find_first_of("\\/") != std::string::npos) return std::nullopt;
-  const std::string search_text = Join(directory_path, name);
+  const std::size_t last = name_field.find_last_not_of(' ');
+  const std::string_view name = last == std::string_view::npos ? std::string_view() : name_field.substr(0, last + 1);
+  if (name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos) return std::nullopt;
+  // The search text is the path and the name joined, under the text limit.
+  if (directory_path.size() + name.size() > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
   // Normal, read-only and archive files are always found, and hidden ones
   // are admitted; system files and directories are not.
   constexpr std::uint8_t kAdmitted = attr::kHidden;
-  const std::optional<DirectoryMatch> match = search.FirstMatch(search_text, kAdmitted);
+  const std::optional<DirectoryMatch> match = search.FirstMatchIn(directory_path, name, kAdmitted);
   // A device that failed during the search leaves the fields as given, even
   // when a match was found besides.
   if (!match || search.last_result() != 0) return std::nullopt;
   return match;
 }
 
-std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
-                                             std::string_view directory_path) {
+std::optional<FoundFields> LookUpFields(DirectorySearch& search, std::string_view name_field,
+                                        std::string_view directory_path) {
   const std::optional<DirectoryMatch> match = MatchInDirectory(search, name_field, directory_path);
   if (!match) return std::nullopt;
+  FoundFields fields;
   // The blank stands where the sign of a size would, which is never negative.
+  fields.size_text[0] = ' ';
+  char* const digits = fields.size_text.data() + 1;
+  const std::to_chars_result written =
+      std::to_chars(digits, fields.size_text.data() + fields.size_text.size(), match->size);
+  fields.size_length = static_cast<std::size_t>(written.ptr - fields.size_text.data());
   const DosDate date = DecodeDosDate(match->modified.date);
-  return SizeAndDate{" " + std::to_string(match->size),
-                     TwoDigits(date.month) + "-" + TwoDigits(date.day) + "-" + TwoDigits(date.year)};
+  PutTwoDigits(date.month, fields.date.data());
+  fields.date[2] = '-';
+  PutTwoDigits(date.day, fields.date.data() + 3);
+  fields.date[5] = '-';
+  PutTwoDigits(date.year, fields.date.data() + 6);
+  return fields;
+}
+
+std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
+                                             std::string_view directory_path) {
+  const std::optional<FoundFields> found = LookUpFields(search, name_field, directory_path);
+  if (!found) return std::nullopt;
+  return SizeAndDate{std::string(found->size()), std::string(AsText(found->date))};
 }
 
 }  // namespace kevra

@@ -1,10 +1,13 @@
 // Completes an entry's short size or date from the file's directory entry.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "convert/entry_fields.h"
 #include "dirsearch/directory_search.h"
 
 namespace kevra {
@@ -40,5 +43,20 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
 // FillFromDirectory takes them; none when no such file is found there.
 std::optional<SizeAndDate> LookUpInDirectory(DirectorySearch& search, std::string_view name_field,
                                              std::string_view directory_path);
+
+// The size and date a match gives a header, held in storage of their own: the
+// size as LookUpInDirectory writes it, the date as the column its "MM-DD-YY"
+// fills (DateField leaves that form as it is).
+struct FoundFields {
+  std::array<char, 12> size_text{};  // a blank and up to 10 digits
+  std::size_t size_length = 0;
+  DateColumn date{};
+
+  std::string_view size() const { return {size_text.data(), size_length}; }
+};
+
+// LookUpInDirectory's answer as the header takes it, with nothing allocated.
+std::optional<FoundFields> LookUpFields(DirectorySearch& search, std::string_view name_field,
+                                        std::string_view directory_path);
 
 }  // namespace kevra

@@ -41,7 +41,7 @@ bool Admitted(std::uint8_t entry, std::uint8_t mask) {
 DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 
 void DirectorySearch::Search::Clear() {
-  directory.clear();
+  // The directory is set by every start, and often to what it was.
   pattern.clear();
   names.clear();
   next = 0;
@@ -60,40 +60,84 @@ std::optional<DirectoryMatch> DirectorySearch::FirstMatch(std::string_view searc
 
 std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
   critical_error_code_ = 0;
-  if (search_.unchecked) {
+  Search& search = searches_[continued_];
+  if (search.unchecked) {
     // The match was found without reading the directory: the rest of the
     // search goes on after it among the names the directory holds now.
-    const std::string last = search_.names[search_.next - 1];
-    ReadCandidates(search_, nullptr);
-    search_.next = static_cast<std::size_t>(std::upper_bound(search_.names.begin(), search_.names.end(), last) -
-                                            search_.names.begin());
+    const std::string last = search.names[search.next - 1];
+    ReadCandidates(search, nullptr);
+    search.next = static_cast<std::size_t>(std::upper_bound(search.names.begin(), search.names.end(), last) -
+                                           search.names.begin());
   }
-  return Answer(Walk(search_, find_error::kNoMoreFiles));
+  return Answer(Walk(search, find_error::kNoMoreFiles));
+}
+
+std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view directory_part, std::string_view name,
+                                                            std::uint8_t attribute_mask) {
+  // In the kept directory a plain name is the pattern as it stands: joined to
+  // a directory part that ends in a separator, it would be its last
+  // component, uncut and passing the name check as the directory part did.
+  if (found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
+      !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name &&
+      IsPlainName(name)) {
+    critical_error_code_ = 0;
+    const int result = StartInKeptDirectory(name, attribute_mask, /*without_wildcards=*/true);
+    if (result != kNoLongerKept) return Answer(result);
+    // The directory is gone: the joined text is looked up afresh, and what
+    // this call met on the way still counts.
+    std::array<char, kSearchNameRoom> text;
+    return Answer(Start(Joined(directory_part, name, &text), attribute_mask));
+  }
+  std::array<char, kSearchNameRoom> text;
+  return FirstMatch(Joined(directory_part, name, &text), attribute_mask);
+}
+
+std::string_view DirectorySearch::Joined(std::string_view directory_part, std::string_view name,
+                                         std::array<char, kSearchNameRoom>* text) {
+  // No more than FirstMatch reads of the text is joined.
+  const std::size_t from_directory = std::min(directory_part.size(), text->size());
+  std::copy_n(directory_part.begin(), from_directory, text->begin());
+  const std::size_t from_name = std::min(name.size(), text->size() - from_directory);
+  std::copy_n(name.begin(), from_name, text->begin() + static_cast<std::ptrdiff_t>(from_directory));
+  return {text->data(), from_directory + from_name};
 }
 
 int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   if (!IsValidFileName(search_name, NameUse::kLookup)) return find_error::kPathNotFound;
-  Search& search = started_;
-  search.Clear();
-  search.pattern = LastComponent(search_name);
-  search.mask = mask;
-  const std::string_view directory_part = search_name.substr(0, search_name.size() - search.pattern.size());
+  const std::string_view pattern = LastComponent(search_name);
+  const std::string_view directory_part = search_name.substr(0, search_name.size() - pattern.size());
   if (found_directory_ && directory_part == found_directory_->name) {
-    search.directory = found_directory_->host_path;
-    if (FoundInCapitals(search)) {
-      std::swap(search_, search);
-      return 0;
-    }
-    // Kept while it still is a directory.
-    FileInfo info;
-    if (StatInDirectory(search.directory, "", &info) == 0 && info.type == FileInfo::Type::kDirectory) {
-      return Finish(search, &info);
-    }
-    found_directory_.reset();
+    const int result = StartInKeptDirectory(pattern, mask, /*without_wildcards=*/false);
+    if (result != kNoLongerKept) return result;
   }
+  Search& search = Prepared(pattern, mask);
   int result = 0;
   if (!ResolveDirectory(search_name, directory_part, &search.directory, &result)) return result;
   return Finish(search, nullptr);
+}
+
+DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std::uint8_t mask) {
+  Search& search = searches_[continued_ ^ 1U];
+  search.Clear();
+  search.pattern = pattern;
+  search.mask = mask;
+  return search;
+}
+
+int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, bool without_wildcards) {
+  Search& search = Prepared(pattern, mask);
+  if (search.directory != found_directory_->host_path) search.directory = found_directory_->host_path;
+  if (FoundInCapitals(search, without_wildcards)) {
+    continued_ ^= 1U;
+    return 0;
+  }
+  // Kept while it still is a directory.
+  FileInfo info;
+  if (StatDirectory(search.directory, &info) == 0 && info.type == FileInfo::Type::kDirectory) {
+    return Finish(search, &info);
+  }
+  found_directory_.reset();
+  return kNoLongerKept;
 }
 
 bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string_view directory_part,
@@ -116,7 +160,7 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   return true;
 }
 
-bool DirectorySearch::FoundInCapitals(Search& search) {
+bool DirectorySearch::FoundInCapitals(Search& search, bool without_wildcards) {
   // Of all the spellings of a name of ASCII, the one without small letters
   // comes first in byte order (a spelling beyond ASCII has higher bytes).
   // When the last listing shows the match in that spelling and the file is
@@ -124,10 +168,10 @@ bool DirectorySearch::FoundInCapitals(Search& search) {
   // changed, and the directory is not read. A name beyond ASCII has
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
-  if (HasWildcard(search.pattern)) return false;
+  if (!without_wildcards && HasWildcard(search.pattern)) return false;
   const DirectoryListing* kept = directories_.Kept(search.directory);
   if (kept == nullptr) return false;
-  kept->AppendMatches(search.pattern, &search.names);
+  kept->AppendExactMatches(search.pattern, &search.names);
   const bool in_capitals =
       !search.names.empty() && std::none_of(search.names.front().begin(), search.names.front().end(), [](char c) {
         return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
@@ -136,8 +180,9 @@ bool DirectorySearch::FoundInCapitals(Search& search) {
     const std::string& name = search.names.front();
     FileInfo info;
     const int error = StatInDirectory(search.directory, name, &info);
-    if (error == 0 && Admitted(AttributesOf(name, info), search.mask)) {
-      Hold(AttributesOf(name, info), info, name.size());
+    const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
+    if (error == 0 && Admitted(bits, search.mask)) {
+      Hold(bits, info, search.directory, name);
       search.next = 1;
       search.unchecked = true;
       return true;
@@ -152,7 +197,7 @@ int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
   if (IsMissingEntry(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
   const int result = Walk(search, find_error::kFileNotFound);
   // The next call continues the search that found the last match.
-  if (result == 0) std::swap(search_, search);
+  if (result == 0) continued_ ^= 1U;
   return result;
 }
 
@@ -181,26 +226,46 @@ int DirectorySearch::Walk(Search& search, int none_left) {
     }
     const std::uint8_t bits = AttributesOf(name, info);
     if (!Admitted(bits, search.mask)) continue;
-    Hold(bits, info, name.size());
+    Hold(bits, info, search.directory, name);
     search.next = i + 1;
     return 0;
   }
   return none_left;
 }
 
-int DirectorySearch::StatInDirectory(const std::string& directory, std::string_view leaf, FileInfo* info) {
+int DirectorySearch::StatInDirectory(const std::string& directory, const std::string& leaf, FileInfo* info) {
+  const int handle = directories_.Handle(directory);
+  if (handle >= 0) return env_.StatAt(handle, leaf, info);
   JoinHostPath(directory, leaf, &path_);
   return env_.Stat(path_, info);
 }
 
-void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, std::size_t name_length) {
+int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info) {
+  // The handle shows the directory that was listed; once that has changed,
+  // or is no longer there, what its path names now is what counts.
+  const int handle = directories_.Handle(directory);
+  if (handle >= 0 && env_.StatAt(handle, std::string(), info) == 0 && directories_.Holds(directory, *info)) return 0;
+  JoinHostPath(directory, "", &path_);
+  return env_.Stat(path_, info);
+}
+
+void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory,
+                           const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+  JoinHostPath(directory, name, &path_);
+  // Files of one directory often share their time, and the local time of a
+  // given moment does not change within a run.
+  if (!stamp_known_ || info.mtime != stamp_mtime_) {
+    stamp_ = EncodeDosStamp(info.mtime);
+    stamp_mtime_ = info.mtime;
+    stamp_known_ = true;
+  }
   const std::string_view path = path_;
   match_ = DirectoryMatch{.host_path = path,
-                          .name = path.substr(path.size() - name_length),
+                          .name = path.substr(path.size() - name.size()),
                           .attributes = attributes,
                           .size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)),
-                          .modified = EncodeDosStamp(info.mtime)};
+                          .modified = stamp_};
 }
 
 void DirectorySearch::RecordDeviceFailure(int error) {

@@ -2,6 +2,7 @@
 // answered with the match as a value; it never prompts and never raises.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,10 @@ class DirectorySearch {
   // read-only and archive entries always match; `attribute_mask` admits
   // hidden, system and directory entries by their bits.
   std::optional<DirectoryMatch> FirstMatch(std::string_view search_text, std::uint8_t attribute_mask);
+  // FirstMatch of `directory_part` followed by `name`, a name without
+  // separators, as if the two were joined.
+  std::optional<DirectoryMatch> FirstMatchIn(std::string_view directory_part, std::string_view name,
+                                             std::uint8_t attribute_mask);
   // The next match of the last search that found one; nothing after the
   // last, or before any search.
   std::optional<DirectoryMatch> NextMatch();
@@ -75,27 +80,39 @@ class DirectorySearch {
  private:
   // The names a search goes through, in byte order, and where it stands.
   struct Search {
-    std::string directory;  // host path; empty is the working directory
+    std::string directory;  // host path; empty is the working directory; set by every start
     std::string pattern;    // the last component of the search name
     std::vector<std::string> names;
     std::size_t next = 0;  // index of the next candidate
     std::uint8_t mask = 0;
     bool unchecked = false;  // names from a listing the directory was not checked against
 
-    // Empty again, keeping the storage.
+    // Empty again but for the directory, keeping the storage.
     void Clear();
   };
 
+  // What StartInKeptDirectory answers once the kept directory is no longer one.
+  static constexpr int kNoLongerKept = -1;
+
+  // As much of `directory_part` followed by `name` as FirstMatch reads, in `text`.
+  static std::string_view Joined(std::string_view directory_part, std::string_view name,
+                                 std::array<char, kSearchTextRoom>* text);
   // 0 with the first match held, or the call's error number.
   int Start(std::string_view search_name, std::uint8_t mask);
+  // The search to be started, emptied, with its pattern and mask.
+  Search& Prepared(std::string_view pattern, std::uint8_t mask);
+  // Start for a valid search name whose directory part is the kept
+  // directory's and whose last component is `pattern`; kNoLongerKept, with
+  // the directory forgotten, once that is no longer a directory.
+  int StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, bool without_wildcards);
   // Resolves the directory part of `search_name` into `directory` and keeps
   // what it found. False with the call's error number in `result` when it
   // does not resolve.
   bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, std::string* directory,
                         int* result);
   // True with the match held when the file is found by its spelling in
-  // capitals alone.
-  bool FoundInCapitals(Search& search);
+  // capitals alone; `without_wildcards` when the pattern is known to hold none.
+  bool FoundInCapitals(Search& search, bool without_wildcards);
   // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
@@ -105,11 +122,14 @@ class DirectorySearch {
   // Holds the first admitted candidate from search.next on and moves past it,
   // or returns `none_left`.
   int Walk(Search& search, int none_left);
-  // Stats `leaf` in host directory `directory` by a path built in the
-  // storage of the match.
-  int StatInDirectory(const std::string& directory, std::string_view leaf, FileInfo* info);
-  // Makes the entry just stated, whose name ends its path, the match.
-  void Hold(std::uint8_t attributes, const FileInfo& info, std::size_t name_length);
+  // Stats the entry `leaf` of host directory `directory`: through the
+  // handle kept with its listing, or by a path built in the storage of the match.
+  int StatInDirectory(const std::string& directory, const std::string& leaf, FileInfo* info);
+  // The stat of host directory `directory` itself: through the handle while
+  // that shows its kept listing still holds, otherwise by its path.
+  int StatDirectory(const std::string& directory, FileInfo* info);
+  // Makes the entry `name` of `directory`, just stated, the match.
+  void Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory, const std::string& name);
   // Remembers a host error as the device failure of the current call; the
   // search goes on, as no user is ever asked.
   void RecordDeviceFailure(int error);
@@ -131,13 +151,17 @@ class DirectorySearch {
   // The host path of the candidate last stated, which the match points into.
   std::string path_;
   DirectoryMatch match_;
+  // The last time of a match encoded, and its encoding.
+  std::int64_t stamp_mtime_ = 0;
+  DosStamp stamp_;
+  bool stamp_known_ = false;
   // 0, or the device code of the last failure during the current call plus 1.
   std::uint8_t critical_error_code_ = 0;
   std::int16_t last_result_ = 0;
-  // The search the next call continues, and the one being started, whose
-  // storage the two swap.
-  Search search_;
-  Search started_;
+  // The search the next call continues, at `continued_`, and the one being
+  // started, at the other place; a search that finds a match takes over.
+  std::array<Search, 2> searches_;
+  unsigned continued_ = 0;
 };
 
 }  // namespace kevra

@@ -2,6 +2,9 @@
 #include "host/directory_cache.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "host/code_page_437.h"
@@ -33,14 +36,77 @@ std::vector<std::uint32_t> SortedPositions(const std::vector<std::string>& keys)
   return positions;
 }
 
-// FNV-1a of the text with CP437's capitals folded onto their small letters.
-std::uint64_t FoldedHash(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char c : text) {
-    const unsigned char byte = Cp437Small(static_cast<unsigned char>(c));
-    hash = (hash ^ byte) * 1099511628211ULL;
+// CP437's capitals folded onto their small letters, as a table.
+constexpr std::array<unsigned char, 256> kFolded = [] {
+  std::array<unsigned char, 256> folded{};
+  for (std::size_t c = 0; c < folded.size(); ++c) folded[c] = Cp437Small(static_cast<unsigned char>(c));
+  return folded;
+}();
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+// The eight bytes of `word` folded as kFolded folds each.
+std::uint64_t FoldWord(std::uint64_t word) {
+  if ((word & kHighBits) != 0) {
+    std::uint64_t folded = 0;
+    for (int i = 0; i < 64; i += 8) folded |= std::uint64_t{kFolded[(word >> i) & 0xFF]} << i;
+    return folded;
   }
+  // Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from
+  // 'A' on, adding 0x25 from the byte after 'Z' on, and no sum carries into
+  // the next byte; a capital then gains 0x20.
+  const std::uint64_t capitals = (word + 0x3F * kOnes) & ~(word + 0x25 * kOnes) & kHighBits;
+  return word | (capitals >> 2);
+}
+
+std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word) {
+  hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+  return hash ^ (hash >> 29);
+}
+
+// A hash of the text with CP437's capitals folded onto their small letters,
+// taken eight bytes at a time; `*beyond_ascii`, when given, receives whether
+// any byte lies beyond ASCII.
+std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii = nullptr) {
+  std::uint64_t hash = Mixed(0x2545F4914F6CDD1DULL, text.size());
+  std::uint64_t seen = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    seen |= word;
+    hash = Mixed(hash, FoldWord(word));
+  }
+  if (at < text.size()) {
+    // The last bytes: from the last eight of a longer text, byte by byte from a shorter one.
+    std::uint64_t word = 0;
+    const std::size_t left = text.size() - at;
+    if (at > 0) {
+      std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
+      word = std::endian::native == std::endian::little ? word >> (8 * (sizeof word - left))
+                                                        : word << (8 * (sizeof word - left));
+    } else {
+      for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    seen |= word;
+    hash = Mixed(hash, FoldWord(word));
+  }
+  if (beyond_ascii != nullptr) *beyond_ascii = (seen & kHighBits) != 0;
   return hash;
+}
+
+// EqualsIgnoringCp437Case by the table.
+bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
+  }
+  return true;
+}
+
+std::size_t PlaceOf(std::uint64_t hash, std::size_t mask) {
+  return static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;
 }
 
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
@@ -69,44 +135,88 @@ std::string Cp437Form(std::string_view name) {
 }  // namespace
 
 void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
-  names.erase(
-      std::remove_if(names.begin(), names.end(), [](const std::string& name) { return name == "." || name == ".."; }),
-      names.end());
-  names_.clear();
-  names_.reserve(names.size());
-  for (const std::uint32_t position : SortedPositions(names)) names_.push_back(std::move(names[position]));
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const std::string& name) { return name.size() <= 2 && (name == "." || name == ".."); }),
+              names.end());
+  names_ = std::move(names);
+  ordered_ = false;
+  order_.clear();
   forms_.clear();
+  slots_.clear();
+  std::size_t places = 16;
+  while (indexed && places < 2 * names_.size()) places *= 2;
+  if (indexed) slots_.resize(places);
+  const std::size_t mask = places - 1;
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    std::string form = Cp437Form(names_[i]);
-    if (form.empty()) continue;
-    forms_.resize(names_.size());
-    forms_[i] = std::move(form);
+    // The hash of the bytes, and whether any lies beyond ASCII, in one pass.
+    const std::string& name = names_[i];
+    bool beyond_ascii = false;
+    std::uint64_t hash = FoldedHash(name, &beyond_ascii);
+    if (beyond_ascii) {
+      std::string form = Cp437Form(name);
+      if (!form.empty()) {
+        hash = FoldedHash(form);
+        forms_.resize(names_.size());
+        forms_[i] = std::move(form);
+      }
+    }
+    if (!indexed) continue;
+    std::size_t place = PlaceOf(hash, mask);
+    while (slots_[place].position != 0) place = (place + 1) & mask;
+    slots_[place] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
   }
-  indexed_ = indexed;
-  by_folded_hash_.clear();
-  if (!indexed) return;
-  by_folded_hash_.reserve(names_.size());
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    by_folded_hash_.emplace_back(FoldedHash(FormOf(i)), static_cast<std::uint32_t>(i));
+}
+
+const std::vector<std::uint32_t>& DirectoryListing::Order() const {
+  if (!ordered_) {
+    order_ = SortedPositions(names_);
+    ordered_ = true;
   }
-  std::sort(by_folded_hash_.begin(), by_folded_hash_.end());
+  return order_;
+}
+
+std::vector<std::string> DirectoryListing::names() const {
+  std::vector<std::string> sorted;
+  sorted.reserve(names_.size());
+  for (const std::uint32_t position : Order()) sorted.push_back(names_[position]);
+  return sorted;
 }
 
 void DirectoryListing::AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const {
-  if (HasWildcard(pattern) || !indexed_) {
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      if (Cp437WildcardMatch(pattern, FormOf(i))) matches->push_back(names_[i]);
-    }
+  if (HasWildcard(pattern)) {
+    AppendScanned(pattern, matches);
     return;
   }
-  // Without wildcards a name matches when its form equals the pattern but for
-  // case. Such names share the hash of their folded form and sit together, by
-  // position; a name of another form with the same hash is passed over.
-  const std::uint64_t hash = FoldedHash(pattern);
-  auto at = std::lower_bound(by_folded_hash_.begin(), by_folded_hash_.end(), std::make_pair(hash, std::uint32_t{0}));
-  for (; at != by_folded_hash_.end() && at->first == hash; ++at) {
-    if (EqualsIgnoringCp437Case(FormOf(at->second), pattern)) matches->push_back(names_[at->second]);
+  AppendExactMatches(pattern, matches);
+}
+
+void DirectoryListing::AppendScanned(std::string_view pattern, std::vector<std::string>* matches) const {
+  for (const std::uint32_t position : Order()) {
+    if (Cp437WildcardMatch(pattern, FormOf(position))) matches->push_back(names_[position]);
   }
+}
+
+void DirectoryListing::AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const {
+  if (slots_.empty()) {
+    AppendScanned(pattern, matches);
+    return;
+  }
+  // A name matches when its form equals the pattern but for case. Such names
+  // share the hash of their folded form; a name of another form with the
+  // same hash is passed over. The few found are then put in byte order,
+  // which names that differ only in case seldom need.
+  const std::size_t first = matches->size();
+  const std::uint64_t hash = FoldedHash(pattern);
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t place = PlaceOf(hash, mask); slots_[place].position != 0; place = (place + 1) & mask) {
+    const Slot& slot = slots_[place];
+    if (slot.tag != tag) continue;
+    const std::string_view form = FormOf(slot.position - 1);
+    // Most often the name is spelled as the pattern is.
+    if (form == pattern || EqualFolded(form, pattern)) matches->push_back(names_[slot.position - 1]);
+  }
+  if (matches->size() - first > 1) std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first), matches->end());
 }
 
 bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
@@ -132,7 +242,37 @@ bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
   return newest <= entry.listed_at - window;
 }
 
+bool DirectoryCache::Holds(const std::string& directory, const FileInfo& info) const {
+  const auto kept = entries_.find(directory);
+  return kept != entries_.end() && StillHolds(kept->second, info);
+}
+
+DirectoryCache::~DirectoryCache() { LetGo(); }
+
+void DirectoryCache::LetGo() {
+  if (handle_ < 0) return;
+  const int handle = handle_;
+  handle_ = -1;
+  held_.clear();
+  held_entry_ = nullptr;
+  env_.CloseDirectory(handle);
+}
+
+void DirectoryCache::Hold(const std::string& directory, int handle, const FileInfo& held, const Entry& entry) {
+  LetGo();
+  // A directory put in the place of the one whose stat came first is not
+  // held: its entries are stated by their paths, as they would be anyway.
+  if (!SameFile(held, entry.info)) {
+    env_.CloseDirectory(handle);
+    return;
+  }
+  handle_ = handle;
+  held_ = directory;
+  held_entry_ = &entry;
+}
+
 const DirectoryListing* DirectoryCache::Kept(const std::string& directory) const {
+  if (held_entry_ != nullptr && directory == held_) return &held_entry_->listing;
   const auto kept = entries_.find(directory);
   return kept == entries_.end() ? nullptr : &kept->second.listing;
 }
@@ -152,6 +292,7 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
     return 0;
   }
   if (kept != entries_.end()) entries_.erase(kept);
+  if (directory == held_) LetGo();
   if (error != 0) {
     unkept_.Assign({}, /*indexed=*/false);
     *listing = &unkept_;
@@ -161,8 +302,11 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
   std::int32_t now_nanoseconds = 0;
   const int clock_error = env_.CurrentTime(&now, &now_nanoseconds);
   std::vector<std::string> names;
-  error = env_.ListDirectory(path, &names);
+  int handle = -1;
+  FileInfo held;
+  error = env_.ListHeldDirectory(path, &names, &handle, &held);
   if (error != 0 || clock_error != 0) {
+    if (error == 0) env_.CloseDirectory(handle);
     unkept_.Assign(std::move(names), /*indexed=*/false);
     *listing = &unkept_;
     return error;
@@ -172,6 +316,7 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
   entry.listed_at = InNanoseconds(now, now_nanoseconds);
   entry.listing.Assign(std::move(names), /*indexed=*/true);
   *listing = &entry.listing;
+  Hold(directory, handle, held, entry);
   return 0;
 }
 

@@ -13,40 +13,60 @@
 
 namespace kevra {
 
-// The names of one directory, without "." and "..", in byte order, each
-// seen in CP437 for its matching: a name that is valid UTF-8 of characters
-// CP437 has by its converted form (AppendUtf8AsCp437), any other by its bytes.
+// The names of one directory, without "." and "..", each seen in CP437 for
+// its matching: a name that is valid UTF-8 of characters CP437 has by its
+// converted form (AppendUtf8AsCp437), any other by its bytes. The names are
+// kept as the host listed them; their byte order is worked out only for a
+// search that walks them all.
 class DirectoryListing {
  public:
-  const std::vector<std::string>& names() const { return names_; }
+  // The names in byte order.
+  std::vector<std::string> names() const;
   // Appends the names whose CP437 form `pattern` matches (as
   // Cp437WildcardMatch does, so the eight case pairs beyond ASCII fold as A-Z
   // does), in byte order of the names.
   void AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const;
+  // AppendMatches for a pattern known to hold no wildcard.
+  void AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const;
   // Takes `names` in any order. With `indexed`, names without wildcards are
   // then looked up in a table instead of by a pass over every name, for a
   // listing that serves many look-ups.
   void Assign(std::vector<std::string> names, bool indexed);
 
  private:
+  // A place of the table: the high half of a name's hash and its position
+  // plus 1; 0 marks a free place.
+  struct Slot {
+    std::uint32_t tag = 0;
+    std::uint32_t position = 0;
+  };
+
   // The CP437 form of the name at `position`.
   std::string_view FormOf(std::size_t position) const {
     return forms_.empty() || forms_[position].empty() ? std::string_view(names_[position]) : forms_[position];
   }
+  // AppendMatches by a pass over every name.
+  void AppendScanned(std::string_view pattern, std::vector<std::string>* matches) const;
+  // The positions of the names in their byte order, worked out the first time.
+  const std::vector<std::uint32_t>& Order() const;
 
   std::vector<std::string> names_;
   // The CP437 form of each name whose form differs from its bytes, empty
   // for the others; empty as a whole when no name's form differs.
   std::vector<std::string> forms_;
-  // With the index: the hash of each name's form with the case pairs
-  // folded, and its position, in order.
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> by_folded_hash_;
-  bool indexed_ = false;
+  // With the index: the names by the hash of their form with the case pairs
+  // folded, open addressing over a power of two places, at most half taken.
+  std::vector<Slot> slots_;
+  mutable std::vector<std::uint32_t> order_;
+  mutable bool ordered_ = false;
 };
 
 class DirectoryCache {
  public:
   explicit DirectoryCache(Env& env) : env_(env) {}
+  ~DirectoryCache();
+  DirectoryCache(const DirectoryCache&) = delete;
+  DirectoryCache& operator=(const DirectoryCache&) = delete;
 
   // The names in host directory `directory` ("" is the working directory).
   // They come from the cache while the directory is the one listed, with the
@@ -56,10 +76,18 @@ class DirectoryCache {
   // keeps whole seconds. Otherwise the directory is listed again.
   // `stat`, when given, is the directory's stat taken just now; otherwise the
   // cache takes one. Returns 0, or the host error met; `*listing` then holds
-  // the names read before the error, which are not kept.
+  // the names read before the error, which are not kept. The directory
+  // listed last and kept is also held by a handle, so that its entries are
+  // stated without walking its path again.
   int List(const std::string& directory, const FileInfo* stat, const DirectoryListing** listing);
   // The last listing kept of `directory`, unchecked against it, or null.
   const DirectoryListing* Kept(const std::string& directory) const;
+  // The handle held on `directory`, the directory its last kept listing
+  // read, or -1.
+  int Handle(const std::string& directory) const { return handle_ >= 0 && directory == held_ ? handle_ : -1; }
+  // True when the listing kept of `directory` still holds for a directory
+  // whose stat is now `info`, as List decides it.
+  bool Holds(const std::string& directory, const FileInfo& info) const;
 
  private:
   struct Entry {
@@ -70,10 +98,19 @@ class DirectoryCache {
 
   // True when the listing of `entry` still holds for a directory whose stat is now `info`.
   static bool StillHolds(const Entry& entry, const FileInfo& info);
+  // Keeps `handle`, through which `directory` was just listed into `entry`,
+  // when `held`, what the handle holds, is the directory whose stat the
+  // entry keeps; lets it go otherwise.
+  void Hold(const std::string& directory, int handle, const FileInfo& held, const Entry& entry);
+  // Lets the handle go.
+  void LetGo();
 
   Env& env_;
   std::map<std::string, Entry> entries_;
   DirectoryListing unkept_;
+  int handle_ = -1;
+  std::string held_;                   // the directory the handle is on
+  const Entry* held_entry_ = nullptr;  // and its entry
 };
 
 }  // namespace kevra

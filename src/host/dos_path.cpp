@@ -1,6 +1,10 @@
 // Resolution of DOS-form names against the host file tree.
 #include "host/dos_path.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "host/error_numbers.h"
 #include "host/run_error.h"
 #include "host/wildcard.h"
@@ -59,14 +63,38 @@ bool HasDrive(std::string_view name) {
   return (letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z');
 }
 
+namespace {
+
+// The characters that need a closer look in a name, found by a table: the
+// refused ones, the controls, ':' and the wildcards; and the separators,
+// which only IsPlainName looks for.
+constexpr std::uint8_t kCloserLook = 1;
+constexpr std::uint8_t kSeparator = 2;
+constexpr std::array<std::uint8_t, 256> kCharacterKinds = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t c = 0; c < 32; ++c) table[c] = kCloserLook;
+  for (const char c : kRefusedNameCharacters) table[static_cast<unsigned char>(c)] = kCloserLook;
+  table[':'] = table['*'] = table['?'] = kCloserLook;
+  table['\\'] = table['/'] = kSeparator;
+  return table;
+}();
+
+}  // namespace
+
 bool IsValidFileName(std::string_view name, NameUse use) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
+    if ((kCharacterKinds[static_cast<unsigned char>(c)] & kCloserLook) == 0) continue;
     if (static_cast<unsigned char>(c) < 32 || kRefusedNameCharacters.find(c) != std::string_view::npos) return false;
     if (c == ':' && !(i == 1 && HasDrive(name))) return false;
     if ((c == '*' || c == '?') && use == NameUse::kOpen) return false;
   }
   return true;
+}
+
+bool IsPlainName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return kCharacterKinds[static_cast<unsigned char>(c)] == 0; });
 }
 
 void CheckFileName(std::string_view name, NameUse use) {

@@ -24,6 +24,9 @@ bool HasDrive(std::string_view name);
 // False when the name holds a character no file name may hold; openings also
 // refuse the wildcards * and ?.
 bool IsValidFileName(std::string_view name, NameUse use);
+// True when every character of `name` may stand anywhere in a file name:
+// none is a control, a refused character, ':', a wildcard or a separator.
+bool IsPlainName(std::string_view name);
 // Throws RunError 64 for a name that is not valid.
 void CheckFileName(std::string_view name, NameUse use);
 

@@ -60,6 +60,17 @@ class Env {
   virtual int Length(int handle, std::int64_t* length) = 0;
   // What the open file is, whatever its name names by now.
   virtual int StatHandle(int handle, FileInfo* info) = 0;
+  // ListDirectory through a handle on the directory that is then kept, to
+  // stat its entries with StatAt, with what the directory is, as StatHandle
+  // tells; on a failure no handle is kept. CloseDirectory lets it go.
+  virtual int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle,
+                                FileInfo* info) = 0;
+  // Follows symbolic links, as Stat does, for the entry `name` (which holds no
+  // separator) of the directory `directory_handle` holds, whatever its path
+  // names by now; an empty name is that directory itself.
+  virtual int StatAt(int directory_handle, const std::string& name, FileInfo* info) = 0;
+  // Nothing can be lost when letting a directory handle go, so it answers nothing.
+  virtual void CloseDirectory(int directory_handle) = 0;
   // Takes the exclusive lock on the whole file without waiting: EWOULDBLOCK
   // when another open of the file holds it. Closing the handle lets it go.
   virtual int LockExclusive(int handle) = 0;

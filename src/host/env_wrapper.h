@@ -25,6 +25,14 @@ class EnvWrapper : public Env {
   }
   int Length(int handle, std::int64_t* length) override { return target_.Length(handle, length); }
   int StatHandle(int handle, FileInfo* info) override { return target_.StatHandle(handle, info); }
+  int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle,
+                        FileInfo* info) override {
+    return target_.ListHeldDirectory(path, names, handle, info);
+  }
+  int StatAt(int directory_handle, const std::string& name, FileInfo* info) override {
+    return target_.StatAt(directory_handle, name, info);
+  }
+  void CloseDirectory(int directory_handle) override { target_.CloseDirectory(directory_handle); }
   int LockExclusive(int handle) override { return target_.LockExclusive(handle); }
   int Truncate(int handle, std::int64_t length) override { return target_.Truncate(handle, length); }
   int Close(int handle) override { return target_.Close(handle); }

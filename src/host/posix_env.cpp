@@ -36,6 +36,24 @@ void Describe(const struct stat& st, FileInfo* info) {
   info->inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
+// The names of the open directory `dir` but "." and "..", which it closes;
+// 0, or the errno of a failed read with the names read before it.
+int ReadNames(DIR* dir, std::vector<std::string>* names) {
+  names->clear();
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (entry->d_name[0] == '.' && (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)) {
+      continue;
+    }
+    names->emplace_back(entry->d_name);
+  }
+  const int error = errno;
+  ::closedir(dir);
+  return error;
+}
+
 // No working directory is shown with a path longer than this.
 constexpr std::size_t kLongestPath = std::size_t{1} << 20;
 
@@ -68,17 +86,31 @@ class PosixEnv final : public Env {
   int ListDirectory(const std::string& path, std::vector<std::string>* names) override {
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return errno;
-    names->clear();
-    for (;;) {
-      errno = 0;
-      const dirent* entry = ::readdir(dir);
-      if (entry == nullptr) break;
-      if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-      names->emplace_back(entry->d_name);
+    return ReadNames(dir, names);
+  }
+
+  int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle,
+                        FileInfo* info) override {
+    const int fd = Uninterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
+    if (fd < 0) return errno;
+    struct stat st;
+    // The names are read through a copy of the handle, which the reading closes.
+    const int copy = ::fstat(fd, &st) == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (dir == nullptr) {
+      const int error = errno;
+      if (copy >= 0) ::close(copy);
+      ::close(fd);
+      return error;
     }
-    const int error = errno;
-    ::closedir(dir);
-    return error;
+    const int error = ReadNames(dir, names);
+    if (error != 0) {
+      ::close(fd);
+      return error;
+    }
+    Describe(st, info);
+    *handle = fd;
+    return 0;
   }
 
   int Open(const std::string& path, OpenMode mode, int* handle) override {
@@ -124,6 +156,17 @@ class PosixEnv final : public Env {
     Describe(st, info);
     return 0;
   }
+
+  int StatAt(int directory_handle, const std::string& name, FileInfo* info) override {
+    struct stat st;
+    const int result =
+        name.empty() ? ::fstat(directory_handle, &st) : ::fstatat(directory_handle, name.c_str(), &st, 0);
+    if (result != 0) return errno;
+    Describe(st, info);
+    return 0;
+  }
+
+  void CloseDirectory(int directory_handle) override { ::close(directory_handle); }
 
   int LockExclusive(int handle) override {
     return Uninterrupted([&] { return ::flock(handle, LOCK_EX | LOCK_NB); }) == 0 ? 0 : errno;

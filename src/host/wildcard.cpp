@@ -55,7 +55,11 @@ bool Match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view text) {
+  // Two searches for one character each: find_first_of would look for each
+  // character of the set at every position in turn.
+  return text.find('*') != std::string_view::npos || text.find('?') != std::string_view::npos;
+}
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) { return Equal<Fold>(a, b); }
 

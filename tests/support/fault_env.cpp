@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <new>
 
+#include "host/dos_path.h"
+
 namespace kevra::testing {
 
 const char* OpName(Op op) {
@@ -128,6 +130,29 @@ int FaultEnv::Length(int handle, std::int64_t* length) {
 int FaultEnv::StatHandle(int handle, FileInfo* info) {
   if (const int e = Check(OnHandle(Op::kStatHandle, handle))) return Answer(e);
   return Answer(target().StatHandle(handle, info));
+}
+
+int FaultEnv::ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle, FileInfo* info) {
+  if (const int e = Check(Call(Op::kListDirectory, path))) return Answer(e);
+  const int error = target().ListHeldDirectory(path, names, handle, info);
+  if (error == 0) {
+    calls_.back().handle = *handle;
+    handle_paths_[*handle] = path;
+  }
+  return Answer(error);
+}
+
+int FaultEnv::StatAt(int directory_handle, const std::string& name, FileInfo* info) {
+  // The path as a stat by path would name it; "." is the working directory.
+  const auto opened = handle_paths_.find(directory_handle);
+  const std::string directory = opened == handle_paths_.end() || opened->second == "." ? std::string() : opened->second;
+  if (const int e = Check(Call(Op::kStat, JoinHostPath(directory, name)))) return Answer(e);
+  return Answer(target().StatAt(directory_handle, name, info));
+}
+
+void FaultEnv::CloseDirectory(int directory_handle) {
+  handle_paths_.erase(directory_handle);
+  target().CloseDirectory(directory_handle);
 }
 
 int FaultEnv::LockExclusive(int handle) {

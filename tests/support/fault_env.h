@@ -1,5 +1,5 @@
 // A test Env that forwards to another one, captures the console, records
-// every operation and fails chosen ones with chosen errno values.
+// every operation that answers and fails chosen ones with chosen errno values.
 #pragma once
 
 #include <cstddef>
@@ -116,6 +116,13 @@ class FaultEnv final : public EnvWrapper {
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
   int StatHandle(int handle, FileInfo* info) override;
+  // Listing a directory to hold it is a ListDirectory of its path, and a
+  // stat through the handle the Stat of the path it names, so that a fault on
+  // a path finds the call whichever way it is asked; letting the handle go
+  // answers nothing and is not recorded.
+  int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle, FileInfo* info) override;
+  int StatAt(int directory_handle, const std::string& name, FileInfo* info) override;
+  void CloseDirectory(int directory_handle) override;
   int LockExclusive(int handle) override;
   int Truncate(int handle, std::int64_t length) override;
   int Close(int handle) override;

@@ -38,6 +38,7 @@ MemoryEnv::Storage& MemoryEnv::Storage::operator=(const Storage& other) {
   nodes.clear();
   for (const auto& [path, node] : other.nodes) nodes[path] = copy_of(node);
   handles = other.handles;
+  directories = other.directories;
   for (auto& [number, handle] : handles) handle.node = copy_of(handle.node);
   return *this;
 }
@@ -280,6 +281,27 @@ int MemoryEnv::StatHandle(int handle, FileInfo* info) {
   if (open == storage_.handles.end()) return EBADF;
   *info = open->second.node->info;
   return 0;
+}
+
+int MemoryEnv::ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle,
+                                 FileInfo* info) {
+  if (open_handles() >= max_open_) return EMFILE;
+  if (const int error = ListDirectory(path, names)) return error;
+  std::string name;
+  bool directory_only = false;
+  Walk(path, &name, &directory_only);
+  *info = Find(name)->info;
+  *handle = next_handle_++;
+  storage_.directories[*handle] = name;
+  return 0;
+}
+
+int MemoryEnv::StatAt(int directory_handle, const std::string& name, FileInfo* info) {
+  const auto open = storage_.directories.find(directory_handle);
+  if (open == storage_.directories.end()) return EBADF;
+  std::string path = "/" + open->second;
+  if (!name.empty()) path += "/" + name;
+  return Stat(path, info);
 }
 
 int MemoryEnv::LockExclusive(int handle) {

@@ -40,7 +40,7 @@ class MemoryEnv final : public Env {
   void set_capacity(std::int64_t bytes) { capacity_ = bytes; }
   // Handles that may be open at once; one more open fails with EMFILE.
   void set_max_open(int handles) { max_open_ = handles; }
-  int open_handles() const { return static_cast<int>(storage_.handles.size()); }
+  int open_handles() const { return static_cast<int>(storage_.handles.size() + storage_.directories.size()); }
   // What CurrentTime answers; 0, the date of every entry not given one, unless set.
   void set_clock(std::int64_t seconds, std::int32_t nanoseconds = 0) {
     clock_ = seconds;
@@ -65,6 +65,11 @@ class MemoryEnv final : public Env {
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override;
   int Length(int handle, std::int64_t* length) override;
   int StatHandle(int handle, FileInfo* info) override;
+  // A directory handle follows its path: the fake renames nothing, and a
+  // directory that AddEntry gives new times is a new node in the old one's place.
+  int ListHeldDirectory(const std::string& path, std::vector<std::string>* names, int* handle, FileInfo* info) override;
+  int StatAt(int directory_handle, const std::string& name, FileInfo* info) override;
+  void CloseDirectory(int directory_handle) override { storage_.directories.erase(directory_handle); }
   int LockExclusive(int handle) override;
   int Truncate(int handle, std::int64_t length) override;
   int Close(int handle) override;
@@ -141,6 +146,7 @@ class MemoryEnv final : public Env {
   struct Storage {
     std::map<std::string, std::shared_ptr<Node>> nodes;  // "" is the root
     std::map<int, Handle> handles;
+    std::map<int, std::string> directories;  // the directory handles and their normalised paths
 
     Storage() = default;
     Storage(const Storage& other);
