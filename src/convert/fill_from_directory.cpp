@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "host/dos_path.h"
 #include "host/dos_time.h"
 #include "host/run_error.h"
 #include "host/text_limit.h"
@@ -48,6 +49,14 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
   const std::size_t last = name_field.find_last_not_of(' ');
   const std::string_view name = last == std::string_view::npos ? std::string_view() : name_field.substr(0, last + 1);
   if (name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos) return std::nullopt;
+  // Without a name, behind a path that ends in a separator, whole and
+  // without a zero byte, the search's pattern would be empty, and no entry
+  // has an empty name: nothing is found, and the directory need not be asked.
+  if (name.empty() && directory_path.size() <= kSearchTextRoom &&
+      (directory_path.empty() || IsSeparator(directory_path.back())) &&
+      directory_path.find('\0') == std::string_view::npos) {
+    return std::nullopt;
+  }
   // The search text is the path and the name joined, under the text limit.
   if (directory_path.size() + name.size() > kMaxTextLength) throw RunError(err::kIllegalFunctionCall);
   // Normal, read-only and archive files are always found, and hidden ones

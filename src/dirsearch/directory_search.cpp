@@ -77,11 +77,16 @@ std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view dir
   // In the kept directory a plain name is the pattern as it stands: joined to
   // a directory part that ends in a separator, it would be its last
   // component, uncut and passing the name check as the directory part did.
+  using namespace name_characters;
+  std::uint8_t kinds = kCloserLook;
   if (found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
-      !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name &&
-      IsPlainName(name)) {
+      !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name) {
+    kinds = NameCharacters(name);
+  }
+  if ((kinds & (kCloserLook | kSeparator)) == 0) {
     critical_error_code_ = 0;
-    const int result = StartInKeptDirectory(name, attribute_mask, /*without_wildcards=*/true);
+    const int result =
+        StartInKeptDirectory(name, attribute_mask, kinds == 0 ? Pattern::kPlainCapitals : Pattern::kPlain);
     if (result != kNoLongerKept) return Answer(result);
     // The directory is gone: the joined text is looked up afresh, and what
     // this call met on the way still counts.
@@ -107,7 +112,7 @@ int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   const std::string_view pattern = LastComponent(search_name);
   const std::string_view directory_part = search_name.substr(0, search_name.size() - pattern.size());
   if (found_directory_ && directory_part == found_directory_->name) {
-    const int result = StartInKeptDirectory(pattern, mask, /*without_wildcards=*/false);
+    const int result = StartInKeptDirectory(pattern, mask, Pattern::kUnknown);
     if (result != kNoLongerKept) return result;
   }
   Search& search = Prepared(pattern, mask);
@@ -124,16 +129,22 @@ DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std
   return search;
 }
 
-int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, bool without_wildcards) {
+int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, Pattern known) {
   Search& search = Prepared(pattern, mask);
   if (search.directory != found_directory_->host_path) search.directory = found_directory_->host_path;
-  if (FoundInCapitals(search, without_wildcards)) {
+  bool listed = false;
+  if (FoundInCapitals(search, known, &listed)) {
     continued_ ^= 1U;
     return 0;
   }
   // Kept while it still is a directory.
   FileInfo info;
-  if (StatDirectory(search.directory, &info) == 0 && info.type == FileInfo::Type::kDirectory) {
+  bool holds = false;
+  if (StatDirectory(search.directory, &info, &holds) == 0 && info.type == FileInfo::Type::kDirectory) {
+    // While the kept listing holds, the matches just taken from it are the
+    // candidates that reading it again would give.
+    if (listed && holds) return Walked(search);
+    search.names.clear();
     return Finish(search, &info);
   }
   found_directory_.reset();
@@ -160,7 +171,7 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   return true;
 }
 
-bool DirectorySearch::FoundInCapitals(Search& search, bool without_wildcards) {
+bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* listed) {
   // Of all the spellings of a name of ASCII, the one without small letters
   // comes first in byte order (a spelling beyond ASCII has higher bytes).
   // When the last listing shows the match in that spelling and the file is
@@ -168,14 +179,17 @@ bool DirectorySearch::FoundInCapitals(Search& search, bool without_wildcards) {
   // changed, and the directory is not read. A name beyond ASCII has
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
-  if (!without_wildcards && HasWildcard(search.pattern)) return false;
+  if (known == Pattern::kUnknown && HasWildcard(search.pattern)) return false;
   const DirectoryListing* kept = directories_.Kept(search.directory);
   if (kept == nullptr) return false;
   kept->AppendExactMatches(search.pattern, &search.names);
+  *listed = true;
+  // A name spelled as a pattern of capitals is in capitals.
   const bool in_capitals =
-      !search.names.empty() && std::none_of(search.names.front().begin(), search.names.front().end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-      });
+      !search.names.empty() && ((known == Pattern::kPlainCapitals && search.names.front() == search.pattern) ||
+                                std::none_of(search.names.front().begin(), search.names.front().end(), [](char c) {
+                                  return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+                                }));
   if (in_capitals) {
     const std::string& name = search.names.front();
     FileInfo info;
@@ -189,12 +203,15 @@ bool DirectorySearch::FoundInCapitals(Search& search, bool without_wildcards) {
     }
     if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
   }
-  search.names.clear();
   return false;
 }
 
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
   if (IsMissingEntry(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
+  return Walked(search);
+}
+
+int DirectorySearch::Walked(Search& search) {
   const int result = Walk(search, find_error::kFileNotFound);
   // The next call continues the search that found the last match.
   if (result == 0) continued_ ^= 1U;
@@ -240,19 +257,35 @@ int DirectorySearch::StatInDirectory(const std::string& directory, const std::st
   return env_.Stat(path_, info);
 }
 
-int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info) {
+int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info, bool* holds) {
   // The handle shows the directory that was listed; once that has changed,
   // or is no longer there, what its path names now is what counts.
   const int handle = directories_.Handle(directory);
-  if (handle >= 0 && env_.StatAt(handle, std::string(), info) == 0 && directories_.Holds(directory, *info)) return 0;
+  if (handle >= 0 && env_.StatAt(handle, std::string(), info) == 0 && directories_.Holds(directory, *info)) {
+    *holds = true;
+    return 0;
+  }
   JoinHostPath(directory, "", &path_);
-  return env_.Stat(path_, info);
+  const int error = env_.Stat(path_, info);
+  *holds = error == 0 && directories_.Holds(directory, *info);
+  return error;
 }
 
 void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory,
                            const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  JoinHostPath(directory, name, &path_);
+  // The directory's part of the path stays from one match to the next.
+  if (name.empty()) {
+    JoinHostPath(directory, name, &match_path_);
+    leaf_at_ = std::string::npos;
+  } else {
+    if (leaf_at_ == std::string::npos || directory != match_directory_) {
+      JoinHostPath(directory, "-", &match_path_);
+      match_directory_ = directory;
+      leaf_at_ = match_path_.size() - 1;
+    }
+    match_path_.replace(leaf_at_, std::string::npos, name);
+  }
   // Files of one directory often share their time, and the local time of a
   // given moment does not change within a run.
   if (!stamp_known_ || info.mtime != stamp_mtime_) {
@@ -260,7 +293,7 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
     stamp_mtime_ = info.mtime;
     stamp_known_ = true;
   }
-  const std::string_view path = path_;
+  const std::string_view path = match_path_;
   match_ = DirectoryMatch{.host_path = path,
                           .name = path.substr(path.size() - name.size()),
                           .attributes = attributes,

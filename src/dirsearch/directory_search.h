@@ -93,6 +93,10 @@ class DirectorySearch {
 
   // What StartInKeptDirectory answers once the kept directory is no longer one.
   static constexpr int kNoLongerKept = -1;
+  // What is known of a search's pattern: nothing, that it is a plain name
+  // (no wildcard, separator or character a name may not hold), or a plain
+  // name without small letters and bytes beyond ASCII too.
+  enum class Pattern { kUnknown, kPlain, kPlainCapitals };
 
   // As much of `directory_part` followed by `name` as FirstMatch reads, in `text`.
   static std::string_view Joined(std::string_view directory_part, std::string_view name,
@@ -104,18 +108,22 @@ class DirectorySearch {
   // Start for a valid search name whose directory part is the kept
   // directory's and whose last component is `pattern`; kNoLongerKept, with
   // the directory forgotten, once that is no longer a directory.
-  int StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, bool without_wildcards);
+  int StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, Pattern known);
   // Resolves the directory part of `search_name` into `directory` and keeps
   // what it found. False with the call's error number in `result` when it
   // does not resolve.
   bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, std::string* directory,
                         int* result);
   // True with the match held when the file is found by its spelling in
-  // capitals alone; `without_wildcards` when the pattern is known to hold none.
-  bool FoundInCapitals(Search& search, bool without_wildcards);
+  // capitals alone, with what is `known` of the pattern. `*listed` tells
+  // whether search.names then hold the matches of the kept listing.
+  bool FoundInCapitals(Search& search, Pattern known, bool* listed);
   // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
+  // Holds the first admitted candidate of those read; the search found then
+  // takes over.
+  int Walked(Search& search);
   // The candidates of search.pattern from the directory's listing; returns
   // the host error met, if any.
   int ReadCandidates(Search& search, const FileInfo* directory_info);
@@ -126,8 +134,9 @@ class DirectorySearch {
   // handle kept with its listing, or by a path built in the storage of the match.
   int StatInDirectory(const std::string& directory, const std::string& leaf, FileInfo* info);
   // The stat of host directory `directory` itself: through the handle while
-  // that shows its kept listing still holds, otherwise by its path.
-  int StatDirectory(const std::string& directory, FileInfo* info);
+  // that shows its kept listing still holds, otherwise by its path; `*holds`
+  // tells whether the kept listing holds for it.
+  int StatDirectory(const std::string& directory, FileInfo* info, bool* holds);
   // Makes the entry `name` of `directory`, just stated, the match.
   void Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory, const std::string& name);
   // Remembers a host error as the device failure of the current call; the
@@ -148,8 +157,14 @@ class DirectorySearch {
   Env& env_;
   DirectoryCache directories_;
   std::optional<FoundDirectory> found_directory_;
-  // The host path of the candidate last stated, which the match points into.
+  // The host path of the candidate last stated by its path.
   std::string path_;
+  // The host path of the match, which it points into: the path of the
+  // directory `match_directory_`, the name from `leaf_at_` on (npos while
+  // that is not known).
+  std::string match_path_;
+  std::string match_directory_;
+  std::size_t leaf_at_ = std::string::npos;
   DirectoryMatch match_;
   // The last time of a match encoded, and its encoding.
   std::int64_t stamp_mtime_ = 0;

@@ -69,7 +69,7 @@ std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word) {
 // taken eight bytes at a time; `*beyond_ascii`, when given, receives whether
 // any byte lies beyond ASCII.
 std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii = nullptr) {
-  std::uint64_t hash = Mixed(0x2545F4914F6CDD1DULL, text.size());
+  std::uint64_t hash = 0x2545F4914F6CDD1DULL ^ text.size();
   std::uint64_t seen = 0;
   std::size_t at = 0;
   for (; at + 8 <= text.size(); at += 8) {

@@ -65,17 +65,16 @@ bool HasDrive(std::string_view name) {
 
 namespace {
 
-// The characters that need a closer look in a name, found by a table: the
-// refused ones, the controls, ':' and the wildcards; and the separators,
-// which only IsPlainName looks for.
-constexpr std::uint8_t kCloserLook = 1;
-constexpr std::uint8_t kSeparator = 2;
+// The kind of each character.
 constexpr std::array<std::uint8_t, 256> kCharacterKinds = [] {
+  using namespace name_characters;
   std::array<std::uint8_t, 256> table{};
   for (std::size_t c = 0; c < 32; ++c) table[c] = kCloserLook;
   for (const char c : kRefusedNameCharacters) table[static_cast<unsigned char>(c)] = kCloserLook;
   table[':'] = table['*'] = table['?'] = kCloserLook;
   table['\\'] = table['/'] = kSeparator;
+  for (std::size_t c = 'a'; c <= 'z'; ++c) table[c] = kSmallOrBeyondAscii;
+  for (std::size_t c = 0x80; c < table.size(); ++c) table[c] = kSmallOrBeyondAscii;
   return table;
 }();
 
@@ -84,7 +83,7 @@ constexpr std::array<std::uint8_t, 256> kCharacterKinds = [] {
 bool IsValidFileName(std::string_view name, NameUse use) {
   for (std::size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    if ((kCharacterKinds[static_cast<unsigned char>(c)] & kCloserLook) == 0) continue;
+    if ((kCharacterKinds[static_cast<unsigned char>(c)] & name_characters::kCloserLook) == 0) continue;
     if (static_cast<unsigned char>(c) < 32 || kRefusedNameCharacters.find(c) != std::string_view::npos) return false;
     if (c == ':' && !(i == 1 && HasDrive(name))) return false;
     if ((c == '*' || c == '?') && use == NameUse::kOpen) return false;
@@ -92,9 +91,10 @@ bool IsValidFileName(std::string_view name, NameUse use) {
   return true;
 }
 
-bool IsPlainName(std::string_view name) {
-  return std::all_of(name.begin(), name.end(),
-                     [](char c) { return kCharacterKinds[static_cast<unsigned char>(c)] == 0; });
+std::uint8_t NameCharacters(std::string_view name) {
+  std::uint8_t kinds = 0;
+  for (const char c : name) kinds |= kCharacterKinds[static_cast<unsigned char>(c)];
+  return kinds;
 }
 
 void CheckFileName(std::string_view name, NameUse use) {

@@ -2,6 +2,7 @@
 // components resolved against the host directory, and the bad-name rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,17 @@ bool HasDrive(std::string_view name);
 // False when the name holds a character no file name may hold; openings also
 // refuse the wildcards * and ?.
 bool IsValidFileName(std::string_view name, NameUse use);
-// True when every character of `name` may stand anywhere in a file name:
-// none is a control, a refused character, ':', a wildcard or a separator.
-bool IsPlainName(std::string_view name);
+// The kinds of character a name holds, as bits of NameCharacters.
+namespace name_characters {
+// A control, a refused character, ':' or a wildcard: what IsValidFileName looks at.
+inline constexpr std::uint8_t kCloserLook = 1;
+inline constexpr std::uint8_t kSeparator = 2;
+// A small letter a to z, or a byte beyond ASCII.
+inline constexpr std::uint8_t kSmallOrBeyondAscii = 4;
+}  // namespace name_characters
+// The kinds of character `name` holds; 0 for one of capitals, digits and
+// other plain characters alone.
+std::uint8_t NameCharacters(std::string_view name);
 // Throws RunError 64 for a name that is not valid.
 void CheckFileName(std::string_view name, NameUse use);
 
