@@ -42,7 +42,7 @@ DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 
 void DirectorySearch::Search::Clear() {
   // The directory is set by every start, and often to what it was.
-  pattern.clear();
+  pattern_length = 0;
   names.clear();
   next = 0;
   mask = 0;
@@ -64,7 +64,7 @@ std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
   if (search.unchecked) {
     // The match was found without reading the directory: the rest of the
     // search goes on after it among the names the directory holds now.
-    const std::string last = search.names[search.next - 1];
+    const std::string last(match_.name);
     ReadCandidates(search, nullptr);
     search.next = static_cast<std::size_t>(std::upper_bound(search.names.begin(), search.names.end(), last) -
                                            search.names.begin());
@@ -124,7 +124,8 @@ int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
 DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std::uint8_t mask) {
   Search& search = searches_[continued_ ^ 1U];
   search.Clear();
-  search.pattern = pattern;
+  search.pattern_length = std::min(pattern.size(), search.pattern_text.size());
+  std::copy_n(pattern.begin(), search.pattern_length, search.pattern_text.begin());
   search.mask = mask;
   return search;
 }
@@ -179,30 +180,33 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   // changed, and the directory is not read. A name beyond ASCII has
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
-  if (known == Pattern::kUnknown && HasWildcard(search.pattern)) return false;
+  if (known == Pattern::kUnknown && HasWildcard(search.pattern())) return false;
   const DirectoryListing* kept = directories_.Kept(search.directory);
   if (kept == nullptr) return false;
-  kept->AppendExactMatches(search.pattern, &search.names);
+  kept->ExactMatchPositions(search.pattern(), &positions_);
   *listed = true;
   // A name spelled as a pattern of capitals is in capitals.
-  const bool in_capitals =
-      !search.names.empty() && ((known == Pattern::kPlainCapitals && search.names.front() == search.pattern) ||
-                                std::none_of(search.names.front().begin(), search.names.front().end(), [](char c) {
-                                  return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-                                }));
-  if (in_capitals) {
-    const std::string& name = search.names.front();
-    FileInfo info;
-    const int error = StatInDirectory(search.directory, name, &info);
-    const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
-    if (error == 0 && Admitted(bits, search.mask)) {
-      Hold(bits, info, search.directory, name);
-      search.next = 1;
-      search.unchecked = true;
-      return true;
+  if (!positions_.empty()) {
+    const std::string& name = kept->NameAt(positions_.front());
+    const bool in_capitals = (known == Pattern::kPlainCapitals && name == search.pattern()) ||
+                             std::none_of(name.begin(), name.end(), [](char c) {
+                               return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+                             });
+    if (in_capitals) {
+      FileInfo info;
+      const int error = StatInDirectory(search.directory, name, &info);
+      const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
+      if (error == 0 && Admitted(bits, search.mask)) {
+        Hold(bits, info, search.directory, name);
+        search.next = 1;
+        search.unchecked = true;
+        return true;
+      }
+      if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
     }
-    if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
   }
+  // The candidates of a walk through the directory.
+  for (const std::uint32_t position : positions_) search.names.push_back(kept->NameAt(position));
   return false;
 }
 
@@ -227,7 +231,7 @@ int DirectorySearch::ReadCandidates(Search& search, const FileInfo* directory_in
   // Only the names come from the listing: each candidate's entry is read
   // afresh, so a search sees the files as they are at that moment.
   search.names.clear();
-  if (!IsMissingEntry(error)) listing->AppendMatches(search.pattern, &search.names);
+  if (!IsMissingEntry(error)) listing->AppendMatches(search.pattern(), &search.names);
   search.unchecked = false;
   return error;
 }
@@ -274,9 +278,11 @@ int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info,
 void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory,
                            const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  // The directory's part of the path stays from one match to the next.
+  // The directory's part of the path stays from one match to the next, and
+  // the name is written behind it in storage that only ever grows.
   if (name.empty()) {
     JoinHostPath(directory, name, &match_path_);
+    match_path_length_ = match_path_.size();
     leaf_at_ = std::string::npos;
   } else {
     if (leaf_at_ == std::string::npos || directory != match_directory_) {
@@ -284,7 +290,9 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
       match_directory_ = directory;
       leaf_at_ = match_path_.size() - 1;
     }
-    match_path_.replace(leaf_at_, std::string::npos, name);
+    if (match_path_.size() < leaf_at_ + name.size()) match_path_.resize(leaf_at_ + name.size());
+    std::copy(name.begin(), name.end(), match_path_.begin() + static_cast<std::ptrdiff_t>(leaf_at_));
+    match_path_length_ = leaf_at_ + name.size();
   }
   // Files of one directory often share their time, and the local time of a
   // given moment does not change within a run.
@@ -293,7 +301,7 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
     stamp_mtime_ = info.mtime;
     stamp_known_ = true;
   }
-  const std::string_view path = match_path_;
+  const std::string_view path(match_path_.data(), match_path_length_);
   match_ = DirectoryMatch{.host_path = path,
                           .name = path.substr(path.size() - name.size()),
                           .attributes = attributes,

@@ -81,12 +81,17 @@ class DirectorySearch {
   // The names a search goes through, in byte order, and where it stands.
   struct Search {
     std::string directory;  // host path; empty is the working directory; set by every start
-    std::string pattern;    // the last component of the search name
+    // The last component of the search name, which fits the text's room.
+    std::array<char, kSearchTextRoom> pattern_text{};
+    std::size_t pattern_length = 0;
     std::vector<std::string> names;
     std::size_t next = 0;  // index of the next candidate
     std::uint8_t mask = 0;
-    bool unchecked = false;  // names from a listing the directory was not checked against
+    // The match was found in capitals, without reading the directory: the
+    // names were not taken, and the search goes on after the match's name.
+    bool unchecked = false;
 
+    std::string_view pattern() const { return {pattern_text.data(), pattern_length}; }
     // Empty again but for the directory, keeping the storage.
     void Clear();
   };
@@ -159,12 +164,16 @@ class DirectorySearch {
   std::optional<FoundDirectory> found_directory_;
   // The host path of the candidate last stated by its path.
   std::string path_;
-  // The host path of the match, which it points into: the path of the
-  // directory `match_directory_`, the name from `leaf_at_` on (npos while
-  // that is not known).
+  // The host path of the match, which it points into, in its first
+  // `match_path_length_` characters: the path of the directory
+  // `match_directory_`, the name from `leaf_at_` on (npos while that is not
+  // known).
   std::string match_path_;
+  std::size_t match_path_length_ = 0;
   std::string match_directory_;
   std::size_t leaf_at_ = std::string::npos;
+  // The positions of a look-up's matches in a kept listing.
+  std::vector<std::uint32_t> positions_;
   DirectoryMatch match_;
   // The last time of a match encoded, and its encoding.
   std::int64_t stamp_mtime_ = 0;

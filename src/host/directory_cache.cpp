@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -65,34 +64,46 @@ std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word) {
   return hash ^ (hash >> 29);
 }
 
+std::uint64_t Load64(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+std::uint64_t Load32(const char* at) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
 // A hash of the text with CP437's capitals folded onto their small letters,
-// taken eight bytes at a time; `*beyond_ascii`, when given, receives whether
-// any byte lies beyond ASCII.
-std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii = nullptr) {
-  std::uint64_t hash = 0x2545F4914F6CDD1DULL ^ text.size();
+// taken eight bytes at a time, the last eight (or four) overlapping those
+// before; `*beyond_ascii` receives whether any byte lies beyond ASCII.
+std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t hash = 0x2545F4914F6CDD1DULL ^ size;
   std::uint64_t seen = 0;
-  std::size_t at = 0;
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    seen |= word;
-    hash = Mixed(hash, FoldWord(word));
-  }
-  if (at < text.size()) {
-    // The last bytes: from the last eight of a longer text, byte by byte from a shorter one.
-    std::uint64_t word = 0;
-    const std::size_t left = text.size() - at;
-    if (at > 0) {
-      std::memcpy(&word, text.data() + text.size() - sizeof word, sizeof word);
-      word = std::endian::native == std::endian::little ? word >> (8 * (sizeof word - left))
-                                                        : word << (8 * (sizeof word - left));
-    } else {
-      for (std::size_t i = 0; i < left; ++i) word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      const std::uint64_t word = Load64(bytes + at);
+      seen |= word;
+      hash = Mixed(hash, FoldWord(word));
     }
+    const std::uint64_t word = Load64(bytes + size - 8);
     seen |= word;
     hash = Mixed(hash, FoldWord(word));
+  } else if (size >= 4) {
+    const std::uint64_t word = Load32(bytes) | (Load32(bytes + size - 4) << 32);
+    seen = word;
+    hash = Mixed(hash, FoldWord(word));
+  } else if (size > 0) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < size; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+    seen = word;
+    hash = Mixed(hash, FoldWord(word));
   }
-  if (beyond_ascii != nullptr) *beyond_ascii = (seen & kHighBits) != 0;
+  *beyond_ascii = (seen & kHighBits) != 0;
   return hash;
 }
 
@@ -155,7 +166,7 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
     if (beyond_ascii) {
       std::string form = Cp437Form(name);
       if (!form.empty()) {
-        hash = FoldedHash(form);
+        hash = FoldedHash(form, &beyond_ascii);
         forms_.resize(names_.size());
         forms_[i] = std::move(form);
       }
@@ -196,17 +207,19 @@ void DirectoryListing::AppendScanned(std::string_view pattern, std::vector<std::
   }
 }
 
-void DirectoryListing::AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const {
+template <class Take>
+void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& take) const {
   if (slots_.empty()) {
-    AppendScanned(pattern, matches);
+    for (const std::uint32_t position : Order()) {
+      if (EqualFolded(FormOf(position), pattern)) take(position);
+    }
     return;
   }
   // A name matches when its form equals the pattern but for case. Such names
   // share the hash of their folded form; a name of another form with the
-  // same hash is passed over. The few found are then put in byte order,
-  // which names that differ only in case seldom need.
-  const std::size_t first = matches->size();
-  const std::uint64_t hash = FoldedHash(pattern);
+  // same hash is passed over.
+  bool beyond_ascii = false;
+  const std::uint64_t hash = FoldedHash(pattern, &beyond_ascii);
   const auto tag = static_cast<std::uint32_t>(hash >> 32);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t place = PlaceOf(hash, mask); slots_[place].position != 0; place = (place + 1) & mask) {
@@ -214,9 +227,25 @@ void DirectoryListing::AppendExactMatches(std::string_view pattern, std::vector<
     if (slot.tag != tag) continue;
     const std::string_view form = FormOf(slot.position - 1);
     // Most often the name is spelled as the pattern is.
-    if (form == pattern || EqualFolded(form, pattern)) matches->push_back(names_[slot.position - 1]);
+    if (form == pattern || EqualFolded(form, pattern)) take(slot.position - 1);
   }
+}
+
+// The few names found are put in byte order, which names that differ only in
+// case seldom need.
+void DirectoryListing::AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const {
+  const std::size_t first = matches->size();
+  TakeExactMatches(pattern, [&](std::uint32_t position) { matches->push_back(names_[position]); });
   if (matches->size() - first > 1) std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first), matches->end());
+}
+
+void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions) const {
+  positions->clear();
+  TakeExactMatches(pattern, [positions](std::uint32_t position) { positions->push_back(position); });
+  if (positions->size() > 1) {
+    std::sort(positions->begin(), positions->end(),
+              [this](std::uint32_t a, std::uint32_t b) { return names_[a] < names_[b]; });
+  }
 }
 
 bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {

@@ -28,6 +28,10 @@ class DirectoryListing {
   void AppendMatches(std::string_view pattern, std::vector<std::string>* matches) const;
   // AppendMatches for a pattern known to hold no wildcard.
   void AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const;
+  // The positions of the names AppendExactMatches would append, in the same
+  // order, in place of what `positions` held.
+  void ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions) const;
+  const std::string& NameAt(std::uint32_t position) const { return names_[position]; }
   // Takes `names` in any order. With `indexed`, names without wildcards are
   // then looked up in a table instead of by a pass over every name, for a
   // listing that serves many look-ups.
@@ -45,6 +49,10 @@ class DirectoryListing {
   std::string_view FormOf(std::size_t position) const {
     return forms_.empty() || forms_[position].empty() ? std::string_view(names_[position]) : forms_[position];
   }
+  // Hands `take` the position of each name that `pattern`, which holds no
+  // wildcard, matches, in no particular order.
+  template <class Take>
+  void TakeExactMatches(std::string_view pattern, const Take& take) const;
   // AppendMatches by a pass over every name.
   void AppendScanned(std::string_view pattern, std::vector<std::string>* matches) const;
   // The positions of the names in their byte order, worked out the first time.
