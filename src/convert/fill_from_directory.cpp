@@ -2,6 +2,7 @@
 #include "convert/fill_from_directory.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -22,11 +23,21 @@ bool IsShort(std::string_view field) {
   return last == std::string_view::npos || last < 2;
 }
 
+// "00" to "99", one after another.
+constexpr std::array<char, 200> kTwoDigits = [] {
+  std::array<char, 200> digits{};
+  for (std::size_t n = 0; n < 100; ++n) {
+    digits[2 * n] = static_cast<char>('0' + n / 10);
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}();
+
 // The last two digits of n (never negative), with a leading zero.
 void PutTwoDigits(int n, char* at) {
-  const int last_two = n % 100;
-  at[0] = static_cast<char>('0' + last_two / 10);
-  at[1] = static_cast<char>('0' + last_two % 10);
+  const auto last_two = static_cast<std::size_t>(n % 100);
+  at[0] = kTwoDigits[2 * last_two];
+  at[1] = kTwoDigits[2 * last_two + 1];
 }
 
 }  // namespace
@@ -62,10 +73,10 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
   // Normal, read-only and archive files are always found, and hidden ones
   // are admitted; system files and directories are not.
   constexpr std::uint8_t kAdmitted = attr::kHidden;
-  const std::optional<DirectoryMatch> match = search.FirstMatchIn(directory_path, name, kAdmitted);
+  std::optional<DirectoryMatch> match = search.FirstMatchIn(directory_path, name, kAdmitted);
   // A device that failed during the search leaves the fields as given, even
   // when a match was found besides.
-  if (!match || search.last_result() != 0) return std::nullopt;
+  if (search.last_result() != 0) return std::nullopt;
   return match;
 }
 

@@ -45,13 +45,17 @@ constexpr std::array<unsigned char, 256> kFolded = [] {
 constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
+// FoldWord for a word with bytes beyond ASCII, which is seldom needed and
+// kept out of the way of the common one.
+[[gnu::noinline]] std::uint64_t FoldWordByTable(std::uint64_t word) {
+  std::uint64_t folded = 0;
+  for (int i = 0; i < 64; i += 8) folded |= std::uint64_t{kFolded[(word >> i) & 0xFF]} << i;
+  return folded;
+}
+
 // The eight bytes of `word` folded as kFolded folds each.
 std::uint64_t FoldWord(std::uint64_t word) {
-  if ((word & kHighBits) != 0) {
-    std::uint64_t folded = 0;
-    for (int i = 0; i < 64; i += 8) folded |= std::uint64_t{kFolded[(word >> i) & 0xFF]} << i;
-    return folded;
-  }
+  if ((word & kHighBits) != 0) return FoldWordByTable(word);
   // Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from
   // 'A' on, adding 0x25 from the byte after 'Z' on, and no sum carries into
   // the next byte; a capital then gains 0x20.
@@ -76,41 +80,60 @@ std::uint64_t Load32(const char* at) {
   return word;
 }
 
-// A hash of the text with CP437's capitals folded onto their small letters,
-// taken eight bytes at a time, the last eight (or four) overlapping those
-// before; `*beyond_ascii` receives whether any byte lies beyond ASCII.
-std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
+// FoldedHash of a text longer than 16 bytes, eight bytes at a time.
+[[gnu::noinline]] std::uint64_t LongFoldedHash(std::string_view text, bool* beyond_ascii) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();
   std::uint64_t hash = 0x2545F4914F6CDD1DULL ^ size;
   std::uint64_t seen = 0;
-  if (size >= 8) {
-    for (std::size_t at = 0; at + 8 < size; at += 8) {
-      const std::uint64_t word = Load64(bytes + at);
-      seen |= word;
-      hash = Mixed(hash, FoldWord(word));
-    }
-    const std::uint64_t word = Load64(bytes + size - 8);
+  for (std::size_t at = 0; at + 8 < size; at += 8) {
+    const std::uint64_t word = Load64(bytes + at);
     seen |= word;
     hash = Mixed(hash, FoldWord(word));
-  } else if (size >= 4) {
-    const std::uint64_t word = Load32(bytes) | (Load32(bytes + size - 4) << 32);
-    seen = word;
-    hash = Mixed(hash, FoldWord(word));
-  } else if (size > 0) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < size; ++i) word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
-    seen = word;
-    hash = Mixed(hash, FoldWord(word));
   }
-  *beyond_ascii = (seen & kHighBits) != 0;
-  return hash;
+  const std::uint64_t last = Load64(bytes + size - 8);
+  *beyond_ascii = ((seen | last) & kHighBits) != 0;
+  return Mixed(hash, FoldWord(last));
 }
 
-// EqualsIgnoringCp437Case by the table.
+// A hash of the text with CP437's capitals folded onto their small letters;
+// `*beyond_ascii` receives whether any byte lies beyond ASCII. A text of up
+// to 16 bytes, as most names are, is taken as its first and its last eight
+// (or four) bytes, which may overlap.
+inline std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size > 16) return LongFoldedHash(text, beyond_ascii);
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  if (size >= 8) {
+    first = Load64(bytes);
+    last = Load64(bytes + size - 8);
+  } else if (size >= 4) {
+    first = Load32(bytes);
+    last = Load32(bytes + size - 4);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) first |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  }
+  *beyond_ascii = ((first | last) & kHighBits) != 0;
+  std::uint64_t hash = (FoldWord(first) * 0x9E3779B97F4A7C15ULL) ^ (FoldWord(last) * 0xC2B2AE3D27D4EB4FULL) ^ size;
+  hash ^= hash >> 32;
+  hash *= 0xD6E8FEB86659FD93ULL;
+  return hash ^ (hash >> 29);
+}
+
+// EqualsIgnoringCp437Case by the table, eight bytes at a time where the
+// texts are that long, the last eight overlapping those before.
 bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) {
+      if (FoldWord(Load64(a.data() + at)) != FoldWord(Load64(b.data() + at))) return false;
+    }
+    return FoldWord(Load64(a.data() + size - 8)) == FoldWord(Load64(b.data() + size - 8));
+  }
+  for (std::size_t i = 0; i < size; ++i) {
     if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
   }
   return true;
@@ -272,6 +295,7 @@ bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
 }
 
 bool DirectoryCache::Holds(const std::string& directory, const FileInfo& info) const {
+  if (held_entry_ != nullptr && directory == held_) return StillHolds(*held_entry_, info);
   const auto kept = entries_.find(directory);
   return kept != entries_.end() && StillHolds(kept->second, info);
 }

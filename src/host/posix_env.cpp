@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -40,8 +41,10 @@ void Describe(const struct stat& st, FileInfo* info) {
 // 0, or the errno of a failed read with the names read before it.
 int ReadNames(DIR* dir, std::vector<std::string>* names) {
   names->clear();
+  // errno is this thread's, at an address that stays.
+  int* const error_number = &errno;
   for (;;) {
-    errno = 0;
+    *error_number = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
     if (entry->d_name[0] == '.' && (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)) {
@@ -103,6 +106,12 @@ class PosixEnv final : public Env {
       ::close(fd);
       return error;
     }
+    // A directory's size grows with its entries; room for as many as it
+    // could hold spares growing the list name by name, within a bound.
+    constexpr std::size_t kShortestEntry = 24;
+    constexpr std::size_t kMostRoom = std::size_t{1} << 16;
+    names->clear();
+    if (st.st_size > 0) names->reserve(std::min(static_cast<std::size_t>(st.st_size) / kShortestEntry, kMostRoom));
     const int error = ReadNames(dir, names);
     if (error != 0) {
       ::close(fd);
