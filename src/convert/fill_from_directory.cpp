@@ -59,7 +59,8 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
   // would reach beyond the directory, so it is treated as not found.
   const std::size_t last = name_field.find_last_not_of(' ');
   const std::string_view name = last == std::string_view::npos ? std::string_view() : name_field.substr(0, last + 1);
-  if (name.find('\\') != std::string_view::npos || name.find('/') != std::string_view::npos) return std::nullopt;
+  const std::uint8_t characters = NameCharacters(name);
+  if ((characters & name_characters::kSeparator) != 0) return std::nullopt;
   // Without a name, behind a path that ends in a separator, whole and
   // without a zero byte, the search's pattern would be empty, and no entry
   // has an empty name: nothing is found, and the directory need not be asked.
@@ -73,7 +74,7 @@ std::optional<DirectoryMatch> MatchInDirectory(DirectorySearch& search, std::str
   // Normal, read-only and archive files are always found, and hidden ones
   // are admitted; system files and directories are not.
   constexpr std::uint8_t kAdmitted = attr::kHidden;
-  std::optional<DirectoryMatch> match = search.FirstMatchIn(directory_path, name, kAdmitted);
+  std::optional<DirectoryMatch> match = search.FirstMatchIn(directory_path, name, characters, kAdmitted);
   // A device that failed during the search leaves the fields as given, even
   // when a match was found besides.
   if (search.last_result() != 0) return std::nullopt;

@@ -73,20 +73,17 @@ std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
 }
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view directory_part, std::string_view name,
-                                                            std::uint8_t attribute_mask) {
+                                                            std::uint8_t characters, std::uint8_t attribute_mask) {
   // In the kept directory a plain name is the pattern as it stands: joined to
   // a directory part that ends in a separator, it would be its last
   // component, uncut and passing the name check as the directory part did.
   using namespace name_characters;
-  std::uint8_t kinds = kCloserLook;
-  if (found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
+  const bool plain = (characters & (kCloserLook | kSeparator)) == 0;
+  if (plain && found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
       !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name) {
-    kinds = NameCharacters(name);
-  }
-  if ((kinds & (kCloserLook | kSeparator)) == 0) {
     critical_error_code_ = 0;
     const int result =
-        StartInKeptDirectory(name, attribute_mask, kinds == 0 ? Pattern::kPlainCapitals : Pattern::kPlain);
+        StartInKeptDirectory(name, attribute_mask, characters == 0 ? Pattern::kPlainCapitals : Pattern::kPlain);
     if (result != kNoLongerKept) return Answer(result);
     // The directory is gone: the joined text is looked up afresh, and what
     // this call met on the way still counts.
@@ -117,7 +114,7 @@ int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   }
   Search& search = Prepared(pattern, mask);
   int result = 0;
-  if (!ResolveDirectory(search_name, directory_part, &search.directory, &result)) return result;
+  if (!ResolveDirectory(search_name, directory_part, &search, &result)) return result;
   return Finish(search, nullptr);
 }
 
@@ -132,7 +129,10 @@ DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std
 
 int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, Pattern known) {
   Search& search = Prepared(pattern, mask);
-  if (search.directory != found_directory_->host_path) search.directory = found_directory_->host_path;
+  if (search.directory_version != found_version_) {
+    search.directory = found_directory_->host_path;
+    search.directory_version = found_version_;
+  }
   bool listed = false;
   if (FoundInCapitals(search, known, &listed)) {
     continued_ ^= 1U;
@@ -152,8 +152,8 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
   return kNoLongerKept;
 }
 
-bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string_view directory_part,
-                                       std::string* directory, int* result) {
+bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string_view directory_part, Search* search,
+                                       int* result) {
   *result = find_error::kPathNotFound;
   ResolvedName resolved;
   const int error = ResolveName(env_, search_name, &resolved, /*resolve_leaf=*/false);
@@ -168,7 +168,8 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
     return false;
   }
   found_directory_ = FoundDirectory{std::string(directory_part), resolved.directory};
-  *directory = std::move(resolved.directory);
+  search->directory = std::move(resolved.directory);
+  search->directory_version = ++found_version_;
   return true;
 }
 
@@ -181,7 +182,8 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
   if (known == Pattern::kUnknown && HasWildcard(search.pattern())) return false;
-  const DirectoryListing* kept = directories_.Kept(search.directory);
+  int handle = -1;
+  const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
   if (kept == nullptr) return false;
   kept->ExactMatchPositions(search.pattern(), &positions_);
   *listed = true;
@@ -194,10 +196,10 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
                              });
     if (in_capitals) {
       FileInfo info;
-      const int error = StatInDirectory(search.directory, name, &info);
+      const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
       const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
       if (error == 0 && Admitted(bits, search.mask)) {
-        Hold(bits, info, search.directory, name);
+        Hold(bits, info, search, name);
         search.next = 1;
         search.unchecked = true;
         return true;
@@ -247,7 +249,7 @@ int DirectorySearch::Walk(Search& search, int none_left) {
     }
     const std::uint8_t bits = AttributesOf(name, info);
     if (!Admitted(bits, search.mask)) continue;
-    Hold(bits, info, search.directory, name);
+    Hold(bits, info, search, name);
     search.next = i + 1;
     return 0;
   }
@@ -275,19 +277,21 @@ int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info,
   return error;
 }
 
-void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory,
+void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const Search& search,
                            const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
-  // The directory's part of the path stays from one match to the next, and
-  // the name is written behind it in storage that only ever grows.
+  const std::string& directory = search.directory;
+  // The directory's part of the path stays from one match to the next while
+  // it is the same found directory's, and the name is written behind it in
+  // storage that only ever grows.
   if (name.empty()) {
     JoinHostPath(directory, name, &match_path_);
     match_path_length_ = match_path_.size();
-    leaf_at_ = std::string::npos;
+    match_version_ = 0;
   } else {
-    if (leaf_at_ == std::string::npos || directory != match_directory_) {
+    if (match_version_ == 0 || search.directory_version != match_version_) {
       JoinHostPath(directory, "-", &match_path_);
-      match_directory_ = directory;
+      match_version_ = search.directory_version;
       leaf_at_ = match_path_.size() - 1;
     }
     if (match_path_.size() < leaf_at_ + name.size()) match_path_.resize(leaf_at_ + name.size());

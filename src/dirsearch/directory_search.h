@@ -65,9 +65,10 @@ class DirectorySearch {
   // hidden, system and directory entries by their bits.
   std::optional<DirectoryMatch> FirstMatch(std::string_view search_text, std::uint8_t attribute_mask);
   // FirstMatch of `directory_part` followed by `name`, a name without
-  // separators, as if the two were joined.
+  // separators whose NameCharacters are `characters`, as if the two were
+  // joined.
   std::optional<DirectoryMatch> FirstMatchIn(std::string_view directory_part, std::string_view name,
-                                             std::uint8_t attribute_mask);
+                                             std::uint8_t characters, std::uint8_t attribute_mask);
   // The next match of the last search that found one; nothing after the
   // last, or before any search.
   std::optional<DirectoryMatch> NextMatch();
@@ -81,6 +82,8 @@ class DirectorySearch {
   // The names a search goes through, in byte order, and where it stands.
   struct Search {
     std::string directory;  // host path; empty is the working directory; set by every start
+    // Which finding of a directory gave `directory` (see found_version_); 0 for none.
+    std::uint64_t directory_version = 0;
     // The last component of the search name, which fits the text's room.
     std::array<char, kSearchTextRoom> pattern_text{};
     std::size_t pattern_length = 0;
@@ -114,11 +117,10 @@ class DirectorySearch {
   // directory's and whose last component is `pattern`; kNoLongerKept, with
   // the directory forgotten, once that is no longer a directory.
   int StartInKeptDirectory(std::string_view pattern, std::uint8_t mask, Pattern known);
-  // Resolves the directory part of `search_name` into `directory` and keeps
-  // what it found. False with the call's error number in `result` when it
-  // does not resolve.
-  bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, std::string* directory,
-                        int* result);
+  // Resolves the directory part of `search_name` into the search's
+  // directory and keeps what it found. False with the call's error number in
+  // `result` when it does not resolve.
+  bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, Search* search, int* result);
   // True with the match held when the file is found by its spelling in
   // capitals alone, with what is `known` of the pattern. `*listed` tells
   // whether search.names then hold the matches of the kept listing.
@@ -142,8 +144,8 @@ class DirectorySearch {
   // that shows its kept listing still holds, otherwise by its path; `*holds`
   // tells whether the kept listing holds for it.
   int StatDirectory(const std::string& directory, FileInfo* info, bool* holds);
-  // Makes the entry `name` of `directory`, just stated, the match.
-  void Hold(std::uint8_t attributes, const FileInfo& info, const std::string& directory, const std::string& name);
+  // Makes the entry `name` of the search's directory, just stated, the match.
+  void Hold(std::uint8_t attributes, const FileInfo& info, const Search& search, const std::string& name);
   // Remembers a host error as the device failure of the current call; the
   // search goes on, as no user is ever asked.
   void RecordDeviceFailure(int error);
@@ -164,14 +166,16 @@ class DirectorySearch {
   std::optional<FoundDirectory> found_directory_;
   // The host path of the candidate last stated by its path.
   std::string path_;
+  // Counts the directories found, so that a search's directory, which
+  // names its finding, is compared by a number.
+  std::uint64_t found_version_ = 0;
   // The host path of the match, which it points into, in its first
-  // `match_path_length_` characters: the path of the directory
-  // `match_directory_`, the name from `leaf_at_` on (npos while that is not
-  // known).
+  // `match_path_length_` characters: the path of the directory of finding
+  // `match_version_` (0 while none is known), the name from `leaf_at_` on.
   std::string match_path_;
   std::size_t match_path_length_ = 0;
-  std::string match_directory_;
-  std::size_t leaf_at_ = std::string::npos;
+  std::uint64_t match_version_ = 0;
+  std::size_t leaf_at_ = 0;
   // The positions of a look-up's matches in a kept listing.
   std::vector<std::uint32_t> positions_;
   DirectoryMatch match_;

@@ -324,8 +324,10 @@ void DirectoryCache::Hold(const std::string& directory, int handle, const FileIn
   held_entry_ = &entry;
 }
 
-const DirectoryListing* DirectoryCache::Kept(const std::string& directory) const {
-  if (held_entry_ != nullptr && directory == held_) return &held_entry_->listing;
+const DirectoryListing* DirectoryCache::Kept(const std::string& directory, int* handle) const {
+  const bool held = held_entry_ != nullptr && directory == held_;
+  if (handle != nullptr) *handle = held ? handle_ : -1;
+  if (held) return &held_entry_->listing;
   const auto kept = entries_.find(directory);
   return kept == entries_.end() ? nullptr : &kept->second.listing;
 }

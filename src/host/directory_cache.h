@@ -88,8 +88,9 @@ class DirectoryCache {
   // listed last and kept is also held by a handle, so that its entries are
   // stated without walking its path again.
   int List(const std::string& directory, const FileInfo* stat, const DirectoryListing** listing);
-  // The last listing kept of `directory`, unchecked against it, or null.
-  const DirectoryListing* Kept(const std::string& directory) const;
+  // The last listing kept of `directory`, unchecked against it, or null;
+  // `*handle`, when given, receives Handle(directory).
+  const DirectoryListing* Kept(const std::string& directory, int* handle = nullptr) const;
   // The handle held on `directory`, the directory its last kept listing
   // read, or -1.
   int Handle(const std::string& directory) const { return handle_ >= 0 && directory == held_ ? handle_ : -1; }
