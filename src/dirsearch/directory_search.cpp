@@ -69,7 +69,7 @@ std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
     search.next = static_cast<std::size_t>(std::upper_bound(search.names.begin(), search.names.end(), last) -
                                            search.names.begin());
   }
-  return Answer(Walk(search, find_error::kNoMoreFiles));
+  return Answer(Walk(search, find_error::kNoMoreFiles, directories_.Handle(search.directory)));
 }
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view directory_part, std::string_view name,
@@ -134,17 +134,19 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
     search.directory_version = found_version_;
   }
   bool listed = false;
-  if (FoundInCapitals(search, known, &listed)) {
+  int handle = -1;
+  if (FoundInCapitals(search, known, &listed, &handle)) {
     continued_ ^= 1U;
     return 0;
   }
   // Kept while it still is a directory.
   FileInfo info;
   bool holds = false;
-  if (StatDirectory(search.directory, &info, &holds) == 0 && info.type == FileInfo::Type::kDirectory) {
+  if (StatDirectory(search.directory, handle, &info, &holds) == 0 && info.type == FileInfo::Type::kDirectory) {
     // While the kept listing holds, the matches just taken from it are the
-    // candidates that reading it again would give.
-    if (listed && holds) return Walked(search);
+    // candidates that reading it again would give, and its handle is the
+    // directory's.
+    if (listed && holds) return Walked(search, handle);
     search.names.clear();
     return Finish(search, &info);
   }
@@ -173,7 +175,7 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   return true;
 }
 
-bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* listed) {
+bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* listed, int* handle_out) {
   // Of all the spellings of a name of ASCII, the one without small letters
   // comes first in byte order (a spelling beyond ASCII has higher bytes).
   // When the last listing shows the match in that spelling and the file is
@@ -182,7 +184,7 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
   if (known == Pattern::kUnknown && HasWildcard(search.pattern())) return false;
-  int handle = -1;
+  int& handle = *handle_out;
   const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
   if (kept == nullptr) return false;
   kept->ExactMatchPositions(search.pattern(), &positions_);
@@ -214,11 +216,11 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
 
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
   if (IsMissingEntry(ReadCandidates(search, directory_info))) return find_error::kPathNotFound;
-  return Walked(search);
+  return Walked(search, directories_.Handle(search.directory));
 }
 
-int DirectorySearch::Walked(Search& search) {
-  const int result = Walk(search, find_error::kFileNotFound);
+int DirectorySearch::Walked(Search& search, int handle) {
+  const int result = Walk(search, find_error::kFileNotFound, handle);
   // The next call continues the search that found the last match.
   if (result == 0) continued_ ^= 1U;
   return result;
@@ -238,11 +240,11 @@ int DirectorySearch::ReadCandidates(Search& search, const FileInfo* directory_in
   return error;
 }
 
-int DirectorySearch::Walk(Search& search, int none_left) {
+int DirectorySearch::Walk(Search& search, int none_left, int handle) {
   for (std::size_t i = search.next; i < search.names.size(); ++i) {
     const std::string& name = search.names[i];
     FileInfo info;
-    const int error = StatInDirectory(search.directory, name, &info);
+    const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
     if (error != 0) {
       if (!IsMissingEntry(error)) RecordDeviceFailure(error);
       continue;
@@ -263,11 +265,10 @@ int DirectorySearch::StatInDirectory(const std::string& directory, const std::st
   return env_.Stat(path_, info);
 }
 
-int DirectorySearch::StatDirectory(const std::string& directory, FileInfo* info, bool* holds) {
+int DirectorySearch::StatDirectory(const std::string& directory, int handle, FileInfo* info, bool* holds) {
   // The handle shows the directory that was listed; once that has changed,
   // or is no longer there, what its path names now is what counts.
-  const int handle = directories_.Handle(directory);
-  if (handle >= 0 && env_.StatAt(handle, std::string(), info) == 0 && directories_.Holds(directory, *info)) {
+  if (handle >= 0 && env_.StatAt(handle, std::string(), info) == 0 && directories_.HeldHolds(*info)) {
     *holds = true;
     return 0;
   }

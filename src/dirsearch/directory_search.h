@@ -124,26 +124,29 @@ class DirectorySearch {
   // True with the match held when the file is found by its spelling in
   // capitals alone, with what is `known` of the pattern. `*listed` tells
   // whether search.names then hold the matches of the kept listing.
-  bool FoundInCapitals(Search& search, Pattern known, bool* listed);
+  // `*handle` receives the handle held on the search's directory, or -1.
+  bool FoundInCapitals(Search& search, Pattern known, bool* listed, int* handle);
   // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
   // Holds the first admitted candidate of those read; the search found then
   // takes over.
-  int Walked(Search& search);
+  // `handle` is the one held on the search's directory, or -1.
+  int Walked(Search& search, int handle);
   // The candidates of search.pattern from the directory's listing; returns
   // the host error met, if any.
   int ReadCandidates(Search& search, const FileInfo* directory_info);
   // Holds the first admitted candidate from search.next on and moves past it,
   // or returns `none_left`.
-  int Walk(Search& search, int none_left);
+  // `handle` is the one held on the search's directory, or -1.
+  int Walk(Search& search, int none_left, int handle);
   // Stats the entry `leaf` of host directory `directory`: through the
   // handle kept with its listing, or by a path built in the storage of the match.
   int StatInDirectory(const std::string& directory, const std::string& leaf, FileInfo* info);
-  // The stat of host directory `directory` itself: through the handle while
-  // that shows its kept listing still holds, otherwise by its path; `*holds`
-  // tells whether the kept listing holds for it.
-  int StatDirectory(const std::string& directory, FileInfo* info, bool* holds);
+  // The stat of host directory `directory` itself: through `handle`, the one
+  // held on it (or -1), while that shows its kept listing still holds,
+  // otherwise by its path; `*holds` tells whether the kept listing holds for it.
+  int StatDirectory(const std::string& directory, int handle, FileInfo* info, bool* holds);
   // Makes the entry `name` of the search's directory, just stated, the match.
   void Hold(std::uint8_t attributes, const FileInfo& info, const Search& search, const std::string& name);
   // Remembers a host error as the device failure of the current call; the

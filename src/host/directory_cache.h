@@ -97,6 +97,8 @@ class DirectoryCache {
   // True when the listing kept of `directory` still holds for a directory
   // whose stat is now `info`, as List decides it.
   bool Holds(const std::string& directory, const FileInfo& info) const;
+  // Holds for the directory the handle is held on.
+  bool HeldHolds(const FileInfo& info) const { return held_entry_ != nullptr && StillHolds(*held_entry_, info); }
 
  private:
   struct Entry {
