@@ -174,5 +174,20 @@ TEST_F(FillFromDirectoryTest, SizeIsABlankAndTheDecimalDigits) {
   }
 }
 
+// A name whose CP437 form is a plain name in capitals while its own bytes
+// are not, such as one behind a byte order mark, is no spelling in capitals:
+// a spelling in capitals added later comes first in byte order, and is found.
+TEST_F(FillFromDirectoryTest, ANameSeenInCapitalsIsNotOneInCapitals) {
+  MemoryEnv host;
+  host.set_clock(1000000);
+  host.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900000, .ctime = 900000});
+  host.AddFile("/D/\xEF\xBB\xBFGAME.ZIP", "bom", 900000);
+  DirectorySearch search(host);
+  EXPECT_EQ(Fill(search, "GAME.ZIP     ", {"", ""}, "C:\\D\\").size, " 3");
+  host.AddFile("/D/GAME.ZIP", "capitals", 900000);
+  host.AddEntry("/D", {.type = FileInfo::Type::kDirectory, .mtime = 900010, .ctime = 900010});
+  EXPECT_EQ(Fill(search, "GAME.ZIP     ", {"", ""}, "C:\\D\\").size, " 8");
+}
+
 }  // namespace
 }  // namespace kevra

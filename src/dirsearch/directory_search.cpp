@@ -187,12 +187,13 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   int& handle = *handle_out;
   const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
   if (kept == nullptr) return false;
-  kept->ExactMatchPositions(search.pattern(), &positions_);
+  std::uint32_t spelled_alike = DirectoryListing::kNoPosition;
+  kept->ExactMatchPositions(search.pattern(), &positions_, &spelled_alike);
   *listed = true;
   // A name spelled as a pattern of capitals is in capitals.
   if (!positions_.empty()) {
     const std::string& name = kept->NameAt(positions_.front());
-    const bool in_capitals = (known == Pattern::kPlainCapitals && name == search.pattern()) ||
+    const bool in_capitals = (known == Pattern::kPlainCapitals && positions_.front() == spelled_alike) ||
                              std::none_of(name.begin(), name.end(), [](char c) {
                                return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
                              });

@@ -234,7 +234,7 @@ template <class Take>
 void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& take) const {
   if (slots_.empty()) {
     for (const std::uint32_t position : Order()) {
-      if (EqualFolded(FormOf(position), pattern)) take(position);
+      if (EqualFolded(FormOf(position), pattern)) take(position, names_[position] == pattern);
     }
     return;
   }
@@ -250,7 +250,11 @@ void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& ta
     if (slot.tag != tag) continue;
     const std::string_view form = FormOf(slot.position - 1);
     // Most often the name is spelled as the pattern is.
-    if (form == pattern || EqualFolded(form, pattern)) take(slot.position - 1);
+    if (form == pattern) {
+      take(slot.position - 1, IsOwnForm(slot.position - 1));
+    } else if (EqualFolded(form, pattern)) {
+      take(slot.position - 1, false);
+    }
   }
 }
 
@@ -258,13 +262,18 @@ void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& ta
 // case seldom need.
 void DirectoryListing::AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const {
   const std::size_t first = matches->size();
-  TakeExactMatches(pattern, [&](std::uint32_t position) { matches->push_back(names_[position]); });
+  TakeExactMatches(pattern, [&](std::uint32_t position, bool) { matches->push_back(names_[position]); });
   if (matches->size() - first > 1) std::sort(matches->begin() + static_cast<std::ptrdiff_t>(first), matches->end());
 }
 
-void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions) const {
+void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions,
+                                           std::uint32_t* spelled_alike) const {
   positions->clear();
-  TakeExactMatches(pattern, [positions](std::uint32_t position) { positions->push_back(position); });
+  *spelled_alike = kNoPosition;
+  TakeExactMatches(pattern, [positions, spelled_alike](std::uint32_t position, bool alike) {
+    positions->push_back(position);
+    if (alike) *spelled_alike = position;
+  });
   if (positions->size() > 1) {
     std::sort(positions->begin(), positions->end(),
               [this](std::uint32_t a, std::uint32_t b) { return names_[a] < names_[b]; });

@@ -29,8 +29,12 @@ class DirectoryListing {
   // AppendMatches for a pattern known to hold no wildcard.
   void AppendExactMatches(std::string_view pattern, std::vector<std::string>* matches) const;
   // The positions of the names AppendExactMatches would append, in the same
-  // order, in place of what `positions` held.
-  void ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions) const;
+  // order, in place of what `positions` held; `*spelled_alike` receives the
+  // position of the one that is the pattern byte for byte, if any, or
+  // kNoPosition.
+  void ExactMatchPositions(std::string_view pattern, std::vector<std::uint32_t>* positions,
+                           std::uint32_t* spelled_alike) const;
+  static constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
   const std::string& NameAt(std::uint32_t position) const { return names_[position]; }
   // Takes `names` in any order. With `indexed`, names without wildcards are
   // then looked up in a table instead of by a pass over every name, for a
@@ -45,12 +49,15 @@ class DirectoryListing {
     std::uint32_t position = 0;
   };
 
+  // Whether the name at `position` is its own CP437 form.
+  bool IsOwnForm(std::size_t position) const { return forms_.empty() || forms_[position].empty(); }
   // The CP437 form of the name at `position`.
   std::string_view FormOf(std::size_t position) const {
     return forms_.empty() || forms_[position].empty() ? std::string_view(names_[position]) : forms_[position];
   }
   // Hands `take` the position of each name that `pattern`, which holds no
-  // wildcard, matches, in no particular order.
+  // wildcard, matches, in no particular order, and whether the name itself
+  // is the pattern byte for byte.
   template <class Take>
   void TakeExactMatches(std::string_view pattern, const Take& take) const;
   // AppendMatches by a pass over every name.
