@@ -252,6 +252,18 @@ make_files() {  # directory count capitals|small
   if [ "$3" = small ]; then seq -f "$1/f%07g.zip" 1 "$2"; else seq -f "$1/F%07g.ZIP" 1 "$2"; fi | xargs touch
 }
 
+# The instructions of one run, counted by callgrind (valgrind), which the
+# machine's load does not change; empty without valgrind.
+instructions() {  # listing command...
+  local listing=$1
+  shift
+  command -v valgrind >/dev/null 2>&1 || return 0
+  rm -f "$listing"
+  valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" >/dev/null 2>callgrind.log ||
+    { cat callgrind.log >&3; exit 1; }
+  awk '/Collected :/ { print $NF }' callgrind.log
+}
+
 if part directory; then
 dir_records=32000
 dir_files=10000
@@ -260,7 +272,12 @@ echo "Sizes and dates from a directory (line mode): $dir_records records, every 
 compose line "$dir_records" blank.bbs 1
 grep -o '^F[0-9]\{7\}\.ZIP' blank.bbs >searched.txt
 entries=$(wc -l <searched.txt)
-printf '%-10s %10s %10s %12s %12s %8s %12s %8s\n' names entries found with_F_ms floor_ms ratio without_ms ratio
+# Instructions per search: those of the run with /F less those of the same
+# run without it, over the searches.
+without_instructions=$(instructions out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
+[ -n "$without_instructions" ] || echo "instructions per search: not counted, as valgrind is not installed (apt-get install valgrind)"
+printf '%-10s %10s %10s %12s %12s %8s %12s %8s %12s\n' names entries found with_F_ms floor_ms ratio without_ms ratio \
+  instr/search
 for names in capitals small; do
   rm -rf files
   make_files files "$dir_files" "$names"
@@ -277,10 +294,16 @@ for names in capitals small; do
     -- floor.lst "$directory_floor" blank.bbs floor.lst "$dir_records" files searched.txt "${directory_stat[@]}")
   read -r _ without r0 < <(paired_medians "$pairs" out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles \
     -- out.lst "$kevra" blank.bbs out.lst "${layout[@]}")
-  printf '%-10s %10s %10s %12s %12s %8s %12s %8s\n' "$names" "$entries" "$found" "$with" "$bottom" "$r" "$without" "$r0"
+  per_search=-
+  if [ -n "$without_instructions" ]; then
+    with_instructions=$(instructions out.lst "$kevra" blank.bbs out.lst "${layout[@]}" /Ffiles)
+    per_search=$(((with_instructions - without_instructions) / entries))
+  fi
+  printf '%-10s %10s %10s %12s %12s %8s %12s %8s %12s\n' "$names" "$entries" "$found" "$with" "$bottom" "$r" "$without" \
+    "$r0" "$per_search"
   spelt="in capitals"
   [ "$names" = small ] && spelt="in small letters"
-  ratios+=("/F on $dir_files files named $spelt against the directory floor: $r (against no /F: $r0)")
+  ratios+=("/F on $dir_files files named $spelt against the directory floor: $r (against no /F: $r0; $per_search instructions per search)")
 done
 
 # A live upload area: 100,000 files, of which one is renamed every half second
