@@ -7,6 +7,7 @@
 #   calibrate line|record           counts-MODE.txt, the records each template gives
 #   compose MODE RECORDS FILE [1]   a list of exactly RECORDS records (1: sizes blank)
 #   make_utf8_list IN OUT           IN with some description letters written as é and ü
+# shellcheck shell=bash disable=SC2034,SC2154 # the sourcing script uses and sets these
 
 layout=(/N1-12 /S14-8 /T23-8 /D32)
 full=32767
