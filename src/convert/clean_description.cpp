@@ -151,6 +151,10 @@ class CleanPass {
   std::size_t Run() {
     while (at_ < size_ && stored_ < most_) {
       if (ChunkMayPass() && PassPlainChunk()) continue;
+      if (last_ == ' ' && Vanishes(in_[at_])) {
+        PassOverVanishing();
+        continue;
+      }
       TakeOne();
     }
     return std::min(stored_, most_);
@@ -192,6 +196,25 @@ class CleanPass {
       at_ += run;
     }
     return run == kChunkSize || stored_ >= most_;
+  }
+
+  // After a blank, further blanks and codes 0 to 27 vanish without a trace:
+  // none of them is stored, or changes what the rules look back at.
+  static bool Vanishes(char c) { return c == ' ' || static_cast<unsigned char>(c) < 28; }
+
+  // Passes over the run of such characters at `at_`. Records read whole end
+  // in one, their padding and CR LF, which goes over here sixteen at a time.
+  void PassOverVanishing() {
+    while (size_ - at_ >= kChunkSize) {
+      const CharChunk chunk = LoadChunk(in_ + at_);
+      const unsigned kept = ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU;
+      if (kept != 0) {
+        at_ += static_cast<std::size_t>(std::countr_zero(kept));
+        return;
+      }
+      at_ += kChunkSize;
+    }
+    while (at_ < size_ && Vanishes(in_[at_])) ++at_;
   }
 
   // The character at `at_` under the full rules; appended, it is stripped

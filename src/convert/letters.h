@@ -2,6 +2,8 @@
 // for words, which CP437 letters the clean-up keeps, and their case.
 #pragma once
 
+#include <array>
+
 #include "host/code_page_437.h"
 
 namespace kevra {
@@ -14,7 +16,16 @@ constexpr bool IsLetter(unsigned char c) {
          c == 225;
 }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-constexpr bool IsLetterOrDigit(unsigned char c) { return IsLetter(c) || IsDigit(c); }
+
+// The letters and digits as one table, so that a scan over text tests each
+// byte with one load.
+inline constexpr std::array<bool, 256> kLettersAndDigits = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[c] = IsLetter(static_cast<unsigned char>(c)) || IsDigit(static_cast<unsigned char>(c));
+  return table;
+}();
+constexpr bool IsLetterOrDigit(unsigned char c) { return kLettersAndDigits[c]; }
 
 // The CP437 letters a description keeps beyond ASCII: 128 to 168 (Ç ü é ...
 // Ñ ª º ¿) and 225 (ß). Every other code from 125 up is line noise: box

@@ -1,6 +1,8 @@
 // Console output through the host, with colours only on a terminal.
 #include "host/console.h"
 
+#include <cstring>
+
 #include "host/code_page_437.h"
 #include "host/error_numbers.h"
 #include "host/terminal_character_set.h"
@@ -9,6 +11,10 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
+// Room past the limit for the line that reaches it: a list line shown in
+// UTF-8 and its CR LF.
+constexpr std::size_t kEchoLineRoom = 512;
+constexpr std::string_view kLineEnd = "\r\n";
 // A terminal gets the echo at least this often while lines come, in microseconds.
 constexpr std::int64_t kTerminalEchoInterval = 1000000 / 30;
 
@@ -66,7 +72,10 @@ std::string ShownAsUtf8(std::string_view text) {
 }  // namespace
 
 Console::Console(Env& env)
-    : env_(env), terminal_(env.ConsoleIsTerminal()), utf8_terminal_(terminal_ && TerminalTakesUtf8(env)) {}
+    : env_(env),
+      terminal_(env.ConsoleIsTerminal()),
+      utf8_terminal_(terminal_ && TerminalTakesUtf8(env)),
+      echo_(kEchoBufferLimit + kEchoLineRoom) {}
 
 Console::~Console() { Finish(); }
 
@@ -80,8 +89,25 @@ void Console::WriteOut(std::string& bytes) {
   }
 }
 
+void Console::WriteOutEcho() {
+  if (silenced_) echo_size_ = 0;
+  std::size_t done = 0;
+  while (done < echo_size_) {
+    std::size_t written = 0;
+    const int error = env_.WriteConsole(echo_.data() + done, echo_size_ - done, &written);
+    done += written;
+    if (error != 0) {
+      // What went out is taken off the front; the rest waits for the retry.
+      std::memmove(echo_.data(), echo_.data() + done, echo_size_ - done);
+      echo_size_ -= done;
+      ThrowHostError(HostOp::kOther, error);
+    }
+  }
+  echo_size_ = 0;
+}
+
 void Console::Flush() {
-  WriteOut(pending_);
+  WriteOutEcho();
   // A clock that cannot be read makes the next echo due at once.
   if (terminal_ && env_.SteadyTime(&last_flush_) != 0) last_flush_ = INT64_MIN / 2;
 }
@@ -109,21 +135,22 @@ void Console::PrintLine(std::string_view text) {
   } else {
     line.append(text);
   }
-  line.append("\r\n");
+  line.append(kLineEnd);
   WriteOut(line);
 }
 
 void Console::EchoLine(std::string_view text) {
   // The buffer goes out before the line joins it, so a failed write leaves
   // this line to the retry of the echo.
-  if (pending_.size() >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
+  if (echo_size_ >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
   if (terminal_) {
-    AppendShown(pending_, text, utf8_terminal_);
+    shown_.clear();
+    AppendShown(shown_, text, utf8_terminal_);
+    Buffer(shown_);
   } else {
-    pending_.append(text);
+    Buffer(text);
   }
-  pending_.push_back('\r');
-  pending_.push_back('\n');
+  Buffer(kLineEnd);
 }
 
 void Console::Finish() noexcept {
@@ -136,13 +163,13 @@ void Console::Finish() noexcept {
     coloured_ = false;
   } catch (...) {
     // Nowhere left to report a console that cannot be written.
-    pending_.clear();
+    echo_size_ = 0;
   }
 }
 
 void Console::Silence() noexcept {
   silenced_ = true;
-  pending_.clear();
+  echo_size_ = 0;
 }
 
 bool WriteAllToStandardOutput(Env& env, std::string_view text) {
