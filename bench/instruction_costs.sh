@@ -4,6 +4,7 @@
 #
 #   bench/instruction_costs.sh [BUILD_DIR]   (default build/prof, configured here)
 #   KEEP=1 bench/instruction_costs.sh        (keeps the work directory and callgrind files)
+#   TOP=20 bench/instruction_costs.sh        (the 20 costliest source lines of each feature; 4 by default)
 #
 # The list is run_whole.sh's line-mode list (32,767 records, layout /N1-12
 # /S14-8 /T23-8 /D32). The build is a Release build with -g added ("-O3 -DNDEBUG
@@ -25,8 +26,10 @@
 # An instruction counts for the first feature it belongs to, in this order:
 #   (a) UTF-8 check: ProbeCharacterSet and IsUtf8BeyondAscii with what they
 #       inline or call (the UTF-8 reading of code_page_437), src/convert/
-#       character_set.*, and the lines that read the head for the probe, test
-#       the line's offset and call them.
+#       character_set.*, the lines that read the head for the probe, test the
+#       line's offset and whether it holds a code from 128 and call them, and
+#       the reader's statements that gather the bytes' top bits for that test
+#       (src/host/input_file.cpp, those that set top_bits or gathered).
 #   (b) continuation column: ListFindings::ContinuationRead with the letter
 #       test it inlines, and the line of the entry loop that calls it.
 #   (c) warnings: the rest of src/convert/list_findings.* (the counting of
@@ -91,12 +94,18 @@ fi
 # What the run printed on standard error before its summary line.
 notes=$(($(grep -vc '^==' run.cg.err || true) - 1))
 
-# The lines of src/ that call each feature, as "feature path:line".
-caller_lines() {  # feature pattern
-  (cd "$root" && grep -rnE "$2" src --include='*.cpp' --include='*.h') | awk -F: -v f="$1" '{ print f, $1 ":" $2 }'
+# The lines of src/ (or of the files named) that call each feature, as
+# "feature path:line".
+caller_lines() {  # feature pattern [file...]
+  local f=$1 pattern=$2
+  shift 2
+  [ $# -gt 0 ] || set -- -r src --include='*.cpp' --include='*.h'
+  (cd "$root" && grep -HnE "$pattern" "$@") | awk -F: -v f="$f" '{ print f, $1 ":" $2 }'
 }
 {
-  caller_lines a 'IsUtf8BeyondAscii\(|ProbeCharacterSet\(|kCharacterSetProbeSize|Utf8LineInCp437List\('
+  caller_lines a 'IsUtf8BeyondAscii\(|ProbeCharacterSet\(|kCharacterSetProbeSize|Utf8LineInCp437List\(|code_from_128\(\)'
+  caller_lines a '^ *(bool top_bits|__m128i gathered|std::uint64_t gathered|top_bits =|gathered \|?=|line_holds_code_from_128_ =)' \
+    src/host/input_file.cpp
   caller_lines b 'ContinuationRead\('
   caller_lines c 'findings_\.|ListNotes\('
 } >callers.txt
@@ -175,7 +184,7 @@ echo "  (the run printed $notes line(s) before its summary; with /E its listing 
 echo
 echo "Where each feature's instructions go (innermost source line; \"(calls)\": what the calls from it execute)"
 for f in a b c; do
-  sort -k2,2nr lines.txt | awk -v f="$f" '$1 == f { $1 = ""; print } ' | head -4 | sed "s/^ /  $f: /"
+  sort -k2,2nr lines.txt | awk -v f="$f" '$1 == f { $1 = ""; print }' | head -"${TOP:-4}" | sed "s/^ /  $f: /"
 done
 echo
 printf 'instructions per record: kevra %.1f, kevra_floor %.1f (%.2f times the floor)\n' \
