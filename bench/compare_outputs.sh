@@ -154,8 +154,8 @@ for group in generated corpus random; do
   differing=$(awk -F'\t' -v g="$group" '$1 == g' "$work/differing.txt" | wc -l)
   printf '%-10s %6d compared, %d differ' "$group" "$compared" "$differing"
   if [ "$differing" -gt 0 ]; then
-    printf ': %s' "$(awk -F'\t' -v g="$group" '$1 == g { print $2 " (" $3 ")" }' "$work/differing.txt" | head -5 |
-      paste -sd ';' | sed 's/;/; /g')"
+    printf ': %s' "$(awk -F'\t' -v g="$group" '$1 == g && n++ < 5 { printf "%s%s (%s)", (n > 1 ? "; " : ""), $2, $3 }' \
+      "$work/differing.txt")"
   fi
   printf '\n'
 done

@@ -184,7 +184,7 @@ echo "  (the run printed $notes line(s) before its summary; with /E its listing 
 echo
 echo "Where each feature's instructions go (innermost source line; \"(calls)\": what the calls from it execute)"
 for f in a b c; do
-  sort -k2,2nr lines.txt | awk -v f="$f" '$1 == f { $1 = ""; print }' | head -"${TOP:-4}" | sed "s/^ /  $f: /"
+  sort -k2,2nr lines.txt | awk -v f="$f" -v top="${TOP:-4}" '$1 == f && n++ < top { $1 = "  " f ":"; print }'
 done
 echo
 printf 'instructions per record: kevra %.1f, kevra_floor %.1f (%.2f times the floor)\n' \
