@@ -150,7 +150,15 @@ class CleanPass {
   // The result's length.
   std::size_t Run() {
     while (at_ < size_ && stored_ < most_) {
-      if (ChunkMayPass() && PassPlainChunk()) continue;
+      if (ChunkMayPass()) {
+        // Behind a whole chunk the history ends with the text's own last
+        // character, so the next may go over as soon as it does not repeat it.
+        bool whole = PassPlainChunk();
+        while (whole && stored_ < most_ && size_ - at_ >= kChunkSize && static_cast<unsigned char>(in_[at_]) != last_) {
+          whole = PassPlainChunk();
+        }
+        if (whole) continue;
+      }
       if (last_ == ' ' && Vanishes(in_[at_])) {
         PassOverVanishing();
         continue;

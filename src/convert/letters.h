@@ -36,8 +36,19 @@ constexpr bool IsKeptLetter(unsigned char c) { return (c >= 128 && c <= 168) || 
 // (142 132), Å å (143 134), É é (144 130), Æ æ (146 145), Ö ö (153 148),
 // Ü ü (154 129) and Ñ ñ (165 164); the code page's own table, which the
 // host's directory names follow too. No other character has a case.
-constexpr unsigned char ToSmall(unsigned char c) { return Cp437Small(c); }
-constexpr unsigned char ToCapital(unsigned char c) { return Cp437Capital(c); }
+// As tables, so that a name or a shouting text changes case a byte a load.
+inline constexpr std::array<unsigned char, 256> kSmallOf = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = Cp437Small(static_cast<unsigned char>(c));
+  return table;
+}();
+inline constexpr std::array<unsigned char, 256> kCapitalOf = [] {
+  std::array<unsigned char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = Cp437Capital(static_cast<unsigned char>(c));
+  return table;
+}();
+constexpr unsigned char ToSmall(unsigned char c) { return kSmallOf[c]; }
+constexpr unsigned char ToCapital(unsigned char c) { return kCapitalOf[c]; }
 constexpr bool IsCapital(unsigned char c) { return ToSmall(c) != c; }
 
 }  // namespace kevra

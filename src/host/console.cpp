@@ -42,11 +42,38 @@ void AppendShownAsUtf8(std::string& out, std::string_view text) {
   }
 }
 
+// Whether every byte of `text` is printable ASCII, 32 to 126, which every
+// terminal shows as it stands: sixteen bytes are looked at a time.
+bool IsPrintableAscii(std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Test = signed char __attribute__((vector_size(16)));
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  for (; at + sizeof(Bytes) <= size; at += sizeof(Bytes)) {
+    Bytes chunk;
+    std::memcpy(&chunk, bytes + at, sizeof chunk);
+    const Test odd = (chunk < 32) | (chunk > 126);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &odd, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) return false;
+  }
+  for (; at < size; ++at) {
+    const auto code = static_cast<unsigned char>(bytes[at]);
+    if (code < 32 || code > 126) return false;
+  }
+  return true;
+}
+
 // A list line comes from the file list; on a terminal its control codes are
 // shown as "?" so that they cannot drive the terminal. A UTF-8 terminal shows
 // the codes from 128 up as their CP437 characters; another takes them as
 // they are, but for 128 to 159, which it may read as control codes.
 void AppendShown(std::string& out, std::string_view text, bool utf8) {
+  if (IsPrintableAscii(text)) {
+    out.append(text);
+    return;
+  }
   const std::size_t start = out.size();
   out.append(text);
   for (std::size_t i = start; i < out.size(); ++i) {

@@ -36,7 +36,7 @@ bool IsSpecial(char ch) {
 // finds a line's end and the bytes it drops, and sets `top_bits` when a byte
 // before that end is from 128 up. Sixteen bytes (eight without SSE2) at a
 // time are passed over while none of them is below 27, as all four are.
-const char* FirstSpecial(const char* from, const char* stop, bool& top_bits) {
+[[gnu::always_inline]] inline const char* FirstSpecial(const char* from, const char* stop, bool& top_bits) {
   const char* p = from;
 #if defined(__SSE2__)
   const __m128i highest_below = _mm_set1_epi8(static_cast<char>(kBelowSpecial - 1));
