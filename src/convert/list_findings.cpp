@@ -2,47 +2,23 @@
 #include "convert/list_findings.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "convert/letters.h"
 
 namespace kevra {
-namespace {
+void ListFindings::LineRead(std::size_t length) {
+  ++lines_;
+  longest_line_ = std::max(longest_line_, length);
+}
 
-// Where the first letter or digit of `text` lies, `size` when it holds none.
-// The part left of the column is blank on almost every line, so blanks are
-// passed over eight at a time.
-std::size_t FirstLetterOrDigit(const char* text, std::size_t size) {
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
-  std::size_t at = 0;
-  const auto blank_eight = [text](std::size_t from) {
-    std::uint64_t eight = 0;
-    std::memcpy(&eight, text + from, sizeof eight);
-    return eight == kEightBlanks;
-  };
-  while (at + 8 <= size && blank_eight(at)) at += 8;
-  // Past the last whole eight, the last eight bytes, read where they overlap
-  // the ones before, end the scan.
-  if (at + 8 > size && size >= 8 && blank_eight(size - 8)) return size;
+std::size_t FirstLetterOrDigitPastBlanks(const char* text, std::size_t at, std::size_t size) {
   for (; at < size; ++at) {
     if (IsLetterOrDigit(static_cast<unsigned char>(text[at]))) return at;
   }
   return size;
 }
 
-}  // namespace
-
-void ListFindings::LineRead(std::size_t length) {
-  ++lines_;
-  longest_line_ = std::max(longest_line_, length);
-}
-
-void ListFindings::ContinuationRead(std::string_view line, std::int16_t column) {
-  if (column <= 1) return;
-  const std::size_t left = std::min(line.size(), static_cast<std::size_t>(column - 1));
-  const std::size_t text = FirstLetterOrDigit(line.data(), left);
-  if (text == left) return;
-  const std::size_t text_column = text + 1;
+void ListFindings::TextLeftOfColumn(std::size_t text_column, std::int16_t column) {
   if (text_left_of_column_++ == 0) {
     first_text_left_line_ = lines_;
     continuation_column_ = column;
