@@ -10,19 +10,22 @@ namespace kevra {
 
 // A to Z, a to z, and the CP437 letters: 128 to 154 (Ç to Ü), 159 to 167
 // (ƒ á í ó ú ñ Ñ ª º) and 225 (ß). The signs among the kept codes (¢ £ ¥ ₧ ¿)
-// are no letters.
-constexpr bool IsLetter(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 128 && c <= 154) || (c >= 159 && c <= 167) ||
-         c == 225;
-}
+// are no letters. Kept as a table, so that a scan over text tests each byte
+// with one load.
+inline constexpr std::array<bool, 256> kLetters = [] {
+  std::array<bool, 256> table{};
+  for (int c = 'A'; c <= 'Z'; ++c) table[c] = table[c + ('a' - 'A')] = true;
+  for (int c = 128; c <= 154; ++c) table[c] = true;
+  for (int c = 159; c <= 167; ++c) table[c] = true;
+  table[225] = true;
+  return table;
+}();
+constexpr bool IsLetter(unsigned char c) { return kLetters[c]; }
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The letters and digits as one table, so that a scan over text tests each
-// byte with one load.
 inline constexpr std::array<bool, 256> kLettersAndDigits = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c)
-    table[c] = IsLetter(static_cast<unsigned char>(c)) || IsDigit(static_cast<unsigned char>(c));
+  std::array<bool, 256> table = kLetters;
+  for (int c = '0'; c <= '9'; ++c) table[c] = true;
   return table;
 }();
 constexpr bool IsLetterOrDigit(unsigned char c) { return kLettersAndDigits[c]; }
