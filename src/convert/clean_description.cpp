@@ -191,11 +191,17 @@ class CleanPass {
     const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
     const ChunkTest digit = chunk - '0' < digits;
     const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
-    // The letters kept from 128 up: 128 to 168 and 225.
-    const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
     StoreChunk(out_ + stored_, chunk);
-    const unsigned marks =
-        ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter) | (repeat & ((letter & third) | ~(letter | digit))));
+    // Read as signed, the codes from 128 up are the negative ones; without
+    // them the discarded codes are those below 28 and 125 to 127.
+    const auto signed_chunk = reinterpret_cast<const ChunkTest&>(chunk);
+    ChunkTest discarded = (signed_chunk < 28) | (signed_chunk > 124);
+    if (ChunkMask(signed_chunk < 0) != 0) {
+      // The letters kept from 128 up: 128 to 168 and 225.
+      const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
+      discarded = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
+    }
+    const unsigned marks = ChunkMask(discarded | (repeat & ((letter & third) | ~(letter | digit))));
     const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
     if (run > 0) {
       before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
