@@ -196,7 +196,7 @@ class CleanPass {
     // them the discarded codes are those below 28 and 125 to 127.
     const auto signed_chunk = reinterpret_cast<const ChunkTest&>(chunk);
     ChunkTest discarded = (signed_chunk < 28) | (signed_chunk > 124);
-    if (ChunkMask(signed_chunk < 0) != 0) {
+    if (TopBitMask(chunk) != 0) {
       // The letters kept from 128 up: 128 to 168 and 225.
       const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
       discarded = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
