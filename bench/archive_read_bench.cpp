@@ -2,11 +2,14 @@
 // upload (a read-me, a program of 60 KB and its FILE_ID.DIZ, last as an
 // upload processor adds it, or first), read by KEVRA through the host and by
 // a bare C loop over the archive library, each iteration another of 64 such
-// files, so the figure is per archive. The ZIP writer records the members'
-// sizes behind their data, so the streaming reader decompresses the members
-// before a last FILE_ID.DIZ to find its start.
+// files, so the figure is per archive; and by both in turn, for their ratio.
+// The ZIP writer records the members' sizes behind their data, so the
+// streaming reader decompresses the members before a last FILE_ID.DIZ to find
+// its start.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -92,5 +95,60 @@ void BM_ArchiveFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArchiveFloor)->ArgName("diz_first")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// KEVRA and the bare loop read the same archive in turn, in either order by
+// turns, so a change in the machine's speed falls on both: the counters are
+// the medians of each one's microseconds per archive and of their ratio.
+void BM_ArchiveAgainstFloor(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const TypicalArchives& archives = Archives();
+  kevra::Env& env = kevra::PosixEnvInstance();
+  static char text[kevra::kMemberTextRoom];
+  std::vector<double> kevra_us;
+  std::vector<double> floor_us;
+  std::vector<double> ratios;
+  std::int64_t i = 0;
+  const auto read_kevra = [&](const std::string& path) {
+    const Clock::time_point start = Clock::now();
+    const kevra::ArchiveDescription read = kevra::ReadArchiveDescription(env, path);
+    benchmark::DoNotOptimize(read.text.data());
+    if (read.verdict != kevra::ArchiveDescription::Verdict::kText) state.SkipWithError("no description read");
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  const auto read_floor = [&](const std::string& path) {
+    const Clock::time_point start = Clock::now();
+    const long length = ArchiveFloorRead(path.c_str(), text, sizeof text);
+    benchmark::DoNotOptimize(text);
+    if (length <= 0) state.SkipWithError("no description read");
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  };
+  for (auto _ : state) {
+    const std::string& path = archives.path(i, state.range(0) != 0);
+    double k = 0;
+    double f = 0;
+    if (i % 2 == 0) {
+      k = read_kevra(path);
+      f = read_floor(path);
+    } else {
+      f = read_floor(path);
+      k = read_kevra(path);
+    }
+    ++i;
+    kevra_us.push_back(k);
+    floor_us.push_back(f);
+    ratios.push_back(k / f);
+  }
+  state.counters["kevra_us"] = Median(kevra_us);
+  state.counters["floor_us"] = Median(floor_us);
+  state.counters["ratio"] = Median(ratios);
+}
+BENCHMARK(BM_ArchiveAgainstFloor)->ArgName("diz_first")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

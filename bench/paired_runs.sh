@@ -7,6 +7,7 @@
 # prints "median_A_ms median_B_ms median_of_ratios" on one line. The removal of
 # the listing before each run is not timed; each command's standard output goes
 # to /dev/null. Needs bash 5 (EPOCHREALTIME).
+# shellcheck shell=bash
 
 # Wall time of one run in microseconds.
 run_once_us() {  # listing command...

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-run benchmark: times kevra filling a listing to its 32,767 records, in
-# line and in record mode, beside the floor program; then cost against input
+# line and in record mode, beside the floor program, also on a pseudo-terminal
+# and for a UTF-8 list there in a UTF-8 locale and in C; then cost against input
 # size, time and peak memory on long descriptions, and sizes and dates taken
 # from a large directory. Inputs are generated into a temporary directory and
 # removed at the end (KEEP=1 keeps them).
@@ -15,8 +16,8 @@
 #   REAL_LIST=path bench/run_whole.sh  (a real file list, read in place; default the
 #                                       published list beside the checkout, when there;
 #                                       without one the real-list case is skipped, and said so)
-#   ONLY=directory bench/run_whole.sh  (one part: floor, terminal, real, size, memory
-#                                       or directory)
+#   ONLY=directory bench/run_whole.sh  (one part: floor, terminal, utf8, real, size,
+#                                       memory or directory)
 #   LIVE_SECONDS=600 bench/run_whole.sh (the longest the changing directory changes; it
 #                                       is stopped when its runs end in any case)
 set -euo pipefail
@@ -39,6 +40,8 @@ directory_floor=$(cd "$build" && pwd)/bench/kevra_directory_floor
 gen="$(pwd)/bench/gen_list.awk"
 # shellcheck source=bench/paired_runs.sh
 . "$(pwd)/bench/paired_runs.sh"
+# shellcheck source=bench/list_making.sh
+. "$(pwd)/bench/list_making.sh"
 
 work=$(mktemp -d /tmp/kevra-bench.XXXXXX)
 changer=
@@ -47,26 +50,6 @@ cd "$work"
 # kevra's summary line goes to standard error; the benchmark shows none of it.
 exec 3>&2 2>/dev/null
 ratios=()
-
-layout=(/N1-12 /S14-8 /T23-8 /D32)
-full=32767
-
-# Records of each template, read off a listing of the calibration list: a
-# record with a name starts an entry, one with 34 blanks continues it.
-calibrate() {
-  local mode=$1 x=()
-  [ "$mode" = record ] && x=(/X73)
-  awk -v phase=calibrate -v mode="$mode" -f "$gen" templates.txt >"cal-$mode.bbs"
-  rm -f "cal-$mode.lst"
-  "$kevra" "cal-$mode.bbs" "cal-$mode.lst" "${layout[@]}" "${x[@]}" >/dev/null
-  awk '{ n = substr($0, 1, 12); if (n != "            ") t = substr(n, 2, 7) + 0; c[t]++ }
-       END { for (t in c) print t, c[t] }' "cal-$mode.lst" >"counts-$mode.txt"
-}
-
-compose() {  # mode records file [blank_sizes]
-  awk -v phase=compose -v mode="$1" -v records="$2" -v blank_sizes="${4:-0}" -f "$gen" "counts-$1.txt" \
-    templates.txt >"$3"
-}
 
 part() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
@@ -142,7 +125,7 @@ time_medians() {
 
 [ "$pairs" -ge 21 ] || echo "timing: a trial of $pairs pairs; the figures to keep need 21 at least"
 echo "timing: ratios from $pairs runs of each command paired A B A B; single figures the median of $runs runs in 5 alternating rounds ($(command -v hyperfine >/dev/null 2>&1 && hyperfine --version || echo a timing loop))"
-awk -v phase=templates -f "$gen" >templates.txt
+make_templates
 
 calibrate line
 calibrate record
@@ -176,6 +159,32 @@ read -r k f r < <(paired_medians "$pairs" out.lst script -q -e -c \
   -- floor.lst script -q -e -c "$floor list-line.bbs floor.lst $full" /dev/null)
 printf '%-8s %8.2fMB %12s %12s %8s\n' line "$(stat -c %s list-line.bbs | awk '{ print $1 / 1e6 }')" "$k" "$f" "$r"
 ratios+=("line mode, echo to a pseudo-terminal: $r")
+fi
+
+# The same list in UTF-8 (on every third line, each "re" and "mu" of the
+# description written "ré" and "mü"), on a pseudo-terminal: kevra reads it as UTF-8 and echoes its CP437 records, in
+# UTF-8 under a UTF-8 locale and as they are under LC_ALL=C; the floor echoes
+# the records as it does for any list.
+utf8_locale=$(locale -a 2>/dev/null | grep -i -m 1 '^c\.utf-\?8$' || locale -a 2>/dev/null | grep -i -m 1 'utf-\?8$' || echo C.UTF-8)
+if part utf8 && command -v script >/dev/null 2>&1; then
+echo
+echo "Whole run, a UTF-8 list in line mode, $full records, echo to a pseudo-terminal, $pairs pairs"
+printf '%-8s %-10s %10s %12s %12s %8s\n' mode LC_ALL input kevra_ms floor_ms ratio
+compose line "$full" list-line.bbs
+make_utf8_list list-line.bbs list-utf8.bbs
+check_run "$full" out.lst "$kevra" list-utf8.bbs out.lst "${layout[@]}"
+if ! LC_ALL=C grep -q $'\x82' out.lst; then
+  echo "run_whole.sh: the listing of the UTF-8 list holds no é (130): it was not read as UTF-8" >&3
+  exit 1
+fi
+for locale_name in "$utf8_locale" C; do
+  read -r k f r < <(paired_medians "$pairs" out.lst env LC_ALL="$locale_name" script -q -e -c \
+    "$kevra list-utf8.bbs out.lst ${layout[*]}" /dev/null \
+    -- floor.lst env LC_ALL="$locale_name" script -q -e -c "$floor list-utf8.bbs floor.lst $full" /dev/null)
+  printf '%-8s %-10s %8.2fMB %12s %12s %8s\n' utf-8 "$locale_name" \
+    "$(stat -c %s list-utf8.bbs | awk '{ print $1 / 1e6 }')" "$k" "$f" "$r"
+  ratios+=("a UTF-8 list, echo to a pseudo-terminal, LC_ALL=$locale_name: $r")
+done
 fi
 
 # A real published list, read where it lies; its records are counted off

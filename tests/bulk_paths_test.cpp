@@ -14,6 +14,7 @@
 #include "convert/list_records.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/code_page_437.h"
 #include "host/env.h"
 #include "host/input_file.h"
 #include "host/run_error.h"
@@ -67,7 +68,11 @@ std::vector<std::string> ReadLines(const std::string& bytes, bool* too_long) {
   std::vector<std::string> lines;
   *too_long = false;
   try {
-    while (!input->AtEnd()) lines.emplace_back(input->ReadAheadView());
+    while (!input->AtEnd()) {
+      lines.emplace_back(input->ReadAheadView());
+      // The pass that finds the line's end also tells whether it holds a byte from 128 up.
+      EXPECT_EQ(input->line_holds_code_from_128(), HoldsCodeFrom128(lines.back())) << "line " << lines.size();
+    }
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), 5);
     *too_long = true;
@@ -121,6 +126,20 @@ std::vector<ReaderCase> BoundaryCases() {
       bytes.push_back(roll < 3 ? rare[random() % (n == 0 ? 4 : rare.size())] : roll < 20 ? ' ' : 'e');
     }
     cases.push_back({"Random", bytes});
+  }
+  // Bytes from 128 up, now and then, at every place of the lines; no Ctrl-Z,
+  // so that the list goes on through several buffers.
+  const std::string line_bytes = std::string("\r\n\0\t\x19\x1b", 6);
+  for (int n = 0; n < 3; ++n) {
+    std::string bytes;
+    while (bytes.size() < 3 * kReadBuffer) {
+      const auto roll = random() % 1000;
+      bytes.push_back(roll < 30    ? line_bytes[random() % line_bytes.size()]
+                      : roll < 32  ? '\xe9'
+                      : roll < 200 ? ' '
+                                   : 'e');
+    }
+    cases.push_back({"RandomHigh", bytes});
   }
   return cases;
 }
@@ -250,6 +269,28 @@ TEST(CleanDescriptionBulkTest, MatchesTheCharacterRulesAndStopsOnlyWhereAsked) {
     for (std::size_t enough : {std::size_t{0}, std::size_t{1}, std::size_t{798}, std::size_t{2000}}) {
       ASSERT_EQ(Cleaned(text, enough), expected.substr(0, enough)) << "case " << n << " enough " << enough;
     }
+  }
+}
+
+// Pieces of records read whole: words, then padding blanks, CR LF or zero
+// bytes in runs of every length (with code 28, the first code kept), so the runs start and end at every place of
+// a chunk, after a blank or not, and inside web addresses.
+TEST(CleanDescriptionBulkTest, PaddingAndLineEndsOfWholeRecordsFollowTheRules) {
+  std::mt19937 random(5);
+  const std::vector<std::string> words = {"word", "ab", "x", "http://a.b/~~", "www.c.d", "!!", "--", "\x82\x82"};
+  const std::string vanishing = std::string("  \r\n\0\x1a\x1b\x1c", 8);
+  for (int n = 0; n < 200; ++n) {
+    std::string text;
+    const std::size_t length = random() % 2500;
+    while (text.size() < length) {
+      text += words[random() % words.size()];
+      const std::size_t run = random() % 40;
+      for (std::size_t k = 0; k < run; ++k)
+        text.push_back(random() % 3 == 0 ? vanishing[random() % vanishing.size()] : ' ');
+    }
+    const std::string expected = ReferenceClean(text);
+    ASSERT_EQ(Cleaned(text), expected) << "case " << n;
+    ASSERT_EQ(Cleaned(text, 798), expected.substr(0, 798)) << "case " << n;
   }
 }
 

@@ -35,5 +35,28 @@ TEST(ListFindings, ContinuationTextLeftOfTheColumnIsALetterOrADigit) {
   }
 }
 
+// A letter anywhere left of a far column is found, with its column, in blank
+// lines of every length: lines shorter than the column, and lines whose
+// blank stretch ends on each side of a group of eight.
+TEST(ListFindings, ContinuationTextIsFoundAtEveryPlaceLeftOfAFarColumn) {
+  constexpr std::int16_t kColumn = 32;
+  for (std::size_t length = 2; length <= 40; ++length) {
+    const std::string blank(length, ' ');
+    ListFindings blank_only;
+    blank_only.LineRead(length);
+    blank_only.ContinuationRead(blank + "text", kColumn);
+    EXPECT_EQ(blank_only.text_left_of_column(), length < kColumn - 1 ? 1 : 0) << length;
+    for (std::size_t at = 0; at < length && at < kColumn - 1; ++at) {
+      std::string line = blank;
+      line[at] = 'x';
+      ListFindings findings;
+      findings.LineRead(line.size());
+      findings.ContinuationRead(line, kColumn);
+      ASSERT_EQ(findings.text_left_of_column(), 1) << length << " " << at;
+      EXPECT_EQ(findings.leftmost_text_column(), at + 1) << length << " " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kevra::testing

@@ -82,6 +82,45 @@ TEST(TerminalCharacterSet, TheConsoleShowsCp437OnAUtf8Terminal) {
   }
 }
 
+// A control code, code 127 or a code from 128 up at any place of a whole
+// list line is shown as a terminal of either kind must show it, however the
+// line's bytes fall into the blocks that are looked at together.
+TEST(TerminalCharacterSet, EachCodeOfAListLineIsShownWhereverItStands) {
+  struct CodeCase {
+    char code;
+    const char* lang;
+    std::string shown;
+  };
+  const CodeCase codes[] = {
+      {'\x07', "C", "?"},
+      {'\x7f', "C", "?"},
+      {'\x82', "C", "?"},
+      {'\xB0', "C", "\xB0"},
+      {'\x07', "C.UTF-8", "?"},
+      {'\x7f', "C.UTF-8", "?"},
+      {'\x82', "C.UTF-8", "\xC3\xA9"},
+      {'\xB0', "C.UTF-8", "\xE2\x96\x91"},
+      {'~', "C", "~"},
+  };
+  constexpr std::size_t kLineWidth = 76;
+  for (const CodeCase& c : codes) {
+    for (std::size_t at = 0; at < kLineWidth; ++at) {
+      std::string line(kLineWidth, 'x');
+      line[at] = c.code;
+      MemoryEnv host;
+      host.set_variable("LANG", c.lang);
+      FaultEnv env(host);
+      env.set_terminal(true);
+      Console console(env);
+      console.EchoLine(line);
+      console.Flush();
+      const std::string expected = std::string(at, 'x') + c.shown + std::string(kLineWidth - at - 1, 'x') + "\r\n";
+      ASSERT_EQ(env.console(), expected) << c.lang << " " << static_cast<int>(static_cast<unsigned char>(c.code))
+                                         << " at " << at;
+    }
+  }
+}
+
 TEST(TerminalCharacterSet, StandardErrorShowsCp437AndKeepsUtf8OnAUtf8Terminal) {
   // A list's name in CP437 and a path in UTF-8 on one line, with a control code.
   const std::string text =

@@ -150,7 +150,19 @@ class CleanPass {
   // The result's length.
   std::size_t Run() {
     while (at_ < size_ && stored_ < most_) {
-      if (ChunkMayPass() && PassPlainChunk()) continue;
+      if (ChunkMayPass()) {
+        // Behind a whole chunk the history ends with the text's own last
+        // character, so the next may go over as soon as it does not repeat it.
+        bool whole = PassPlainChunk();
+        while (whole && stored_ < most_ && size_ - at_ >= kChunkSize && static_cast<unsigned char>(in_[at_]) != last_) {
+          whole = PassPlainChunk();
+        }
+        if (whole) continue;
+      }
+      if (last_ == ' ' && Vanishes(in_[at_])) {
+        PassOverVanishing();
+        continue;
+      }
       TakeOne();
     }
     return std::min(stored_, most_);
@@ -179,11 +191,17 @@ class CleanPass {
     const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
     const ChunkTest digit = chunk - '0' < digits;
     const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
-    // The letters kept from 128 up: 128 to 168 and 225.
-    const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
     StoreChunk(out_ + stored_, chunk);
-    const unsigned marks =
-        ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter) | (repeat & ((letter & third) | ~(letter | digit))));
+    // Read as signed, the codes from 128 up are the negative ones; without
+    // them the discarded codes are those below 28 and 125 to 127.
+    const auto signed_chunk = reinterpret_cast<const ChunkTest&>(chunk);
+    ChunkTest discarded = (signed_chunk < 28) | (signed_chunk > 124);
+    if (TopBitMask(chunk) != 0) {
+      // The letters kept from 128 up: 128 to 168 and 225.
+      const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
+      discarded = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
+    }
+    const unsigned marks = ChunkMask(discarded | (repeat & ((letter & third) | ~(letter | digit))));
     const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
     if (run > 0) {
       before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
@@ -192,6 +210,25 @@ class CleanPass {
       at_ += run;
     }
     return run == kChunkSize || stored_ >= most_;
+  }
+
+  // After a blank, further blanks and codes 0 to 27 vanish without a trace:
+  // none of them is stored, or changes what the rules look back at.
+  static bool Vanishes(char c) { return c == ' ' || static_cast<unsigned char>(c) < 28; }
+
+  // Passes over the run of such characters at `at_`. Records read whole end
+  // in one, their padding and CR LF, which goes over here sixteen at a time.
+  void PassOverVanishing() {
+    while (size_ - at_ >= kChunkSize) {
+      const CharChunk chunk = LoadChunk(in_ + at_);
+      const unsigned kept = ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU;
+      if (kept != 0) {
+        at_ += static_cast<std::size_t>(std::countr_zero(kept));
+        return;
+      }
+      at_ += kChunkSize;
+    }
+    while (at_ < size_ && Vanishes(in_[at_])) ++at_;
   }
 
   // The character at `at_` under the full rules; appended, it is stripped

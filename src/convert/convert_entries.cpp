@@ -123,7 +123,7 @@ class EntryLoop {
     if (input_.ConvertsUtf8Lines()) {
       if (input_.dropped_characters() > 0) findings_.CharactersDropped(input_.dropped_characters());
     } else if (input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
-               IsUtf8BeyondAscii(current_line_)) {
+               input_.line_holds_code_from_128() && IsUtf8BeyondAscii(current_line_)) {
       findings_.Utf8LineInCp437List();
     }
   }

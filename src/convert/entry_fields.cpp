@@ -143,22 +143,29 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   const CharChunk capital_a = CharChunk{} + 'A';
   const CharChunk small_a = CharChunk{} + 'a';
   const CharChunk letters = CharChunk{} + 26;
-  const CharChunk top_half = CharChunk{} + 128;
   const auto capital = [](char c) { return IsCapital(static_cast<unsigned char>(c)); };
 
-  // Left as it is unless capitals make up more than half: counting stops as
-  // soon as the other characters reach half. A chunk with codes from 128 up
-  // may hold CP437 capitals, which it counts one by one.
+  // Left as it is unless capitals make up more than half: counting stops
+  // once the other characters reach half, looked at every eight chunks,
+  // whose capitals A to Z are counted in one byte per lane. A chunk with
+  // codes from 128 up may hold CP437 capitals, which it counts one by one.
   const std::size_t enough_others = size / 2;
+  constexpr std::size_t kChunksPerCount = 8;
   std::size_t others = 0;
   std::size_t at = 0;
-  for (; at + kChunkSize <= size && others < enough_others; at += kChunkSize) {
-    const CharChunk chunk = LoadChunk(text + at);
-    int capitals = CountBits(ChunkMask(chunk - capital_a < letters));
-    if (ChunkMask(chunk >= top_half) != 0) {
-      for (std::size_t k = 0; k < kChunkSize; ++k) capitals += chunk[k] >= 128 && capital(text[at + k]) ? 1 : 0;
+  while (at + kChunkSize <= size && others < enough_others) {
+    ChunkTest lanes{};
+    std::size_t capitals = 0;
+    std::size_t counted = 0;
+    for (; counted < kChunksPerCount && at + kChunkSize <= size; ++counted, at += kChunkSize) {
+      const CharChunk chunk = LoadChunk(text + at);
+      lanes -= chunk - capital_a < letters;  // a lane that holds is -1
+      if (TopBitMask(chunk) != 0) {
+        for (std::size_t k = 0; k < kChunkSize; ++k) capitals += chunk[k] >= 128 && capital(text[at + k]) ? 1 : 0;
+      }
     }
-    others += kChunkSize - static_cast<std::size_t>(capitals);
+    capitals += LaneSum(lanes);
+    others += counted * kChunkSize - capitals;
   }
   for (; at < size && others < enough_others; ++at) {
     if (!capital(text[at])) ++others;
@@ -183,7 +190,7 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
     if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-    if (ChunkMask(chunk >= top_half) != 0) {
+    if (TopBitMask(chunk) != 0) {
       for (std::size_t k = 0; k < kChunkSize; ++k) {
         changed[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
       }

@@ -6,18 +6,19 @@
 #include "convert/letters.h"
 
 namespace kevra {
-
 void ListFindings::LineRead(std::size_t length) {
   ++lines_;
   longest_line_ = std::max(longest_line_, length);
 }
 
-void ListFindings::ContinuationRead(std::string_view line, std::int16_t column) {
-  if (column <= 1) return;
-  const std::string_view left = line.substr(0, std::min(line.size(), static_cast<std::size_t>(column - 1)));
-  const auto text = std::find_if(left.begin(), left.end(), [](char c) { return IsLetterOrDigit(c); });
-  if (text == left.end()) return;
-  const auto text_column = static_cast<std::size_t>(text - left.begin()) + 1;
+std::size_t FirstLetterOrDigitPastBlanks(const char* text, std::size_t at, std::size_t size) {
+  for (; at < size; ++at) {
+    if (IsLetterOrDigit(static_cast<unsigned char>(text[at]))) return at;
+  }
+  return size;
+}
+
+void ListFindings::TextLeftOfColumn(std::size_t text_column, std::int16_t column) {
   if (text_left_of_column_++ == 0) {
     first_text_left_line_ = lines_;
     continuation_column_ = column;

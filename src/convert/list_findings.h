@@ -2,12 +2,14 @@
 // for the lines that come before the summary.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "convert/character_set.h"
+#include "convert/text.h"
 
 namespace kevra {
 
@@ -17,6 +19,21 @@ struct ListPlace {
   std::string name;
   int line = 0;
 };
+
+// Where the first letter or digit of `text` lies, `size` when it holds none.
+// The part left of the column is blank on almost every line, so blanks are
+// passed over sixteen at a time, the last sixteen read where they overlap
+// the ones before; the first other byte is looked at one by one from there.
+std::size_t FirstLetterOrDigitPastBlanks(const char* text, std::size_t at, std::size_t size);
+inline std::size_t FirstLetterOrDigit(const char* text, std::size_t size) {
+  const CharChunk blank = CharChunk{} + ' ';
+  const auto all_blank = [&](std::size_t from) { return ChunkMask(LoadChunk(text + from) == blank) == 0xFFFFU; };
+  if (size < kChunkSize) return FirstLetterOrDigitPastBlanks(text, 0, size);
+  std::size_t at = 0;
+  while (at + kChunkSize <= size && all_blank(at)) at += kChunkSize;
+  if (at + kChunkSize > size && all_blank(size - kChunkSize)) return size;
+  return FirstLetterOrDigitPastBlanks(text, at, size);
+}
 
 class ListFindings {
  public:
@@ -53,7 +70,13 @@ class ListFindings {
 
   // A continuation line, the current one, read from `column`: counted when it
   // holds a letter or a digit left of that column.
-  void ContinuationRead(std::string_view line, std::int16_t column);
+  // Inline, as it runs for every continuation line.
+  void ContinuationRead(std::string_view line, std::int16_t column) {
+    if (column <= 1) return;
+    const std::size_t left = std::min(line.size(), static_cast<std::size_t>(column - 1));
+    const std::size_t text = FirstLetterOrDigit(line.data(), left);
+    if (text != left) TextLeftOfColumn(text + 1, column);
+  }
   int text_left_of_column() const { return text_left_of_column_; }
   int first_text_left_line() const { return first_text_left_line_; }
   std::int16_t continuation_column() const { return continuation_column_; }
@@ -75,6 +98,9 @@ class ListFindings {
   const ListPlace& first_not_listed() const { return first_not_listed_; }
 
  private:
+  // Counts a continuation line whose first letter or digit stands at
+  // `text_column`, left of `column`.
+  void TextLeftOfColumn(std::size_t text_column, std::int16_t column);
   bool reads_records_ = false;
   CharacterSet character_set_ = CharacterSet::kCp437;
   std::size_t dropped_characters_ = 0;

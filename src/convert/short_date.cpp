@@ -62,9 +62,23 @@ int MonthNumber(std::string_view name) {
   return 0;
 }
 
+// Every form that is shortened holds a letter or four digits in a row; the
+// usual date of a list, already short, holds neither and is passed at once.
+bool MayBeLong(std::string_view date) {
+  int digits = 0;
+  for (const char c : date) {
+    const auto code = static_cast<unsigned char>(c);
+    if (IsLetter(code)) return true;
+    digits = IsDigit(code) ? digits + 1 : 0;
+    if (digits == 4) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> ShortenedDate(std::string_view date) {
+  if (!MayBeLong(date)) return std::nullopt;
   const std::optional<DateParts> parts = Split(date);
   if (!parts) return std::nullopt;
   const std::string separator(1, parts->separator);

@@ -94,4 +94,21 @@ inline unsigned ChunkMask(ChunkTest test) {
 #endif
 }
 
+// One bit per character of a chunk whose code is from 128 up.
+inline unsigned TopBitMask(CharChunk chunk) {
+  ChunkTest test;
+  std::memcpy(&test, &chunk, sizeof test);
+  return ChunkMask(test);
+}
+
+// The sum of a chunk's lanes, each from 0 to 31, so that the eight lanes of
+// each half add up within a byte.
+inline std::size_t LaneSum(ChunkTest lanes) {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &lanes, sizeof halves);
+  // The multiplication adds the eight bytes of each half into its top byte.
+  constexpr std::uint64_t kOnes = 0x0101010101010101U;
+  return static_cast<std::size_t>(((halves[0] * kOnes) >> 56) + ((halves[1] * kOnes) >> 56));
+}
+
 }  // namespace kevra

@@ -1,6 +1,8 @@
 // Console output through the host, with colours only on a terminal.
 #include "host/console.h"
 
+#include <cstring>
+
 #include "host/code_page_437.h"
 #include "host/error_numbers.h"
 #include "host/terminal_character_set.h"
@@ -9,6 +11,10 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
+// Room past the limit for the line that reaches it: a list line shown in
+// UTF-8 and its CR LF.
+constexpr std::size_t kEchoLineRoom = 512;
+constexpr std::string_view kLineEnd = "\r\n";
 // A terminal gets the echo at least this often while lines come, in microseconds.
 constexpr std::int64_t kTerminalEchoInterval = 1000000 / 30;
 
@@ -36,11 +42,38 @@ void AppendShownAsUtf8(std::string& out, std::string_view text) {
   }
 }
 
+// Whether every byte of `text` is printable ASCII, 32 to 126, which every
+// terminal shows as it stands: sixteen bytes are looked at a time.
+bool IsPrintableAscii(std::string_view text) {
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Test = signed char __attribute__((vector_size(16)));
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  for (; at + sizeof(Bytes) <= size; at += sizeof(Bytes)) {
+    Bytes chunk;
+    std::memcpy(&chunk, bytes + at, sizeof chunk);
+    const Test odd = (chunk < 32) | (chunk > 126);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &odd, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) return false;
+  }
+  for (; at < size; ++at) {
+    const auto code = static_cast<unsigned char>(bytes[at]);
+    if (code < 32 || code > 126) return false;
+  }
+  return true;
+}
+
 // A list line comes from the file list; on a terminal its control codes are
 // shown as "?" so that they cannot drive the terminal. A UTF-8 terminal shows
 // the codes from 128 up as their CP437 characters; another takes them as
 // they are, but for 128 to 159, which it may read as control codes.
 void AppendShown(std::string& out, std::string_view text, bool utf8) {
+  if (IsPrintableAscii(text)) {
+    out.append(text);
+    return;
+  }
   const std::size_t start = out.size();
   out.append(text);
   for (std::size_t i = start; i < out.size(); ++i) {
@@ -66,7 +99,10 @@ std::string ShownAsUtf8(std::string_view text) {
 }  // namespace
 
 Console::Console(Env& env)
-    : env_(env), terminal_(env.ConsoleIsTerminal()), utf8_terminal_(terminal_ && TerminalTakesUtf8(env)) {}
+    : env_(env),
+      terminal_(env.ConsoleIsTerminal()),
+      utf8_terminal_(terminal_ && TerminalTakesUtf8(env)),
+      echo_(kEchoBufferLimit + kEchoLineRoom) {}
 
 Console::~Console() { Finish(); }
 
@@ -80,8 +116,25 @@ void Console::WriteOut(std::string& bytes) {
   }
 }
 
+void Console::WriteOutEcho() {
+  if (silenced_) echo_size_ = 0;
+  std::size_t done = 0;
+  while (done < echo_size_) {
+    std::size_t written = 0;
+    const int error = env_.WriteConsole(echo_.data() + done, echo_size_ - done, &written);
+    done += written;
+    if (error != 0) {
+      // What went out is taken off the front; the rest waits for the retry.
+      std::memmove(echo_.data(), echo_.data() + done, echo_size_ - done);
+      echo_size_ -= done;
+      ThrowHostError(HostOp::kOther, error);
+    }
+  }
+  echo_size_ = 0;
+}
+
 void Console::Flush() {
-  WriteOut(pending_);
+  WriteOutEcho();
   // A clock that cannot be read makes the next echo due at once.
   if (terminal_ && env_.SteadyTime(&last_flush_) != 0) last_flush_ = INT64_MIN / 2;
 }
@@ -109,21 +162,22 @@ void Console::PrintLine(std::string_view text) {
   } else {
     line.append(text);
   }
-  line.append("\r\n");
+  line.append(kLineEnd);
   WriteOut(line);
 }
 
 void Console::EchoLine(std::string_view text) {
   // The buffer goes out before the line joins it, so a failed write leaves
   // this line to the retry of the echo.
-  if (pending_.size() >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
+  if (echo_size_ >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
   if (terminal_) {
-    AppendShown(pending_, text, utf8_terminal_);
+    shown_.clear();
+    AppendShown(shown_, text, utf8_terminal_);
+    Buffer(shown_);
   } else {
-    pending_.append(text);
+    Buffer(text);
   }
-  pending_.push_back('\r');
-  pending_.push_back('\n');
+  Buffer(kLineEnd);
 }
 
 void Console::Finish() noexcept {
@@ -136,13 +190,13 @@ void Console::Finish() noexcept {
     coloured_ = false;
   } catch (...) {
     // Nowhere left to report a console that cannot be written.
-    pending_.clear();
+    echo_size_ = 0;
   }
 }
 
 void Console::Silence() noexcept {
   silenced_ = true;
-  pending_.clear();
+  echo_size_ = 0;
 }
 
 bool WriteAllToStandardOutput(Env& env, std::string_view text) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/env.h"
 
@@ -43,6 +45,14 @@ class Console {
   // Writes all of `bytes` out, taking what went out off its front, so that a
   // failed write leaves the rest to go.
   void WriteOut(std::string& bytes);
+  // Writes out the echo buffer, which keeps what a failed write left.
+  void WriteOutEcho();
+  // Adds bytes to the echo buffer; it grows only for a line beyond its room.
+  void Buffer(std::string_view bytes) {
+    if (echo_.size() - echo_size_ < bytes.size()) echo_.resize(echo_size_ + bytes.size());
+    std::memcpy(echo_.data() + echo_size_, bytes.data(), bytes.size());
+    echo_size_ += bytes.size();
+  }
   // On a terminal: whether the echo buffer has waited long enough.
   bool EchoIsDue();
 
@@ -51,7 +61,11 @@ class Console {
   const bool utf8_terminal_;
   bool coloured_ = false;
   bool silenced_ = false;
-  std::string pending_;          // echo lines not yet written
+  // Echo lines not yet written: the first `echo_size_` bytes of `echo_`,
+  // which is written into in place.
+  std::vector<char> echo_;
+  std::size_t echo_size_ = 0;
+  std::string shown_;            // a list line as a terminal is shown it
   std::int64_t last_flush_ = 0;  // steady time of the last write-out, on a terminal
 };
 

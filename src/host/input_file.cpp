@@ -33,26 +33,36 @@ bool IsSpecial(char ch) {
 }
 
 // The first NUL, LF, CR or Ctrl-Z in [from, stop), or `stop`: one pass that
-// finds a line's end and the bytes it drops. Sixteen bytes (eight without
-// SSE2) at a time are passed over while none of them is below 27, as all four are.
-const char* FirstSpecial(const char* from, const char* stop) {
+// finds a line's end and the bytes it drops, and sets `top_bits` when a byte
+// before that end is from 128 up. Sixteen bytes (eight without SSE2) at a
+// time are passed over while none of them is below 27, as all four are.
+[[gnu::always_inline]] inline const char* FirstSpecial(const char* from, const char* stop, bool& top_bits) {
   const char* p = from;
 #if defined(__SSE2__)
   const __m128i highest_below = _mm_set1_epi8(static_cast<char>(kBelowSpecial - 1));
+  __m128i gathered = _mm_setzero_si128();
   while (stop - p >= 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // A byte is below 27 when the smaller of it and 26 is the byte itself.
     auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest_below), bytes)));
     while (below != 0) {
-      const char* const candidate = p + std::countr_zero(below);
-      if (IsSpecial(*candidate)) return candidate;
+      const int place = std::countr_zero(below);
+      if (IsSpecial(p[place])) {
+        const auto before = (1U << place) - 1U;
+        top_bits = top_bits || _mm_movemask_epi8(gathered) != 0 ||
+                   (static_cast<unsigned>(_mm_movemask_epi8(bytes)) & before) != 0;
+        return p + place;
+      }
       below &= below - 1;
     }
+    gathered = _mm_or_si128(gathered, bytes);
     p += 16;
   }
+  top_bits = top_bits || _mm_movemask_epi8(gathered) != 0;
 #else
   constexpr std::uint64_t kOnes = 0x0101010101010101U;
   constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+  std::uint64_t gathered = 0;
   while (stop - p >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, p, sizeof word);
@@ -60,16 +70,24 @@ const char* FirstSpecial(const char* from, const char* stop) {
     // a little-endian word, only before it in a big-endian one.
     const std::uint64_t below = (word - kOnes * kBelowSpecial) & ~word & kHighBits;
     if (below == 0) {
+      gathered |= word;
       p += 8;
       continue;
     }
     // The first byte in memory is the lowest on a little-endian machine.
-    p += (std::endian::native == std::endian::little ? std::countr_zero(below) : std::countl_zero(below)) / 8;
-    if (IsSpecial(*p)) return p;
+    const char* const marked =
+        p + (std::endian::native == std::endian::little ? std::countr_zero(below) : std::countl_zero(below)) / 8;
+    for (; p != marked; ++p) gathered |= static_cast<unsigned char>(*p);
+    if (IsSpecial(*p)) {
+      top_bits = top_bits || (gathered & kHighBits) != 0;
+      return p;
+    }
+    gathered |= static_cast<unsigned char>(*p);
     ++p;
   }
+  top_bits = top_bits || (gathered & kHighBits) != 0;
 #endif
-  while (p != stop && !IsSpecial(*p)) ++p;
+  for (; p != stop && !IsSpecial(*p); ++p) top_bits = top_bits || static_cast<unsigned char>(*p) >= 128;
   return p;
 }
 
@@ -181,7 +199,8 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
     offset_ += record_length_;
     return true;
   }
-  const char* const stop = FirstSpecial(begin, end);
+  bool top_bits = false;
+  const char* const stop = FirstSpecial(begin, end, top_bits);
   // The byte behind a CR must be in the buffer as well, to tell CR LF from
   // a lone CR; a NUL is dropped, which the general reader does.
   if (end - stop < 2 || *stop == '\0') return false;
@@ -190,6 +209,7 @@ bool InputFile::TakeFromBuffer(std::string_view& line) {
   const int c = static_cast<unsigned char>(*stop);
   if (c == kEndOfText && length == 0) return false;
   line = std::string_view(begin, length);
+  line_holds_code_from_128_ = top_bits;
   std::int64_t next = offset_ + static_cast<std::int64_t>(length);
   if (c != kEndOfText) ++next;  // the Ctrl-Z itself is never consumed
   if (c == kCarriageReturn && stop[1] == kLineFeed) ++next;
@@ -204,12 +224,13 @@ void InputFile::ReadLine() {
   if (c < 0 || c == kEndOfText) throw RunError(err::kInputPastEnd);
   std::string& line = scratch_;
   line.clear();
+  bool top_bits = false;
   for (;;) {
     // The buffer holds `at`, or ends there. The bytes up to the next one with
     // a meaning of its own are taken from the buffer in one go.
     const char* const begin = buffer_.data() + (at - buffer_start_);
     const char* const end = buffer_.data() + buffer_size_;
-    const char* const stop = FirstSpecial(begin, end);
+    const char* const stop = FirstSpecial(begin, end, top_bits);
     const auto run = static_cast<std::size_t>(stop - begin);
     if (line.size() + run > longest) throw RunError(err::kIllegalFunctionCall);
     line.append(begin, run);
@@ -229,6 +250,7 @@ void InputFile::ReadLine() {
     break;
   }
   offset_ = at;
+  line_holds_code_from_128_ = top_bits;
 }
 
 void InputFile::ReadRecord() {

@@ -48,6 +48,9 @@ class InputFile {
   static constexpr std::size_t kMaxUtf8LineBytes = 4 * kMaxTextLength + 3;
   // How many characters the conversion dropped from the last line read.
   std::size_t dropped_characters() const { return dropped_characters_; }
+  // Whether the last line read as stored holds a byte from 128 up (line
+  // mode only): found by the same pass that finds its end.
+  bool line_holds_code_from_128() const { return line_holds_code_from_128_; }
   // Where in the file the last line or record read began.
   std::int64_t line_offset() const { return line_offset_; }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
@@ -101,6 +104,7 @@ class InputFile {
   std::string converted_;  // the last UTF-8 line, converted
   std::size_t dropped_characters_ = 0;
   std::int64_t line_offset_ = 0;
+  bool line_holds_code_from_128_ = false;
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;
