@@ -184,8 +184,9 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   // spellings in UTF-8 and in CP437 bytes that sort any way, so it is always
   // looked for in the directory.
   if (known == Pattern::kUnknown && HasWildcard(search.pattern())) return false;
-  int& handle = *handle_out;
+  int handle = -1;
   const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
+  *handle_out = handle;
   if (kept == nullptr) return false;
   std::uint32_t spelled_alike = DirectoryListing::kNoPosition;
   kept->ExactMatchPositions(search.pattern(), &positions_, &spelled_alike);
