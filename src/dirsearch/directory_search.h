@@ -129,16 +129,15 @@ class DirectorySearch {
   // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
-  // Holds the first admitted candidate of those read; the search found then
-  // takes over.
-  // `handle` is the one held on the search's directory, or -1.
+  // Holds the first admitted candidate of those read, stated through
+  // `handle`, the one held on the search's directory (or -1); the search
+  // found then takes over.
   int Walked(Search& search, int handle);
   // The candidates of search.pattern from the directory's listing; returns
   // the host error met, if any.
   int ReadCandidates(Search& search, const FileInfo* directory_info);
-  // Holds the first admitted candidate from search.next on and moves past it,
-  // or returns `none_left`.
-  // `handle` is the one held on the search's directory, or -1.
+  // Holds the first admitted candidate from search.next on, stated through
+  // `handle` as Walked does, and moves past it, or returns `none_left`.
   int Walk(Search& search, int none_left, int handle);
   // Stats the entry `leaf` of host directory `directory`: through the
   // handle kept with its listing, or by a path built in the storage of the match.
