@@ -45,19 +45,24 @@ void AppendShownAsUtf8(std::string& out, std::string_view text) {
 // Whether every byte of `text` is printable ASCII, 32 to 126, which every
 // terminal shows as it stands: sixteen bytes are looked at a time.
 bool IsPrintableAscii(std::string_view text) {
-  using Bytes = unsigned char __attribute__((vector_size(16)));
   using Test = signed char __attribute__((vector_size(16)));
   const char* const bytes = text.data();
   const std::size_t size = text.size();
-  std::size_t at = 0;
-  for (; at + sizeof(Bytes) <= size; at += sizeof(Bytes)) {
-    Bytes chunk;
-    std::memcpy(&chunk, bytes + at, sizeof chunk);
-    const Test odd = (chunk < 32) | (chunk > 126);
+  const auto printable = [bytes](std::size_t from) {
+    // Read as signed, the codes from 128 up are below 32 too.
+    Test chunk;
+    std::memcpy(&chunk, bytes + from, sizeof chunk);
+    const Test odd = (chunk < 32) | (chunk == 127);
     std::uint64_t halves[2];
     std::memcpy(halves, &odd, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) return false;
+    return (halves[0] | halves[1]) == 0;
+  };
+  std::size_t at = 0;
+  for (; at + sizeof(Test) <= size; at += sizeof(Test)) {
+    if (!printable(at)) return false;
   }
+  // The last sixteen, read where they overlap the ones before.
+  if (size >= sizeof(Test)) return at == size || printable(size - sizeof(Test));
   for (; at < size; ++at) {
     const auto code = static_cast<unsigned char>(bytes[at]);
     if (code < 32 || code > 126) return false;
@@ -170,7 +175,7 @@ void Console::EchoLine(std::string_view text) {
   // The buffer goes out before the line joins it, so a failed write leaves
   // this line to the retry of the echo.
   if (echo_size_ >= kEchoBufferLimit || (terminal_ && EchoIsDue())) Flush();
-  if (terminal_) {
+  if (terminal_ && !IsPrintableAscii(text)) {
     shown_.clear();
     AppendShown(shown_, text, utf8_terminal_);
     Buffer(shown_);
