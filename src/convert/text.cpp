@@ -29,6 +29,8 @@ std::string_view TrimView(std::string_view text) {
   const char* first = text.data();
   const char* end = first + text.size();
   while (first != end && *first == ' ') ++first;
+  // Most texts end in a character other than a blank.
+  if (first == end || end[-1] != ' ') return {first, static_cast<std::size_t>(end - first)};
   while (end - first >= 8) {
     std::uint64_t word = 0;
     std::memcpy(&word, end - 8, sizeof word);
