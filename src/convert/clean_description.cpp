@@ -188,20 +188,24 @@ class CleanPass {
     const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
     const CharChunk chunk = LoadChunk(in_ + at_);
     const ChunkTest repeat = chunk == LoadChunk(in_ + at_ - 1);
-    const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
-    const ChunkTest digit = chunk - '0' < digits;
-    const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
     StoreChunk(out_ + stored_, chunk);
     // Read as signed, the codes from 128 up are the negative ones; without
     // them the discarded codes are those below 28 and 125 to 127.
     const auto signed_chunk = reinterpret_cast<const ChunkTest&>(chunk);
-    ChunkTest discarded = (signed_chunk < 28) | (signed_chunk > 124);
+    ChunkTest marked = (signed_chunk < 28) | (signed_chunk > 124);
     if (TopBitMask(chunk) != 0) {
       // The letters kept from 128 up: 128 to 168 and 225.
       const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
-      discarded = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
+      marked = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
     }
-    const unsigned marks = ChunkMask(discarded | (repeat & ((letter & third) | ~(letter | digit))));
+    // Most chunks repeat no character, and then no repeat rule applies.
+    if (ChunkMask(repeat) != 0) {
+      const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
+      const ChunkTest digit = chunk - '0' < digits;
+      const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
+      marked |= repeat & ((letter & third) | ~(letter | digit));
+    }
+    const unsigned marks = ChunkMask(marked);
     const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
     if (run > 0) {
       before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
