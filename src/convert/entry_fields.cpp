@@ -98,6 +98,23 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
+  SizeColumn aligned;
+  aligned.fill(' ');
+  // The usual size, digits with or without commas and no more than the
+  // column holds, is only put to the right.
+  std::size_t digits = 0;
+  bool plain = true;
+  for (const char c : size_field) {
+    digits += IsDigit(static_cast<unsigned char>(c)) ? 1 : 0;
+    plain = plain && (c == ',' || IsDigit(static_cast<unsigned char>(c)));
+  }
+  if (plain && digits <= kSizeWidth) {
+    std::size_t to = kSizeWidth;
+    for (auto c = size_field.rbegin(); c != size_field.rend(); ++c) {
+      if (*c != ',') aligned[--to] = *c;
+    }
+    return aligned;
+  }
   // A size of usual length loses its commas in place; a longer one, which
   // only an odd list gives, in a string of its own.
   std::array<char, 32> short_copy;
@@ -123,8 +140,6 @@ SizeColumn AlignedSize(std::string_view size_field) {
     scaled = ScaledSize(*bytes);
     size = scaled;
   }
-  SizeColumn aligned;
-  aligned.fill(' ');
   const std::size_t kept = std::min(size.size(), kSizeWidth);
   std::copy_n(size.end() - static_cast<std::ptrdiff_t>(kept), kept, aligned.end() - static_cast<std::ptrdiff_t>(kept));
   return aligned;
