@@ -108,6 +108,8 @@ class AddressWords {
     const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
     for (; at + kChunkSize + 1 <= end; at += kChunkSize) {
       const CharChunk chunk = LoadChunk(text + at);
+      // Most chunks hold neither mark's ":" or ".", and are passed at once.
+      if (ChunkMask((chunk == ':') | (chunk == '.')) == 0) continue;
       const ChunkTest candidates = ((chunk == ':') & (LoadChunk(text + at + 1) == '/')) |
                                    ((chunk == '.') & ((LoadChunk(text + at - 1) | small_letter_bit) == 'w'));
       for (unsigned marks = ChunkMask(candidates); marks != 0; marks &= marks - 1) {
