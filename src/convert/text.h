@@ -24,8 +24,26 @@ namespace kevra {
 std::string_view CutView(std::string_view text, int start, int count);
 // Everything from column `start` to the end; error 5 for a start below 1.
 std::string_view CutToEndView(std::string_view text, int start);
-// Removes blanks (code 32 only) at both ends.
-std::string_view TrimView(std::string_view text);
+// Removes blanks (code 32 only) at both ends. Inline, as every piece of a
+// description is trimmed.
+inline std::string_view TrimView(std::string_view text) {
+  // A padded record ends in a long run of blanks: it is passed over eight at a time.
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020U;
+  const char* first = text.data();
+  const char* end = first + text.size();
+  while (first != end && *first == ' ') ++first;
+  // Most texts end in a character other than a blank.
+  if (first == end || end[-1] != ' ') return {first, static_cast<std::size_t>(end - first)};
+  while (end - first >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, end - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
+  while (end != first && end[-1] == ' ') --end;
+  return {first, static_cast<std::size_t>(end - first)};
+}
+
 // Removes trailing blanks only.
 std::string TrimRight(std::string_view text);
 std::string UpperCase(std::string_view text);
