@@ -41,6 +41,10 @@ TEST(AlignedSize, ThousandsGroupedByOneSeparatorLoseIt) {
       {"00042", "   00042"},
       {",,7", "       7"},
       {"", ""},
+      {" 0", "       0"},
+      {"  12345678", "12345678"},
+      {" 1 234", "    1234"},
+      {"1234 ", "   1234 "},
   };
   for (const FieldCase& c : cases) {
     const SizeColumn shown = AlignedSize(c.given);

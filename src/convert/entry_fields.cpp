@@ -101,10 +101,10 @@ SizeColumn AlignedSize(std::string_view size_field) {
   SizeColumn aligned;
   aligned.fill(' ');
   // The usual size, digits with or without commas and no more than the
-  // column holds, is only put to the right.
+  // column holds, is only put to the right, as are blanks before it.
   std::size_t digits = 0;
   bool plain = true;
-  for (const char c : size_field) {
+  for (const char c : size_field.substr(std::min(size_field.find_first_not_of(' '), size_field.size()))) {
     digits += IsDigit(static_cast<unsigned char>(c)) ? 1 : 0;
     plain = plain && (c == ',' || IsDigit(static_cast<unsigned char>(c)));
   }
