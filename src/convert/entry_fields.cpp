@@ -102,15 +102,17 @@ SizeColumn AlignedSize(std::string_view size_field) {
   aligned.fill(' ');
   // The usual size, digits with or without commas and no more than the
   // column holds, is only put to the right, as are blanks before it.
+  const std::string_view number = size_field.substr(std::min(size_field.find_first_not_of(' '), size_field.size()));
   std::size_t digits = 0;
   bool plain = true;
-  for (const char c : size_field.substr(std::min(size_field.find_first_not_of(' '), size_field.size()))) {
+  for (const char c : number) {
     digits += IsDigit(static_cast<unsigned char>(c)) ? 1 : 0;
     plain = plain && (c == ',' || IsDigit(static_cast<unsigned char>(c)));
   }
   if (plain && digits <= kSizeWidth) {
+    // Only the digits go in, so no more than the column holds.
     std::size_t to = kSizeWidth;
-    for (auto c = size_field.rbegin(); c != size_field.rend(); ++c) {
+    for (auto c = number.rbegin(); c != number.rend(); ++c) {
       if (*c != ',') aligned[--to] = *c;
     }
     return aligned;
