@@ -193,7 +193,7 @@ class CleanPass {
     StoreChunk(out_ + stored_, chunk);
     // Read as signed, the codes from 128 up are the negative ones; without
     // them the discarded codes are those below 28 and 125 to 127.
-    const auto signed_chunk = reinterpret_cast<const ChunkTest&>(chunk);
+    const ChunkTest signed_chunk = SignedChunk(chunk);
     ChunkTest marked = (signed_chunk < 28) | (signed_chunk > 124);
     if (TopBitMask(chunk) != 0) {
       // The letters kept from 128 up: 128 to 168 and 225.

@@ -98,25 +98,6 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
-  SizeColumn aligned;
-  aligned.fill(' ');
-  // The usual size, digits with or without commas and no more than the
-  // column holds, is only put to the right, as are blanks before it.
-  const std::string_view number = size_field.substr(std::min(size_field.find_first_not_of(' '), size_field.size()));
-  std::size_t digits = 0;
-  bool plain = true;
-  for (const char c : number) {
-    digits += IsDigit(static_cast<unsigned char>(c)) ? 1 : 0;
-    plain = plain && (c == ',' || IsDigit(static_cast<unsigned char>(c)));
-  }
-  if (plain && digits <= kSizeWidth) {
-    // Only the digits go in, so no more than the column holds.
-    std::size_t to = kSizeWidth;
-    for (auto c = number.rbegin(); c != number.rend(); ++c) {
-      if (*c != ',') aligned[--to] = *c;
-    }
-    return aligned;
-  }
   // A size of usual length loses its commas in place; a longer one, which
   // only an odd list gives, in a string of its own.
   std::array<char, 32> short_copy;
@@ -130,18 +111,28 @@ SizeColumn AlignedSize(std::string_view size_field) {
     std::erase(long_copy, ',');
     size = long_copy;
   }
-  // Grouped sizes of usual length only: no byte count needs more room.
+  // The usual size, digits alone that the column holds (blanks before them
+  // aside), is neither grouped nor too long.
+  const std::string_view number = size.substr(std::min(size.find_first_not_of(' '), size.size()));
+  const bool usual = number.size() <= kSizeWidth && std::all_of(number.begin(), number.end(), [](char c) {
+                       return IsDigit(static_cast<unsigned char>(c));
+                     });
   std::array<char, 32> ungrouped;
-  if (size.size() <= ungrouped.size()) {
-    if (const std::size_t digits = UngroupedDigits(size, ungrouped.data()); digits > 0) {
-      size = std::string_view(ungrouped.data(), digits);
+  std::string scaled;
+  if (!usual) {
+    // Grouped sizes of usual length only: no byte count needs more room.
+    if (size.size() <= ungrouped.size()) {
+      if (const std::size_t digits = UngroupedDigits(size, ungrouped.data()); digits > 0) {
+        size = std::string_view(ungrouped.data(), digits);
+      }
+    }
+    if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) {
+      scaled = ScaledSize(*bytes);
+      size = scaled;
     }
   }
-  std::string scaled;
-  if (const std::optional<std::uint64_t> bytes = LongByteCount(size)) {
-    scaled = ScaledSize(*bytes);
-    size = scaled;
-  }
+  SizeColumn aligned;
+  aligned.fill(' ');
   const std::size_t kept = std::min(size.size(), kSizeWidth);
   std::copy_n(size.end() - static_cast<std::ptrdiff_t>(kept), kept, aligned.end() - static_cast<std::ptrdiff_t>(kept));
   return aligned;

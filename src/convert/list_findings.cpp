@@ -6,6 +6,7 @@
 #include "convert/letters.h"
 
 namespace kevra {
+
 void ListFindings::LineRead(std::size_t length) {
   ++lines_;
   longest_line_ = std::max(longest_line_, length);

@@ -112,12 +112,15 @@ inline unsigned ChunkMask(ChunkTest test) {
 #endif
 }
 
-// One bit per character of a chunk whose code is from 128 up.
-inline unsigned TopBitMask(CharChunk chunk) {
+// The chunk's codes read as signed: those from 128 up are the negative ones.
+inline ChunkTest SignedChunk(CharChunk chunk) {
   ChunkTest test;
   std::memcpy(&test, &chunk, sizeof test);
-  return ChunkMask(test);
+  return test;
 }
+
+// One bit per character of a chunk whose code is from 128 up.
+inline unsigned TopBitMask(CharChunk chunk) { return ChunkMask(SignedChunk(chunk)); }
 
 // The sum of a chunk's lanes, each from 0 to 31, so that the eight lanes of
 // each half add up within a byte.

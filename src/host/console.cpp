@@ -75,10 +75,6 @@ bool IsPrintableAscii(std::string_view text) {
 // the codes from 128 up as their CP437 characters; another takes them as
 // they are, but for 128 to 159, which it may read as control codes.
 void AppendShown(std::string& out, std::string_view text, bool utf8) {
-  if (IsPrintableAscii(text)) {
-    out.append(text);
-    return;
-  }
   const std::size_t start = out.size();
   out.append(text);
   for (std::size_t i = start; i < out.size(); ++i) {
@@ -112,30 +108,27 @@ Console::Console(Env& env)
 Console::~Console() { Finish(); }
 
 void Console::WriteOut(std::string& bytes) {
-  if (silenced_) bytes.clear();
-  while (!bytes.empty()) {
-    std::size_t written = 0;
-    const int error = env_.WriteConsole(bytes.data(), bytes.size(), &written);
-    if (error != 0) ThrowHostError(HostOp::kOther, error);
-    bytes.erase(0, written);
-  }
+  std::size_t size = bytes.size();
+  WriteFront(bytes.data(), size);
 }
 
-void Console::WriteOutEcho() {
-  if (silenced_) echo_size_ = 0;
+void Console::WriteOutEcho() { WriteFront(echo_.data(), echo_size_); }
+
+void Console::WriteFront(char* bytes, std::size_t& size) {
+  if (silenced_) size = 0;
   std::size_t done = 0;
-  while (done < echo_size_) {
+  while (done < size) {
     std::size_t written = 0;
-    const int error = env_.WriteConsole(echo_.data() + done, echo_size_ - done, &written);
+    const int error = env_.WriteConsole(bytes + done, size - done, &written);
     done += written;
     if (error != 0) {
       // What went out is taken off the front; the rest waits for the retry.
-      std::memmove(echo_.data(), echo_.data() + done, echo_size_ - done);
-      echo_size_ -= done;
+      std::memmove(bytes, bytes + done, size - done);
+      size -= done;
       ThrowHostError(HostOp::kOther, error);
     }
   }
-  echo_size_ = 0;
+  size = 0;
 }
 
 void Console::Flush() {

@@ -42,11 +42,13 @@ class Console {
   void Silence() noexcept;
 
  private:
-  // Writes all of `bytes` out, taking what went out off its front, so that a
-  // failed write leaves the rest to go.
+  // Writes all of `bytes`, a message built for the call, out.
   void WriteOut(std::string& bytes);
   // Writes out the echo buffer, which keeps what a failed write left.
   void WriteOutEcho();
+  // Writes the first `size` bytes at `bytes` out; after a failed write those
+  // not yet written are moved to the front and `size` counts them.
+  void WriteFront(char* bytes, std::size_t& size);
   // Adds bytes to the echo buffer; it grows only for a line beyond its room.
   void Buffer(std::string_view bytes) {
     if (echo_.size() - echo_size_ < bytes.size()) echo_.resize(echo_size_ + bytes.size());
