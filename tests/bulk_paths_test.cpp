@@ -14,7 +14,6 @@
 #include "convert/list_records.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
-#include "host/code_page_437.h"
 #include "host/env.h"
 #include "host/input_file.h"
 #include "host/run_error.h"
@@ -71,7 +70,9 @@ std::vector<std::string> ReadLines(const std::string& bytes, bool* too_long) {
     while (!input->AtEnd()) {
       lines.emplace_back(input->ReadAheadView());
       // The pass that finds the line's end also tells whether it holds a byte from 128 up.
-      EXPECT_EQ(input->line_holds_code_from_128(), HoldsCodeFrom128(lines.back())) << "line " << lines.size();
+      const bool high = std::any_of(lines.back().begin(), lines.back().end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 128; });
+      EXPECT_EQ(input->line_holds_code_from_128(), high) << "line " << lines.size();
     }
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), 5);

@@ -208,9 +208,12 @@ TEST(Cp437Letters, HaveTheirCaseInEightPairs) {
     const auto c = static_cast<unsigned char>(code);
     capitals += IsCapital(c) ? 1 : 0;
     smalls += (ToCapital(c) != c) ? 1 : 0;
-    if (!IsCapital(c) && !(ToCapital(c) != c)) {
-      EXPECT_EQ(ToSmall(c), c);
-      EXPECT_EQ(ToCapital(c), c);
+    // A capital stays one when capitalised, a small letter when made small.
+    if (IsCapital(c)) {
+      EXPECT_EQ(ToCapital(c), c) << code;
+    }
+    if (ToCapital(c) != c) {
+      EXPECT_EQ(ToSmall(c), c) << code;
     }
   }
   EXPECT_EQ(capitals, 26 + 8);

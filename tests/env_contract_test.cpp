@@ -482,7 +482,9 @@ TEST(RealHostTimesTest, CarryTheNanosecondsTheFileSystemKeeps) {
   FileInfo info;
   ASSERT_EQ(PosixEnvInstance().Stat(dir.Join("F"), &info), 0);
   EXPECT_EQ(info.mtime, 1000000000);
-  EXPECT_EQ(info.mtime_nanoseconds, st.st_mtim.tv_nsec);
+  // A file system that keeps whole seconds has nothing to hand on.
+  if (st.st_mtim.tv_nsec == 0) GTEST_SKIP() << "the file system keeps whole seconds";
+  EXPECT_EQ(info.mtime_nanoseconds, 987654321);
   EXPECT_EQ(info.ctime_nanoseconds, st.st_ctim.tv_nsec);
 
   std::int64_t seconds = 0;

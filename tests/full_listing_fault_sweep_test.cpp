@@ -64,6 +64,7 @@ TEST(FullListingFaultSweep, EveryOperationFailingOnceAndForGood) {
       << clean.errors;
   const std::string earlier = Repeat(Record("EARLIER RECORD"), kEarlier);
   const int operations = static_cast<int>(clean.calls.size());
+  int quits_told = 0;  // runs whose quit the check below looked at
   for (int k = 1; k <= operations; ++k) {
     for (const bool lasting : {false, true}) {
       const FakeRun run = RunWith(k, lasting);
@@ -88,8 +89,10 @@ TEST(FullListingFaultSweep, EveryOperationFailingOnceAndForGood) {
       const bool quit_at_full = quit >= last_report.size() &&
                                 run.console.compare(quit - last_report.size(), last_report.size(), last_report) == 0;
       EXPECT_EQ(goes_on, quit_at_full) << where << "\n" << run.errors;
+      ++quits_told;
     }
   }
+  EXPECT_GT(quits_told, 0);
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ TEST(ListNotes, Utf8LinesInACp437List) {
                     "have them converted"});
     }
   }
-  EXPECT_EQ(ListNotes(progress, RunEnding::kNormal).at(0).substr(0, 50),
-            "warning: 2 lines are UTF-8 (the first at line 3), ");
+  EXPECT_EQ(ListNotes(progress, RunEnding::kNormal).at(0),
+            "warning: 2 lines are UTF-8 (the first at line 3), but the list is read as CP437, as its first 64 KiB "
+            "are not UTF-8 beyond ASCII: their characters beyond ASCII show as CP437 codes; save the whole list as "
+            "UTF-8 to have them converted");
 }
 
 }  // namespace

@@ -144,12 +144,13 @@ TEST(StopSignal, BeforeTheFirstRecordRemovesOnlyAListingTheRunCreated) {
     if (c.listing_exists) host.AddFile("out.lst", c.listing);
     // The signal comes while the listing is opened, before its first record.
     const FakeRun clean = RunStopped(host, -1, false);
-    int opening = 0;
-    while (!(clean.calls[static_cast<std::size_t>(opening)].op == Op::kOpen &&
-             clean.calls[static_cast<std::size_t>(opening)].path == "out.lst")) {
+    std::size_t opening = 0;
+    while (opening < clean.calls.size() &&
+           !(clean.calls[opening].op == Op::kOpen && clean.calls[opening].path == "out.lst")) {
       ++opening;
     }
-    const FakeRun run = RunStopped(host, opening + 1, false);
+    ASSERT_LT(opening, clean.calls.size()) << c.what << ": the listing is never opened";
+    const FakeRun run = RunStopped(host, static_cast<int>(opening) + 1, false);
     EXPECT_EQ(run.exit_code, 128 + SIGINT) << c.what;
     EXPECT_EQ(run.listing_exists, c.listing_exists) << c.what;
     EXPECT_EQ(run.listing, c.listing) << c.what;
