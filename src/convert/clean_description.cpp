@@ -13,6 +13,10 @@
 #include "convert/text.h"
 #include "convert/wrap_description.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kevra {
 
 namespace {
@@ -238,30 +242,28 @@ class CleanPass {
     std::size_t stored = stored_;
     bool whole = true;
     while (at < size && stored < most) {
-      // Near the end the chunk is the text's last sixteen characters, of which
-      // those taken before, below `at`, are left out.
-      std::size_t base = at;
-      if (size - at < kChunkSize) base = size - kChunkSize;
-      const std::size_t skip = at - base;
-      const CharChunk chunk = LoadChunk(in + base);
-      const ChunkTest repeat = chunk == LoadChunk(in + base - 1);
-      // Moved by 3, the codes 28 to 124, none of them discarded, are the signed ones from 31 up.
-      const ChunkTest discarded = SignedChunk(chunk + 3) < 31;
-      if (skip == 0) {
+      // Most chunks discard nothing and repeat no character: no rule applies.
+      if (size - at >= kChunkSize) {
+        const CharChunk chunk = LoadChunk(in + at);
         StoreChunk(out + stored, chunk);
-        // Most chunks discard nothing and repeat no character: no rule applies.
-        if (ChunkMask(discarded | repeat) == 0) {
+        if (PlainLanes(chunk, LoadChunk(in + at - 1)) == 0xFFFFU) {
           at += kChunkSize;
           stored += kChunkSize;
           continue;
         }
-      } else {
-        char shifted[2 * kChunkSize];
+      }
+      // Near the end the chunk is the text's last sixteen characters, of which
+      // those taken before, below `at`, are left out.
+      const std::size_t base = std::min(at, size - kChunkSize);
+      const std::size_t skip = at - base;
+      const CharChunk chunk = LoadChunk(in + base);
+      if (skip != 0) {
+        char shifted[2 * kChunkSize] = {};
         StoreChunk(shifted, chunk);
         StoreChunk(out + stored, LoadChunk(shifted + skip));
       }
       const unsigned taken = (1U << skip) - 1;
-      unsigned discards = ChunkMask(discarded) & ~taken;
+      unsigned discards = ChunkMask(SignedChunk(chunk + 100) >= -31) & ~taken;
       if (discards != 0 && TopBitMask(chunk) != 0) {
         // The letters kept from 128 up: 128 to 168 and 225.
         const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
@@ -269,11 +271,9 @@ class CleanPass {
       }
       // The lanes up to the first discarded character.
       const std::size_t lanes = discards == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(discards));
-      unsigned left_out = 0;
-      for (unsigned repeats = ChunkMask(repeat) & ((1U << lanes) - 1) & ~taken; repeats != 0; repeats &= repeats - 1) {
-        const auto lane = static_cast<unsigned>(std::countr_zero(repeats));
-        if (RepeatLeftOut(in, base + lane)) left_out |= 1U << lane;
-      }
+      const unsigned repeats =
+          ChunkMask(chunk == LoadChunk(in + base - 1)) & static_cast<unsigned>((1UL << lanes) - 1) & ~taken;
+      unsigned left_out = RepeatsLeftOut(in + base, repeats);
       // Each character left out is stored over by those behind it.
       char* const to = out + stored - skip;
       std::size_t gone = 0;
@@ -297,30 +297,66 @@ class CleanPass {
     return whole;
   }
 
-  // Whether the character at `at`, which repeats the one before it, is left
-  // out: a further blank vanishes, a digit stays, another is dropped as the
-  // repeat rules say. The history behind it is the text's own: the two
-  // characters before it.
-  bool RepeatLeftOut(const char* in, std::size_t at) {
-    const auto c = static_cast<unsigned char>(in[at]);
-    const RepeatFate fate = kRepeatFates[c];
-    if (fate == RepeatFate::kVanishes) return true;
-    const auto before_last = static_cast<unsigned char>(in[at - 2]);
-    switch (fate) {
-      case RepeatFate::kKept: return false;
-      case RepeatFate::kDroppedAsThird:
-        if (c != before_last) return false;
-        break;
+  // One bit per lane of `chunk` whose code is from 28 to 124, and so not
+  // discarded, and that differs from `previous`'s.
+  static unsigned PlainLanes(CharChunk chunk, CharChunk previous) {
+#if defined(__SSE2__)
+    // Written with the target's instructions, as the compiler would build the
+    // negation of the test and then negate it again.
+    __m128i lanes;
+    __m128i before;
+    std::memcpy(&lanes, &chunk, sizeof lanes);
+    std::memcpy(&before, &previous, sizeof before);
+    // Moved by 100, the codes 28 to 124 are the signed ones below -31.
+    const __m128i plain = _mm_cmpgt_epi8(_mm_set1_epi8(-31), _mm_add_epi8(lanes, _mm_set1_epi8(100)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(lanes, before), plain)));
+#else
+    return PortableChunkMask((SignedChunk(chunk + 100) < -31) & ~(chunk == previous));
+#endif
+  }
+
+  // The repeats, lanes of the chunk at `chunk`, that are left out: a further
+  // blank vanishes, a digit stays, another is dropped as the repeat rules
+  // say. The history behind each is the text's own: the two characters
+  // before it. Most are told by their code and the one before; the rest,
+  // which may be kept or lie in a web address, are looked at after them.
+  unsigned RepeatsLeftOut(const char* chunk, unsigned repeats) {
+    unsigned left_out = 0;
+    unsigned asked = 0;
+    for (unsigned rest = repeats; rest != 0; rest &= rest - 1) {
+      const int lane = std::countr_zero(rest);
+      const auto c = static_cast<unsigned char>(chunk[lane]);
+      const RepeatFate fate = kRepeatFates[c];
+      if (fate == RepeatFate::kVanishes) {
+        left_out |= 1U << lane;
+      } else if (fate != RepeatFate::kKept &&
+                 (fate > RepeatFate::kLetterAsThird || c == static_cast<unsigned char>(chunk[lane - 2]))) {
+        asked |= 1U << lane;
+      }
+    }
+    for (; asked != 0; asked &= asked - 1) {
+      const int lane = std::countr_zero(asked);
+      if (Dropped(chunk + lane)) left_out |= 1U << lane;
+    }
+    return left_out;
+  }
+
+  // Whether the repeat at `at`, which the repeat rules drop by its code, is
+  // neither kept nor in a web address.
+  bool Dropped(const char* at) {
+    const auto c = static_cast<unsigned char>(*at);
+    const auto before_last = static_cast<unsigned char>(at[-2]);
+    const auto offset = static_cast<std::size_t>(at - in_);
+    switch (kRepeatFates[c]) {
       case RepeatFate::kLetterAsThird:
-        if (c != before_last || kept_repeats_.Keeps(at, before_last)) return false;
+        if (kept_repeats_.Keeps(offset, before_last)) return false;
         break;
       case RepeatFate::kDroppedAfterWord:
         if (IsLetterOrDigit(before_last)) return false;
         break;
-      case RepeatFate::kDropped:
-      case RepeatFate::kVanishes: break;
+      default: break;
     }
-    return !addresses_.Holds(at);
+    return !addresses_.Holds(offset);
   }
 
   // After a blank, further blanks and codes 0 to 27 vanish without a trace:
