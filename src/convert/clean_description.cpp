@@ -241,50 +241,32 @@ class CleanPass {
     std::size_t at = at_;
     std::size_t stored = stored_;
     bool whole = true;
-    while (at < size && stored < most) {
+    // The text's last characters, fewer than a chunk, with the two before
+    // them, end at the middle of this block and zeros follow: a discarded
+    // code, which ends the chunk where the text ends.
+    char last[3 * kChunkSize];
+    while (stored < most) {
+      const char* from = in + at;
+      if (size - at < kChunkSize) {
+        if (at == size) break;
+        StoreChunk(last + kChunkSize, LoadChunk(in + size - kChunkSize));
+        last[kChunkSize - 1] = in[size - kChunkSize - 1];
+        StoreChunk(last + 2 * kChunkSize, CharChunk{});
+        from = last + 2 * kChunkSize - (size - at);
+      }
+      const CharChunk chunk = LoadChunk(from);
+      StoreChunk(out + stored, chunk);
       // Most chunks discard nothing and repeat no character: no rule applies.
-      if (size - at >= kChunkSize) {
-        const CharChunk chunk = LoadChunk(in + at);
-        StoreChunk(out + stored, chunk);
-        if (PlainLanes(chunk, LoadChunk(in + at - 1)) == 0xFFFFU) {
-          at += kChunkSize;
-          stored += kChunkSize;
-          continue;
-        }
+      if (PlainLanes(chunk, LoadChunk(from - 1)) == 0xFFFFU) {
+        at += kChunkSize;
+        stored += kChunkSize;
+        continue;
       }
-      // Near the end the chunk is the text's last sixteen characters, of which
-      // those taken before, below `at`, are left out.
-      const std::size_t base = std::min(at, size - kChunkSize);
-      const std::size_t skip = at - base;
-      const CharChunk chunk = LoadChunk(in + base);
-      if (skip != 0) {
-        char shifted[2 * kChunkSize] = {};
-        StoreChunk(shifted, chunk);
-        StoreChunk(out + stored, LoadChunk(shifted + skip));
-      }
-      const unsigned taken = (1U << skip) - 1;
-      unsigned discards = ChunkMask(SignedChunk(chunk + 100) >= -31) & ~taken;
-      if (discards != 0 && TopBitMask(chunk) != 0) {
-        // The letters kept from 128 up: 128 to 168 and 225.
-        const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
-        discards = ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter)) & ~taken;
-      }
-      // The lanes up to the first discarded character.
-      const std::size_t lanes = discards == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(discards));
-      const unsigned repeats =
-          ChunkMask(chunk == LoadChunk(in + base - 1)) & static_cast<unsigned>((1UL << lanes) - 1) & ~taken;
-      unsigned left_out = RepeatsLeftOut(in + base, repeats);
-      // Each character left out is stored over by those behind it.
-      char* const to = out + stored - skip;
-      std::size_t gone = 0;
-      for (; left_out != 0; left_out &= left_out - 1, ++gone) {
-        char* const hole = to + std::countr_zero(left_out) - gone;
-        StoreChunk(hole, LoadChunk(hole + 1));
-      }
-      at = base + lanes;
-      stored += lanes - skip - gone;
-      if (lanes < kChunkSize) {
-        whole = false;
+      const Taken taken = TakeRuled(at, from, out + stored, chunk);
+      at += taken.lanes;
+      stored += taken.lanes - taken.gone;
+      if (taken.lanes < kChunkSize) {
+        whole = at == size;
         break;
       }
     }
@@ -295,6 +277,36 @@ class CleanPass {
     at_ = at;
     stored_ = stored;
     return whole;
+  }
+
+  // Of a chunk where a rule may apply, the lanes taken (up to the first
+  // discarded character) and the characters left out of them.
+  struct Taken {
+    std::size_t lanes;
+    std::size_t gone;
+  };
+
+  // The chunk of the text at `at`, read at `from` and stored at `to`, where a
+  // rule may apply: its lanes up to the first discarded character are
+  // taken, each repeat under the repeat rules, and those left out are stored over.
+  [[gnu::always_inline]] Taken TakeRuled(std::size_t at, const char* from, char* to, CharChunk chunk) {
+    unsigned discards = ChunkMask(SignedChunk(chunk + 100) >= -31);
+    if (discards != 0 && TopBitMask(chunk) != 0) {
+      // The letters kept from 128 up: 128 to 168 and 225.
+      const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
+      discards = ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter));
+    }
+    // The lanes up to the first discarded character.
+    const std::size_t lanes = discards == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(discards));
+    const unsigned repeats = ChunkMask(chunk == LoadChunk(from - 1)) & static_cast<unsigned>((1UL << lanes) - 1);
+    unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
+    // Each character left out is stored over by those behind it.
+    std::size_t gone = 0;
+    for (; left_out != 0; left_out &= left_out - 1, ++gone) {
+      char* const hole = to + std::countr_zero(left_out) - gone;
+      StoreChunk(hole, LoadChunk(hole + 1));
+    }
+    return {lanes, gone};
   }
 
   // One bit per lane of `chunk` whose code is from 28 to 124, and so not
@@ -320,7 +332,7 @@ class CleanPass {
   // say. The history behind each is the text's own: the two characters
   // before it. Most are told by their code and the one before; the rest,
   // which may be kept or lie in a web address, are looked at after them.
-  unsigned RepeatsLeftOut(const char* chunk, unsigned repeats) {
+  [[gnu::always_inline]] unsigned RepeatsLeftOut(std::size_t at, const char* chunk, unsigned repeats) {
     unsigned left_out = 0;
     unsigned asked = 0;
     for (unsigned rest = repeats; rest != 0; rest &= rest - 1) {
@@ -334,29 +346,25 @@ class CleanPass {
         asked |= 1U << lane;
       }
     }
-    for (; asked != 0; asked &= asked - 1) {
-      const int lane = std::countr_zero(asked);
-      if (Dropped(chunk + lane)) left_out |= 1U << lane;
-    }
-    return left_out;
+    return asked == 0 ? left_out : left_out | AskedLeftOut(at, chunk, asked);
   }
 
-  // Whether the repeat at `at`, which the repeat rules drop by its code, is
+  // Of the repeats `asked`, lanes of the chunk of the text at `at` read at
+  // `chunk`, which the repeat rules drop by their code, those that are
   // neither kept nor in a web address.
-  bool Dropped(const char* at) {
-    const auto c = static_cast<unsigned char>(*at);
-    const auto before_last = static_cast<unsigned char>(at[-2]);
-    const auto offset = static_cast<std::size_t>(at - in_);
-    switch (kRepeatFates[c]) {
-      case RepeatFate::kLetterAsThird:
-        if (kept_repeats_.Keeps(offset, before_last)) return false;
-        break;
-      case RepeatFate::kDroppedAfterWord:
-        if (IsLetterOrDigit(before_last)) return false;
-        break;
-      default: break;
+  [[gnu::noinline]] unsigned AskedLeftOut(std::size_t at, const char* chunk, unsigned asked) {
+    unsigned left_out = 0;
+    for (; asked != 0; asked &= asked - 1) {
+      const int lane = std::countr_zero(asked);
+      const auto c = static_cast<unsigned char>(chunk[lane]);
+      const auto before_last = static_cast<unsigned char>(chunk[lane - 2]);
+      const std::size_t offset = at + static_cast<std::size_t>(lane);
+      bool kept = false;
+      if (kRepeatFates[c] == RepeatFate::kLetterAsThird) kept = kept_repeats_.Keeps(offset, before_last);
+      if (kRepeatFates[c] == RepeatFate::kDroppedAfterWord) kept = IsLetterOrDigit(before_last);
+      if (!kept && !addresses_.Holds(offset)) left_out |= 1U << lane;
     }
-    return !addresses_.Holds(offset);
+    return left_out;
   }
 
   // After a blank, further blanks and codes 0 to 27 vanish without a trace:

@@ -14,9 +14,9 @@ namespace {
 
 // Segments up to this length are too short to spread over the full width.
 constexpr std::size_t kLongestUnjustified = 25;
-// No gap takes more blanks than a line can be short of.
-constexpr std::size_t kBlankBlock = 16;
-static_assert(kBlankBlock >= kWrapWidth - kLongestUnjustified - 1);
+// No gap takes more blanks than a line can be short of, which one chunk of
+// blanks covers.
+static_assert(kChunkSize >= kWrapWidth - kLongestUnjustified - 1);
 
 }  // namespace
 
@@ -29,26 +29,32 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
   const int gaps = CountBits(blanks);
   int shortfall = static_cast<int>(kWrapWidth - length);
   if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
-  // Whether a gap may take one blank beyond the share; fixed for the line.
-  const bool room_for_extra = gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth);
+  // Each gap from the left takes the same number of blanks, the share and
+  // one more where the line has room for that on every gap, until the
+  // shortfall is used up: the last gap widened takes what is left of it.
+  int widest = 1;
+  if (share > 0) widest = share + (gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth) ? 1 : 0);
 
   // Each word goes over with its blank, then the blanks added to that gap;
-  // every block written past them is overwritten by what follows. Every added
-  // blank is taken from the shortfall, so the line never exceeds kWrapWidth.
+  // every block written past them is overwritten by what follows. Most words
+  // with their blank fit one chunk. Every added blank is taken from the
+  // shortfall, so the line never exceeds kWrapWidth.
+  const CharChunk blank_block = CharChunk{} + ' ';
   std::size_t from = 0;
   std::size_t to = 0;
   while (shortfall > 0 && blanks != 0) {
-    const auto blank = static_cast<std::size_t>(std::countr_zero(blanks));
+    const auto next = static_cast<std::size_t>(std::countr_zero(blanks)) + 1;
     blanks &= blanks - 1;
-    CopyJustifyBlock(line + to, segment + from);
-    to += blank + 1 - from;
-    from = blank + 1;
-    int added = 1;
-    if (share > 0) {
-      added = std::min(share, shortfall);
-      if (shortfall > added && room_for_extra) ++added;
+    const std::size_t word = next - from;
+    if (word <= kChunkSize) {
+      StoreChunk(line + to, LoadChunk(segment + from));
+    } else {
+      CopyJustifyBlock(line + to, segment + from);
     }
-    std::memset(line + to, ' ', kBlankBlock);
+    to += word;
+    from = next;
+    StoreChunk(line + to, blank_block);
+    const int added = std::min(widest, shortfall);
     to += static_cast<std::size_t>(added);
     shortfall -= added;
   }

@@ -12,7 +12,7 @@ namespace kevra {
 inline constexpr std::size_t kWrapWidth = 41;
 // Characters a justified line's storage holds and its segment must be
 // readable for beyond the segment's end: words and the rest of a line go over
-// in blocks of 48, added blanks in blocks of 16.
+// in blocks of 16 or 48, added blanks in blocks of 16.
 inline constexpr std::size_t kJustifyBlock = 48;
 inline constexpr std::size_t kJustifiedRoom = kWrapWidth + kJustifyBlock;
 
