@@ -27,23 +27,28 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
   }
 
   const int gaps = CountBits(blanks);
-  int shortfall = static_cast<int>(kWrapWidth - length);
+  const int shortfall = static_cast<int>(kWrapWidth - length);
   if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
   // Each gap from the left takes the same number of blanks, the share and
   // one more where the line has room for that on every gap, until the
   // shortfall is used up: the last gap widened takes what is left of it.
+  if (gaps == 0) {
+    CopyJustifyBlock(line, segment);
+    return length;
+  }
   int widest = 1;
   if (share > 0) widest = share + (gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth) ? 1 : 0);
 
   // Each word goes over with its blank, then the blanks added to that gap;
   // every block written past them is overwritten by what follows. Most words
-  // with their blank fit one chunk. Every added blank is taken from the
-  // shortfall, so the line never exceeds kWrapWidth.
+  // with their blank fit one chunk.
   const CharChunk blank_block = CharChunk{} + ' ';
   std::size_t from = 0;
   std::size_t to = 0;
-  while (shortfall > 0 && blanks != 0) {
-    const auto next = static_cast<std::size_t>(std::countr_zero(blanks)) + 1;
+  int left = shortfall;
+  do {
+    // The loop ends at the last blank, so `blanks` is never empty here.
+    const auto next = static_cast<std::size_t>(__builtin_ctzll(blanks)) + 1;
     blanks &= blanks - 1;
     const std::size_t word = next - from;
     if (word <= kChunkSize) {
@@ -54,10 +59,12 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
     to += word;
     from = next;
     StoreChunk(line + to, blank_block);
-    const int added = std::min(widest, shortfall);
-    to += static_cast<std::size_t>(added);
-    shortfall -= added;
-  }
+    to += static_cast<std::size_t>(widest);
+    left -= widest;
+  } while (left > 0 && blanks != 0);
+  // The last gap widened takes only what is left of the shortfall, and the
+  // line never exceeds kWrapWidth.
+  if (left < 0) to -= static_cast<std::size_t>(-left);
   // Once the shortfall is used up, the rest of the segment goes over as it is.
   CopyJustifyBlock(line + to, segment + from);
   return to + length - from;

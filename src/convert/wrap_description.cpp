@@ -55,6 +55,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
   static_assert(kIndent.size() == kHeaderWidth);
   const std::string_view first_prefix = header.substr(0, kHeaderWidth);
 
+  const CharChunk blank_chunk = CharChunk{} + ' ';
   int share = 0;
   std::int16_t line_number = 0;
   std::size_t start = 0;  // zero-based line start
@@ -66,7 +67,12 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
     // its end fall into the next record, which is built over them, or into
     // the room behind the last.
     char* const record = records.bytes.data() + ListRecords::RecordOffset(line_number);
-    if (prefix.size() == kHeaderWidth) {
+    if (line_number > 1) {
+      // The indent, in three chunks of blanks.
+      StoreChunk(record, blank_chunk);
+      StoreChunk(record + kChunkSize, blank_chunk);
+      StoreChunk(record + kHeaderWidth - kChunkSize, blank_chunk);
+    } else if (prefix.size() == kHeaderWidth) {
       std::memcpy(record, prefix.data(), kHeaderWidth);
     } else {
       std::copy(prefix.begin(), prefix.end(), record);
