@@ -202,6 +202,18 @@ class CleanPass {
 
   // The result's length.
   std::size_t Run() {
+    // Most texts start with a character that is kept and not stripped: it is
+    // stored at once, so that the chunks start behind it.
+    if (size_ != 0) {
+      const auto c = static_cast<unsigned char>(in_[0]);
+      if (!kStripped[c] && kClasses[c] != CharClass::kDiscarded) {
+        out_[0] = static_cast<char>(c);
+        before_last_ = last_;
+        last_ = c;
+        at_ = 1;
+        stored_ = 1;
+      }
+    }
     while (at_ < size_ && stored_ < most_) {
       if (ChunkMayPass() && PassChunks()) continue;
       if (last_ == ' ' && Vanishes(in_[at_])) {
@@ -298,7 +310,8 @@ class CleanPass {
     }
     // The lanes up to the first discarded character.
     const std::size_t lanes = discards == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(discards));
-    const unsigned repeats = ChunkMask(chunk == LoadChunk(from - 1)) & static_cast<unsigned>((1UL << lanes) - 1);
+    const unsigned repeats =
+        RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2)) & static_cast<unsigned>((1UL << lanes) - 1);
     unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
     // Each character left out is stored over by those behind it.
     std::size_t gone = 0;
@@ -307,6 +320,28 @@ class CleanPass {
       StoreChunk(hole, LoadChunk(hole + 1));
     }
     return {lanes, gone};
+  }
+
+  // One bit per lane of `chunk` that repeats `previous`'s, but for a letter
+  // A to Z that repeats only once, which every rule keeps: the repeats that
+  // may be left out.
+  static unsigned RepeatLanes(CharChunk chunk, CharChunk previous, CharChunk before_previous) {
+#if defined(__SSE2__)
+    __m128i lanes;
+    __m128i before;
+    __m128i two_before;
+    std::memcpy(&lanes, &chunk, sizeof lanes);
+    std::memcpy(&before, &previous, sizeof before);
+    std::memcpy(&two_before, &before_previous, sizeof two_before);
+    // In small letters moved by 31, the letters are the signed codes below -102.
+    const __m128i small = _mm_or_si128(lanes, _mm_set1_epi8('a' - 'A'));
+    const __m128i letter = _mm_cmpgt_epi8(_mm_set1_epi8(-102), _mm_add_epi8(small, _mm_set1_epi8(31)));
+    const __m128i once = _mm_andnot_si128(_mm_cmpeq_epi8(lanes, two_before), letter);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(once, _mm_cmpeq_epi8(lanes, before))));
+#else
+    const ChunkTest letter = (chunk | ('a' - 'A')) - 'a' < CharChunk{} + 26;
+    return PortableChunkMask((chunk == previous) & ~(letter & ~(chunk == before_previous)));
+#endif
   }
 
   // One bit per lane of `chunk` whose code is from 28 to 124, and so not
