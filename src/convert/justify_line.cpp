@@ -43,31 +43,30 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
   // every block written past them is overwritten by what follows. Most words
   // with their blank fit one chunk.
   const CharChunk blank_block = CharChunk{} + ' ';
-  std::size_t from = 0;
-  std::size_t to = 0;
+  const char* from = segment;
+  char* to = line;
   int left = shortfall;
   do {
     // The loop ends at the last blank, so `blanks` is never empty here.
-    const auto next = static_cast<std::size_t>(__builtin_ctzll(blanks)) + 1;
+    const char* const next = segment + __builtin_ctzll(blanks) + 1;
     blanks &= blanks - 1;
-    const std::size_t word = next - from;
-    if (word <= kChunkSize) {
-      StoreChunk(line + to, LoadChunk(segment + from));
+    if (next - from <= static_cast<std::ptrdiff_t>(kChunkSize)) {
+      StoreChunk(to, LoadChunk(from));
     } else {
-      CopyJustifyBlock(line + to, segment + from);
+      CopyJustifyBlock(to, from);
     }
-    to += word;
+    to += next - from;
     from = next;
-    StoreChunk(line + to, blank_block);
-    to += static_cast<std::size_t>(widest);
+    StoreChunk(to, blank_block);
+    to += widest;
     left -= widest;
   } while (left > 0 && blanks != 0);
   // The last gap widened takes only what is left of the shortfall, and the
   // line never exceeds kWrapWidth.
-  if (left < 0) to -= static_cast<std::size_t>(-left);
+  if (left < 0) to += left;
   // Once the shortfall is used up, the rest of the segment goes over as it is.
-  CopyJustifyBlock(line + to, segment + from);
-  return to + length - from;
+  CopyJustifyBlock(to, from);
+  return static_cast<std::size_t>(to - line) + length - static_cast<std::size_t>(from - segment);
 }
 
 }  // namespace kevra
