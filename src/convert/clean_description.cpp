@@ -90,9 +90,10 @@ class AddressWords {
   bool Holds(std::size_t at) {
     if (at < word_end_) return word_is_address_;
     // Most words lie within the sixteen characters on either side of `at` and
-    // hold neither a ":" nor a ".": one look at the two chunks tells.
+    // hold no ":" before a "/" and no "." behind a "w": one look at the two
+    // chunks tells.
     const char* const text = text_.data();
-    if (at >= kChunkSize && text_.size() - at >= kChunkSize) {
+    if (at > kChunkSize && text_.size() - at > kChunkSize) {
       const CharChunk before = LoadChunk(text + at - kChunkSize);
       const CharChunk from = LoadChunk(text + at);
       const unsigned blanks_before = ChunkMask(before == ' ');
@@ -102,8 +103,9 @@ class AddressWords {
         const auto first = static_cast<unsigned>(std::bit_width(blanks_before));
         const auto end = kChunkSize + static_cast<unsigned>(std::countr_zero(blanks_from));
         const std::uint32_t word = ((std::uint32_t{1} << end) - 1) & ~((std::uint32_t{1} << first) - 1);
-        const std::uint32_t marks = ChunkMask((before == ':') | (before == '.')) |
-                                    (std::uint32_t{ChunkMask((from == ':') | (from == '.'))} << kChunkSize);
+        const std::uint32_t marks =
+            MarkStarts(before, LoadChunk(text + at - kChunkSize + 1), LoadChunk(text + at - kChunkSize - 1)) |
+            (std::uint32_t{MarkStarts(from, LoadChunk(text + at + 1), LoadChunk(text + at - 1))} << kChunkSize);
         if ((marks & word) == 0) {
           word_end_ = at - kChunkSize + end;
           word_is_address_ = false;
@@ -119,6 +121,13 @@ class AddressWords {
 
  private:
   static bool IsW(char c) { return c == 'w' || c == 'W'; }
+
+  // One bit per lane of `chunk` that may be part of a mark: a ":" before a
+  // "/" (`next` is the chunk one character on) or a "." behind a "w" or "W"
+  // (`previous`, one character back).
+  static unsigned MarkStarts(CharChunk chunk, CharChunk next, CharChunk previous) {
+    return ChunkMask(((chunk == ':') & (next == '/')) | ((chunk == '.') & ((previous | ('a' - 'A')) == 'w')));
+  }
 
   // The first character of the word holding `at`.
   std::size_t WordBegin(std::size_t at) const {
