@@ -12,8 +12,6 @@ namespace kevra {
 
 namespace {
 
-// Segments up to this length are too short to spread over the full width.
-constexpr std::size_t kLongestUnjustified = 25;
 // No gap takes more blanks than a line can be short of, which one chunk of
 // blanks covers.
 static_assert(kChunkSize >= kWrapWidth - kLongestUnjustified - 1);
@@ -21,12 +19,16 @@ static_assert(kChunkSize >= kWrapWidth - kLongestUnjustified - 1);
 }  // namespace
 
 std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int& share, char* line) {
-  if (length <= kLongestUnjustified || length >= kWrapWidth) {
+  return JustifyLine(segment, length, blanks, CountBits(blanks), share, line);
+}
+
+std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int gaps, int& share,
+                        char* line) {
+  if (!Justified(length)) {
     CopyJustifyBlock(line, segment);
     return length;
   }
 
-  const int gaps = CountBits(blanks);
   const int shortfall = static_cast<int>(kWrapWidth - length);
   if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
   // Each gap from the left takes the same number of blanks, the share and
