@@ -266,9 +266,10 @@ class CleanPass {
     // them, end at the middle of this block and zeros follow: a discarded
     // code, which ends the chunk where the text ends.
     char last[3 * kChunkSize];
+    const std::size_t last_whole = size - kChunkSize;  // the last place a whole chunk starts
     while (stored < most) {
       const char* from = in + at;
-      if (size - at < kChunkSize) {
+      if (at > last_whole) {
         if (at == size) break;
         StoreChunk(last + kChunkSize, LoadChunk(in + size - kChunkSize));
         last[kChunkSize - 1] = in[size - kChunkSize - 1];
