@@ -221,6 +221,16 @@ class CleanPass {
         last_ = c;
         at_ = 1;
         stored_ = 1;
+        // So is the second, unless it repeats the first: the chunks look two
+        // characters back.
+        const auto second = static_cast<unsigned char>(size_ > 1 ? in_[1] : c);
+        if (second != c && most_ > 1 && kClasses[second] != CharClass::kDiscarded) {
+          out_[1] = static_cast<char>(second);
+          before_last_ = c;
+          last_ = second;
+          at_ = 2;
+          stored_ = 2;
+        }
       }
     }
     while (at_ < size_ && stored_ < most_) {
@@ -236,13 +246,13 @@ class CleanPass {
 
  private:
   // Once something is kept, sixteen characters may go over at once. The
-  // chunk compares each character with the text before it, so the history
-  // must end with the text's own last character, and the first of the
+  // chunk compares each character with the two before it in the text, so the
+  // history must end with the text's own last character, and the first of the
   // sixteen must not repeat it, as the one before the history's last may lie
-  // behind a discarded character. Near the end the chunk is the text's last
-  // sixteen characters, of which those already taken are left out.
+  // behind a discarded character. A text of a chunk or less is taken one
+  // character at a time.
   bool ChunkMayPass() const {
-    return stored_ > 0 && size_ > kChunkSize && static_cast<unsigned char>(in_[at_ - 1]) == last_ &&
+    return stored_ > 0 && at_ >= 2 && size_ > kChunkSize && static_cast<unsigned char>(in_[at_ - 1]) == last_ &&
            static_cast<unsigned char>(in_[at_]) != last_;
   }
 
