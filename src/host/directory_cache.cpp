@@ -53,14 +53,19 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   return folded;
 }
 
+// The eight bytes of a word of ASCII bytes folded as kFolded folds each.
+// Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from 'A'
+// on, adding 0x25 from the byte after 'Z' on, and no sum carries into the
+// next byte; a capital then gains 0x20.
+std::uint64_t FoldAsciiWord(std::uint64_t word) {
+  const std::uint64_t capitals = (word + 0x3F * kOnes) & ~(word + 0x25 * kOnes) & kHighBits;
+  return word | (capitals >> 2);
+}
+
 // The eight bytes of `word` folded as kFolded folds each.
 std::uint64_t FoldWord(std::uint64_t word) {
   if ((word & kHighBits) != 0) return FoldWordByTable(word);
-  // Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from
-  // 'A' on, adding 0x25 from the byte after 'Z' on, and no sum carries into
-  // the next byte; a capital then gains 0x20.
-  const std::uint64_t capitals = (word + 0x3F * kOnes) & ~(word + 0x25 * kOnes) & kHighBits;
-  return word | (capitals >> 2);
+  return FoldAsciiWord(word);
 }
 
 std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word) {
@@ -123,10 +128,10 @@ inline std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
 }
 
 // EqualsIgnoringCp437Case by the table, eight bytes at a time where the
-// texts are that long, the last eight overlapping those before.
-bool EqualFolded(std::string_view a, std::string_view b) {
+// texts are that long, the last eight overlapping those before. Most names
+// are 8 to 16 bytes of ASCII, two words each, compared inline.
+[[gnu::noinline]] bool EqualFoldedAtLength(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
-  if (size != b.size()) return false;
   if (size >= 8) {
     for (std::size_t at = 0; at + 8 < size; at += 8) {
       if (FoldWord(Load64(a.data() + at)) != FoldWord(Load64(b.data() + at))) return false;
@@ -137,6 +142,18 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
   }
   return true;
+}
+
+inline bool EqualFolded(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return EqualFoldedAtLength(a, b);
+  const std::uint64_t a_first = Load64(a.data());
+  const std::uint64_t a_last = Load64(a.data() + size - 8);
+  const std::uint64_t b_first = Load64(b.data());
+  const std::uint64_t b_last = Load64(b.data() + size - 8);
+  if (((a_first | a_last | b_first | b_last) & kHighBits) != 0) return EqualFoldedAtLength(a, b);
+  return ((FoldAsciiWord(a_first) ^ FoldAsciiWord(b_first)) | (FoldAsciiWord(a_last) ^ FoldAsciiWord(b_last))) == 0;
 }
 
 std::size_t PlaceOf(std::uint64_t hash, std::size_t mask) {
