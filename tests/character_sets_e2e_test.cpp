@@ -115,6 +115,7 @@ struct ProbeCase {
   std::string list;
   std::string last_listed;  // the last entry's description as listed
   std::string more;         // behind the summary's counts
+  int entries;              // converted, one record each
 };
 
 TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
@@ -130,12 +131,13 @@ TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
   ASSERT_EQ(cut_list.substr(kProbe - 1, 2), "\xC3\xA9");
   const std::string head_only = cut_list.substr(0, kProbe);  // ends in the cut sequence
   const std::vector<ProbeCase> cases = {
-      {"a sequence cut at 64 KiB is allowed when the list goes on", cut_list, "dee\x82", "; read as UTF-8"},
-      {"a list that ends in a cut sequence at 64 KiB is CP437", head_only, "dee", ""},
+      {"a sequence cut at 64 KiB is allowed when the list goes on", cut_list, "dee\x82", "; read as UTF-8", 1024},
+      {"a list that ends in a cut sequence at 64 KiB is CP437", head_only, "dee", "", 1024},
       {"a byte beyond the head that is not UTF-8 is kept as it is",
-       cafe + AsciiEntries(1023) + FirstLine("LAST.ZIP", "1", "01-01-90", "caf\x82"), "caf\x82", "; read as UTF-8"},
-      {"the probe stops at a Ctrl-Z", cafe + "\x1A\x82\xFF", "", "; read as UTF-8"},
-      {"zero bytes are bytes to the probe", std::string("\0", 1) + cafe, "", "; read as UTF-8"},
+       cafe + AsciiEntries(1023) + FirstLine("LAST.ZIP", "1", "01-01-90", "caf\x82"), "caf\x82", "; read as UTF-8",
+       1025},
+      {"the probe stops at a Ctrl-Z", cafe + "\x1A\x82\xFF", "", "; read as UTF-8", 1},
+      {"zero bytes are bytes to the probe", std::string("\0", 1) + cafe, "", "; read as UTF-8", 1},
   };
   for (const ProbeCase& c : cases) {
     TempDir dir;
@@ -148,8 +150,8 @@ TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
     if (!c.last_listed.empty()) {
       EXPECT_EQ(listing.substr(listing.size() - 78), Listed("LAST.ZIP", "1", "01-01-90", c.last_listed)) << c.what;
     }
-    const int entries = static_cast<int>(listing.size() / 78);
-    EXPECT_EQ(run.errors, Summary(entries, entries, c.more)) << c.what;
+    EXPECT_EQ(listing.size(), static_cast<std::size_t>(c.entries) * 78) << c.what;
+    EXPECT_EQ(run.errors, Summary(c.entries, c.entries, c.more)) << c.what;
   }
 }
 
