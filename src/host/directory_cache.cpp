@@ -85,6 +85,15 @@ std::uint64_t Load32(const char* at) {
   return word;
 }
 
+// What a word of a text adds to its folded hash: texts equal but for case
+// give the same. Capitals differ from their small letters in the 0x20 bit
+// alone below 0x80, so setting that bit in every byte serves there; a word
+// with a byte beyond ASCII is folded by the table.
+std::uint64_t HashedForm(std::uint64_t word) {
+  if ((word & kHighBits) != 0) return FoldWordByTable(word);
+  return word | (0x20 * kOnes);
+}
+
 // FoldedHash of a text longer than 16 bytes, eight bytes at a time.
 [[gnu::noinline]] std::uint64_t LongFoldedHash(std::string_view text, bool* beyond_ascii) {
   const char* const bytes = text.data();
@@ -94,14 +103,14 @@ std::uint64_t Load32(const char* at) {
   for (std::size_t at = 0; at + 8 < size; at += 8) {
     const std::uint64_t word = Load64(bytes + at);
     seen |= word;
-    hash = Mixed(hash, FoldWord(word));
+    hash = Mixed(hash, HashedForm(word));
   }
   const std::uint64_t last = Load64(bytes + size - 8);
   *beyond_ascii = ((seen | last) & kHighBits) != 0;
-  return Mixed(hash, FoldWord(last));
+  return Mixed(hash, HashedForm(last));
 }
 
-// A hash of the text with CP437's capitals folded onto their small letters;
+// A hash that texts equal but for CP437's case share (HashedForm);
 // `*beyond_ascii` receives whether any byte lies beyond ASCII. A text of up
 // to 16 bytes, as most names are, is taken as its first and its last eight
 // (or four) bytes, which may overlap.
@@ -121,7 +130,7 @@ inline std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
     for (std::size_t i = 0; i < size; ++i) first |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   }
   *beyond_ascii = ((first | last) & kHighBits) != 0;
-  std::uint64_t hash = (FoldWord(first) * 0x9E3779B97F4A7C15ULL) ^ (FoldWord(last) * 0xC2B2AE3D27D4EB4FULL) ^ size;
+  std::uint64_t hash = (HashedForm(first) * 0x9E3779B97F4A7C15ULL) ^ (HashedForm(last) * 0xC2B2AE3D27D4EB4FULL) ^ size;
   hash ^= hash >> 32;
   hash *= 0xD6E8FEB86659FD93ULL;
   return hash ^ (hash >> 29);
