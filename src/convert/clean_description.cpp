@@ -329,9 +329,14 @@ class CleanPass {
       discards = ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter));
     }
     // The lanes up to the first discarded character.
-    const std::size_t lanes = discards == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(discards));
-    const unsigned repeats =
-        RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2)) & static_cast<unsigned>((1UL << lanes) - 1);
+    unsigned stops = discards;
+    unsigned repeats = RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2));
+    // A run of four characters or more, such as a record's padding, is left
+    // to the full rules, which pass over it at once: the chunk ends at its
+    // second character.
+    stops |= repeats & (repeats >> 1) & (repeats >> 2);
+    const std::size_t lanes = stops == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(stops));
+    repeats &= static_cast<unsigned>((1UL << lanes) - 1);
     unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
     // Each character left out is stored over by those behind it.
     std::size_t gone = 0;
