@@ -272,6 +272,7 @@ class CleanPass {
     std::size_t at = at_;
     std::size_t stored = stored_;
     bool whole = true;
+    bool blank_last = false;  // the history ends with a blank the text has not just before `at`
     // The text's last characters, fewer than a chunk, with the two before
     // them, end at the middle of this block and zeros follow: a discarded
     // code, which ends the chunk where the text ends.
@@ -298,11 +299,23 @@ class CleanPass {
       at += taken.lanes;
       stored += taken.lanes - taken.gone;
       if (taken.lanes < kChunkSize) {
+        // A run of blanks, such as a record's padding, and the codes 0 to 27
+        // in it vanish behind its first blank, and are passed over here.
+        if (at < size && in[at] == ' ' && in[at - 1] == ' ') {
+          at = PassVanishing(in, at, size);
+          // Behind them the history still ends with that blank; the chunks
+          // go on where the text's own character before is one too.
+          if (at < size && in[at - 1] == ' ') continue;
+          blank_last = true;
+        }
         whole = at == size;
         break;
       }
     }
-    if (at != at_) {
+    if (blank_last) {
+      before_last_ = ' ';
+      last_ = ' ';
+    } else if (at != at_) {
       before_last_ = static_cast<unsigned char>(in[at - 2]);
       last_ = static_cast<unsigned char>(in[at - 1]);
     }
@@ -433,17 +446,18 @@ class CleanPass {
 
   // Passes over the run of such characters at `at_`. Records read whole end
   // in one, their padding and CR LF, which goes over here sixteen at a time.
-  void PassOverVanishing() {
-    while (size_ - at_ >= kChunkSize) {
-      const CharChunk chunk = LoadChunk(in_ + at_);
+  void PassOverVanishing() { at_ = PassVanishing(in_, at_, size_); }
+
+  // Where the run of such characters at `at` in the `size` characters at `in` ends.
+  static std::size_t PassVanishing(const char* in, std::size_t at, std::size_t size) {
+    while (size - at >= kChunkSize) {
+      const CharChunk chunk = LoadChunk(in + at);
       const unsigned kept = ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU;
-      if (kept != 0) {
-        at_ += static_cast<std::size_t>(std::countr_zero(kept));
-        return;
-      }
-      at_ += kChunkSize;
+      if (kept != 0) return at + static_cast<std::size_t>(std::countr_zero(kept));
+      at += kChunkSize;
     }
-    while (at_ < size_ && Vanishes(in_[at_])) ++at_;
+    while (at < size && Vanishes(in[at])) ++at;
+    return at;
   }
 
   // The character at `at_` under the full rules; appended, it is stripped
