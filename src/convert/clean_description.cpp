@@ -346,8 +346,9 @@ class CleanPass {
     unsigned repeats = RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2));
     // A run of four characters or more, such as a record's padding, is left
     // to the full rules, which pass over it at once: the chunk ends at its
-    // second character.
-    stops |= repeats & (repeats >> 1) & (repeats >> 2);
+    // second character, or earlier at a repeat two before another, which
+    // the full rules take as well.
+    stops |= repeats & (repeats >> 2);
     const std::size_t lanes = stops == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(stops));
     repeats &= static_cast<unsigned>((1UL << lanes) - 1);
     unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
