@@ -41,6 +41,9 @@ class EntryLoop {
         columns_(context.columns),
         records_(context.records),
         findings_(context.progress.findings()),
+        console_(context.console),
+        output_(context.output),
+        progress_(context.progress),
         record_counter_(context.record_start) {}
 
   void Run() {
@@ -61,7 +64,7 @@ class EntryLoop {
       if (line_count == 0) line_count = ListWithoutDescription(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
-        if (context_.progress.StopRequested()) return;
+        if (progress_.StopRequested()) return;
         WriteListRecord(k);
       }
       context_.progress.EntryDone(AsText(header), line_count, records_.description_cut);
@@ -274,10 +277,10 @@ class EntryLoop {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
     const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { context_.console.EchoLine(record.substr(0, kListLineWidth)); });
+    trap_.Act([&] { console_.EchoLine(record.substr(0, kListLineWidth)); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { context_.output.WriteRecord(record_counter_, record); });
-    context_.progress.RecordWritten(record_counter_);
+    trap_.Act([&] { output_.WriteRecord(record_counter_, record); });
+    progress_.RecordWritten(record_counter_);
   }
 
   ConversionContext& context_;
@@ -286,6 +289,9 @@ class EntryLoop {
   const ColumnLayout& columns_;
   ListRecords& records_;
   ListFindings& findings_;
+  Console& console_;
+  RecordSink& output_;
+  RunProgress& progress_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.
   std::string_view current_line_;

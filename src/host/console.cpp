@@ -171,11 +171,10 @@ void Console::EchoLine(std::string_view text) {
   if (terminal_ && !IsPrintableAscii(text)) {
     shown_.clear();
     AppendShown(shown_, text, utf8_terminal_);
-    Buffer(shown_);
+    BufferLine(shown_);
   } else {
-    Buffer(text);
+    BufferLine(text);
   }
-  Buffer(kLineEnd);
 }
 
 void Console::Finish() noexcept {

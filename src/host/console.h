@@ -49,11 +49,15 @@ class Console {
   // Writes the first `size` bytes at `bytes` out; after a failed write those
   // not yet written are moved to the front and `size` counts them.
   void WriteFront(char* bytes, std::size_t& size);
-  // Adds bytes to the echo buffer; it grows only for a line beyond its room.
-  void Buffer(std::string_view bytes) {
-    if (echo_.size() - echo_size_ < bytes.size()) echo_.resize(echo_size_ + bytes.size());
-    std::memcpy(echo_.data() + echo_size_, bytes.data(), bytes.size());
-    echo_size_ += bytes.size();
+  // Adds a line and its CR LF to the echo buffer, with one test of its room;
+  // the buffer grows only for a line beyond its room.
+  void BufferLine(std::string_view bytes) {
+    const std::size_t size = bytes.size() + 2;
+    if (echo_.size() - echo_size_ < size) echo_.resize(echo_size_ + size);
+    char* const at = echo_.data() + echo_size_;
+    std::memcpy(at, bytes.data(), bytes.size());
+    std::memcpy(at + bytes.size(), "\r\n", 2);
+    echo_size_ += size;
   }
   // On a terminal: whether the echo buffer has waited long enough.
   bool EchoIsDue();
