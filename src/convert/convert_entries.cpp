@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -134,24 +135,34 @@ class EntryLoop {
   // The header from the fields of the entry's first line, a short size or
   // date completed from the "/F" directory. The fields are fixed columns or
   // parts of the current line, so no field takes storage of its own.
-  HeaderBytes BuildHeader() {
-    const NameColumn name =
-        trap_.Act([&] { return NameField(current_line_, columns_.name_start, columns_.name_length); });
-    std::string_view size =
+  [[gnu::noinline]] HeaderBytes BuildHeader() {
+    const CharChunk name =
+        trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
+    const std::string_view size =
         trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
-    DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    // What the directory gives is kept here while the header is built.
-    std::optional<FoundFields> found;
+    const DateColumn date =
+        trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
     searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
-    if (searched_directory_) {
-      found = trap_.Act([&] { return LookUpFields(context_.directory_search, AsText(name), context_.directory_path); });
-    }
+    found_in_directory_ = false;
+    if (searched_directory_) return HeaderFromDirectory(name, size, date);
+    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
+    return trap_.Act([&] { return Header(name, aligned_size, date); });
+  }
+
+  // The rest of BuildHeader when the directory is searched for the size and
+  // date: what it gives is kept here while the header is built.
+  [[gnu::noinline]] HeaderBytes HeaderFromDirectory(CharChunk name, std::string_view size, DateColumn date) {
+    std::array<char, kChunkSize> name_text;
+    std::memcpy(name_text.data(), &name, kChunkSize);
+    const std::string_view name_field(name_text.data(), kNameWidth);
+    const std::optional<FoundFields> found =
+        trap_.Act([&] { return LookUpFields(context_.directory_search, name_field, context_.directory_path); });
     if (found) {
       size = found->size();
       date = found->date;
     }
     found_in_directory_ = found.has_value();
-    if (searched_directory_ && !found_in_directory_) NotInDirectory(AsText(name));
+    if (!found_in_directory_) NotInDirectory(name_field);
     const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
     return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
