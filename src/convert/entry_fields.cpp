@@ -201,7 +201,8 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
       (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
     return CutDate(line, start, length);
   }
-  return FirstOfChunk<kDateWidth>(KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)));
+  return FirstOfChunk<kDateWidth>(
+      KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)));
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
@@ -284,7 +285,8 @@ std::size_t HighCapitals(const char* text, std::size_t count) {
   std::size_t capitals = 0;
   for (std::size_t at = 0; at < count; at += kChunkSize) {
     for (unsigned high = TopBitMask(LoadChunk(text + at)); high != 0; high &= high - 1) {
-      capitals += IsCapital(static_cast<unsigned char>(text[at + static_cast<std::size_t>(std::countr_zero(high))])) ? 1 : 0;
+      capitals +=
+          IsCapital(static_cast<unsigned char>(text[at + static_cast<std::size_t>(std::countr_zero(high))])) ? 1 : 0;
     }
   }
   return capitals;

@@ -89,10 +89,9 @@ struct PositionedWrite {
 // outcome of writing again.
 [[gnu::noinline]] int WriteAgain(const PositionedWrite& write, std::size_t* written) {
   if (errno != EINTR) return errno;
-  return Transferred(Uninterrupted([&] {
-                       return ::pwrite(write.handle, write.data, write.n, static_cast<off_t>(write.offset));
-                     }),
-                     written);
+  return Transferred(
+      Uninterrupted([&] { return ::pwrite(write.handle, write.data, write.n, static_cast<off_t>(write.offset)); }),
+      written);
 }
 
 class PosixEnv final : public Env {
@@ -172,7 +171,8 @@ class PosixEnv final : public Env {
     // this one keeps few registers.
     const PositionedWrite write{handle, offset, data, n};
     const ssize_t result = ::pwrite(handle, data, n, static_cast<off_t>(offset));
-    if (result < 0) [[unlikely]] return WriteAgain(write, written);
+    if (result < 0) [[unlikely]]
+      return WriteAgain(write, written);
     *written = static_cast<std::size_t>(result);
     return 0;
   }

@@ -303,7 +303,8 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
     const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_length_;
     std::size_t written = 0;
     const int error = env_.WriteAt(handle_, offset, record.data(), record.size(), &written);
-    if (error == 0 && written == record.size()) [[likely]] return;
+    if (error == 0 && written == record.size()) [[likely]]
+      return;
     FinishRecord(offset, record, error, written);
     return;
   }
