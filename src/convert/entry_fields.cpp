@@ -299,7 +299,7 @@ constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
 
 // Whether capitals make up more than half of the `size` characters at `text`.
 // Counting stops once the other characters reach half: each round counts
-// as many chunks as could take them there, their capitals A to Z in one
+// about as many chunks as could take them there, their capitals A to Z in one
 // byte per lane, and where a round met codes from 128 up, the CP437
 // capitals among them one by one.
 bool MostlyCapitals(const char* const text, const std::size_t size) {
@@ -313,7 +313,10 @@ bool MostlyCapitals(const char* const text, const std::size_t size) {
   constexpr std::size_t kMostChunksARound = 31;
   std::size_t chunks_left = size / kChunkSize;
   while (others < enough_others && chunks_left > 0) {
-    const std::size_t wanted = (enough_others - others + kChunkSize - 1) / kChunkSize;
+    // An eighth more than the others still wanted, as a text rarely holds
+    // no capital at all: most take one round.
+    const std::size_t still_wanted = enough_others - others;
+    const std::size_t wanted = (still_wanted + still_wanted / 8) / kChunkSize + 1;
     const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
     chunks_left -= chunks;
     const char* const from = at;
