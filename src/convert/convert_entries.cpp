@@ -135,7 +135,7 @@ class EntryLoop {
   // The header from the fields of the entry's first line, a short size or
   // date completed from the "/F" directory. The fields are fixed columns or
   // parts of the current line, so no field takes storage of its own.
-  [[gnu::noinline]] HeaderBytes BuildHeader() {
+  HeaderBytes BuildHeader() {
     const CharChunk name =
         trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
     const std::string_view size =

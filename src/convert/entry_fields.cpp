@@ -281,7 +281,7 @@ namespace {
 
 // The CP437 capitals among the codes from 128 up of the `count` characters
 // at `text`, a whole number of chunks, looked at where a chunk holds such codes.
-std::size_t HighCapitals(const char* text, std::size_t count) {
+[[gnu::noinline]] std::size_t HighCapitals(const char* text, std::size_t count) {
   std::size_t capitals = 0;
   for (std::size_t at = 0; at < count; at += kChunkSize) {
     for (unsigned high = TopBitMask(LoadChunk(text + at)); high != 0; high &= high - 1) {
@@ -362,7 +362,7 @@ bool MostlyCapitals(const char* const text, const std::size_t size) {
 
 }  // namespace
 
-[[gnu::noinline]] void ApplyTitleCase(char* const text, const std::size_t size) {
+void ApplyTitleCase(char* const text, const std::size_t size) {
   if (!MostlyCapitals(text, size)) return;
 
   // The first character is capitalised like one after a blank, every other
