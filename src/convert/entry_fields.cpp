@@ -182,7 +182,9 @@ std::string_view SizeField(std::string_view line, std::int16_t start, std::int16
   if (!FieldChunk(line, start, length, &chunk)) return TrimView(CutView(line, start, length));
   const char* const field = line.data() + (start - 1);
   const unsigned others = ~ChunkMask(chunk == (CharChunk{} + ' ')) & ((1U << length) - 1);
-  if (others == 0) return {field + length, 0};
+  // Blanks only: nothing, where the field ends.
+  if (others == 0)
+    return std::string_view(field, static_cast<std::size_t>(length)).substr(static_cast<std::size_t>(length));
   const auto first = static_cast<std::size_t>(std::countr_zero(others));
   const auto end = static_cast<std::size_t>(std::bit_width(others));
   return {field + first, end - first};

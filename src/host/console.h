@@ -63,7 +63,8 @@ class Console {
     if (size > kEchoLineRoom && echo_.size() - echo_size_ < size) echo_.resize(echo_size_ + size);
     char* const at = echo_.data() + echo_size_;
     std::memcpy(at, bytes.data(), bytes.size());
-    std::memcpy(at + bytes.size(), "\r\n", 2);
+    at[bytes.size()] = '\r';
+    at[bytes.size() + 1] = '\n';
     echo_size_ += size;
   }
   // On a terminal: whether the echo buffer has waited long enough.
