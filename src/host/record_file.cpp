@@ -298,14 +298,16 @@ std::int16_t RecordFile::WholeRecords() {
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
-  // The usual record goes out whole in its first write.
+  // The usual record goes out whole in its first write. What the rest of a
+  // write that falls short needs is kept in memory, so this one keeps few
+  // registers.
   if (open_ && !read_only_ && number >= 1 && !record.empty()) [[likely]] {
-    const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_length_;
+    const PendingRecord pending{static_cast<std::int64_t>(number - 1) * record_length_, record};
     std::size_t written = 0;
-    const int error = env_.WriteAt(handle_, offset, record.data(), record.size(), &written);
-    if (error == 0 && written == record.size()) [[likely]]
+    const int error = env_.WriteAt(handle_, pending.offset, record.data(), record.size(), &written);
+    if (error == 0 && written == pending.record.size()) [[likely]]
       return;
-    FinishRecord(offset, record, error, written);
+    FinishRecord(pending, error, written);
     return;
   }
   if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
@@ -313,7 +315,9 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
   if (read_only_) throw RunError(err::kPathFileAccessError);
 }
 
-void RecordFile::FinishRecord(std::int64_t offset, std::string_view record, int error, std::size_t written) {
+void RecordFile::FinishRecord(const PendingRecord& pending, int error, std::size_t written) {
+  const std::int64_t offset = pending.offset;
+  const std::string_view record = pending.record;
   std::size_t done = 0;
   for (;;) {
     // A write that takes nothing, and names no error, has found no room either.
