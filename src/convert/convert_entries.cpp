@@ -150,7 +150,8 @@ class EntryLoop {
   }
 
   // The rest of BuildHeader when the directory is searched for the size and
-  // date: what it gives is kept here while the header is built.
+  // date: what it gives is kept here while the header is built. Out of line,
+  // as most entries search no directory.
   [[gnu::noinline]] HeaderBytes HeaderFromDirectory(CharChunk name, std::string_view size, DateColumn date) {
     std::array<char, kChunkSize> name_text;
     std::memcpy(name_text.data(), &name, kChunkSize);
