@@ -1,4 +1,4 @@
-// Counting entries, records and cut descriptions, and polling for a stop.
+// Counting entries, records and cut descriptions.
 #include "convert/run_progress.h"
 
 #include <algorithm>
@@ -6,12 +6,6 @@
 #include "convert/entry_fields.h"
 
 namespace kevra {
-
-bool RunProgress::StopRequested() {
-  if (record_limit_ > 0 && records_ >= record_limit_) return true;
-  if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
-  return stop_signal_ != 0;
-}
 
 void RunProgress::LoopStarted(std::int16_t record_start) {
   loop_started_ = true;

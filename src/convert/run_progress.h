@@ -22,8 +22,13 @@ class RunProgress {
   explicit RunProgress(Env& env) : env_(env) {}
 
   // True once a stop signal has come, or once the records of the limit are
-  // written; asks the host until a signal has come.
-  bool StopRequested();
+  // written; asks the host until a signal has come. Inline, as the entry
+  // loop asks before every record.
+  bool StopRequested() {
+    if (record_limit_ > 0 && records_ >= record_limit_) return true;
+    if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
+    return stop_signal_ != 0;
+  }
   // The loop ends once this many records are written (0: no limit).
   void set_record_limit(int records) { record_limit_ = records; }
   int stop_signal() const { return stop_signal_; }
