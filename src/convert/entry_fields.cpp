@@ -209,6 +209,15 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
 
 SizeColumn AlignedSize(std::string_view size_field) {
   if (const std::optional<SizeColumn> aligned = AlignedDigits(size_field)) return *aligned;
+  // Without a digit or a comma, as in a rule ("--------"), nothing is
+  // removed, grouped or scaled.
+  if (size_field.size() <= kSizeWidth &&
+      std::none_of(size_field.begin(), size_field.end(), [](char c) { return c == ',' || IsDigit(c); })) {
+    SizeColumn aligned;
+    aligned.fill(' ');
+    std::copy(size_field.begin(), size_field.end(), aligned.end() - static_cast<std::ptrdiff_t>(size_field.size()));
+    return aligned;
+  }
   return AlignedInGeneral(size_field);
 }
 
