@@ -180,11 +180,9 @@ NameColumn CutName(std::string_view line, std::int16_t start, std::int16_t lengt
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length) {
   CharChunk chunk;
   if (!FieldChunk(line, start, length, &chunk)) return TrimView(CutView(line, start, length));
-  const char* const field = line.data() + (start - 1);
   const unsigned others = ~ChunkMask(chunk == (CharChunk{} + ' ')) & ((1U << length) - 1);
-  // Blanks only: nothing, where the field ends.
-  if (others == 0)
-    return std::string_view(field, static_cast<std::size_t>(length)).substr(static_cast<std::size_t>(length));
+  if (others == 0) return {};
+  const char* const field = line.data() + (start - 1);
   const auto first = static_cast<std::size_t>(std::countr_zero(others));
   const auto end = static_cast<std::size_t>(std::bit_width(others));
   return {field + first, end - first};

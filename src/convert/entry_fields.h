@@ -31,12 +31,18 @@ std::string_view AsText(const std::array<char, N>& bytes) {
 // The sixteen characters of `line` from column `start`, when the line holds
 // them all and the field of `length` characters there fits in them: then
 // every field of a usual line is cut from one chunk, with no test of where
-// the line ends. False for any other field, which is cut as any text.
+// the line ends. A field that starts behind the line's end, as every field
+// of an empty line does, is sixteen blanks. False for any other field, which
+// is cut as any text.
 inline bool FieldChunk(std::string_view line, std::int16_t start, std::int16_t length, CharChunk* chunk) {
   if (start < 1 || length < 0 || static_cast<std::size_t>(length) > kChunkSize) return false;
   const auto from = static_cast<std::size_t>(start) - 1;
-  if (line.size() < from + kChunkSize) return false;
-  *chunk = LoadChunk(line.data() + from);
+  if (line.size() >= from + kChunkSize) {
+    *chunk = LoadChunk(line.data() + from);
+    return true;
+  }
+  if (line.size() > from) return false;
+  *chunk = CharChunk{} + ' ';
   return true;
 }
 
