@@ -301,9 +301,10 @@ namespace {
   return capitals;
 }
 
-// Read as signed, a code moved by 128 - 'A' is below -102 for the capitals
-// A to Z only; a code from 128 up is no capital by this test.
-constexpr signed char kCapitalShift = 128 - 'A';
+// A code moved by 128 - 'A', wrapping, and then read as signed, is below
+// -102 for the capitals A to Z only; a code from 128 up is no capital by
+// this test.
+constexpr unsigned char kCapitalShift = 128 - 'A';
 constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
 
 // Whether capitals make up more than half of the `size` characters at `text`.
@@ -313,7 +314,7 @@ constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
 // capitals among them one by one.
 bool MostlyCapitals(const char* const text, const std::size_t size) {
   const std::size_t enough_others = size / 2;
-  const ChunkTest shift = ChunkTest{} + kCapitalShift;
+  const CharChunk shift = CharChunk{} + kCapitalShift;
   const ChunkTest after_capitals = ChunkTest{} + kAfterCapitalsShifted;
   std::size_t others = 0;
   const char* at = text;
@@ -330,11 +331,11 @@ bool MostlyCapitals(const char* const text, const std::size_t size) {
     chunks_left -= chunks;
     const char* const from = at;
     ChunkTest lanes{};
-    ChunkTest high{};
+    CharChunk high{};
     const auto count = [&](const char* chunk_at) {
-      const ChunkTest chunk = SignedChunk(LoadChunk(chunk_at));
+      const CharChunk chunk = LoadChunk(chunk_at);
       high |= chunk;
-      lanes -= chunk + shift < after_capitals;  // a lane that holds is -1
+      lanes -= SignedChunk(chunk + shift) < after_capitals;  // a lane that holds is -1
     };
     // Two chunks a step, the first alone when their number is odd.
     if (chunks % 2 != 0) {
@@ -346,7 +347,7 @@ bool MostlyCapitals(const char* const text, const std::size_t size) {
       count(at + kChunkSize);
     }
     std::size_t capitals = LaneSum(lanes);
-    if (ChunkMask(high) != 0) capitals += HighCapitals(from, chunks * kChunkSize);
+    if (TopBitMask(high) != 0) capitals += HighCapitals(from, chunks * kChunkSize);
     others += chunks * kChunkSize - capitals;
   }
   if (enough_others <= others) return false;
@@ -355,11 +356,11 @@ bool MostlyCapitals(const char* const text, const std::size_t size) {
     // them, its lanes before them left out.
     const auto rest = static_cast<std::size_t>(end - at);
     const char* const last = end - kChunkSize;
-    const ChunkTest chunk = SignedChunk(LoadChunk(last));
+    const CharChunk chunk = LoadChunk(last);
     constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
-    std::size_t capitals = LaneSum(-((chunk + shift < after_capitals) & in_rest));
-    for (unsigned high = ChunkMask(chunk & in_rest); high != 0; high &= high - 1) {
+    std::size_t capitals = LaneSum(-((SignedChunk(chunk + shift) < after_capitals) & in_rest));
+    for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
       capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
     }
     others += rest - capitals;
