@@ -1,6 +1,6 @@
 // Clean-up of a description: line noise removed in one pass, sixteen
-// characters at a time where no rule applies, sparing web addresses, and the
-// decoration at its start stripped as it comes.
+// characters at a time with the repeats they leave out, sparing web
+// addresses, and the decoration at its start stripped as it comes.
 #include <algorithm>
 #include <array>
 #include <bit>
