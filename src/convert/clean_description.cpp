@@ -103,9 +103,13 @@ class AddressWords {
         const auto first = static_cast<unsigned>(std::bit_width(blanks_before));
         const auto end = kChunkSize + static_cast<unsigned>(std::countr_zero(blanks_from));
         const std::uint32_t word = ((std::uint32_t{1} << end) - 1) & ~((std::uint32_t{1} << first) - 1);
-        const std::uint32_t marks =
-            MarkStarts(before, LoadChunk(text + at - kChunkSize + 1), LoadChunk(text + at - kChunkSize - 1)) |
-            (std::uint32_t{MarkStarts(from, LoadChunk(text + at + 1), LoadChunk(text + at - 1))} << kChunkSize);
+        // Most such words hold neither a ":" nor a "." at all.
+        std::uint32_t marks = ChunkMask((before == ':') | (before == '.')) |
+                              (std::uint32_t{ChunkMask((from == ':') | (from == '.'))} << kChunkSize);
+        if ((marks & word) != 0) {
+          marks = MarkStarts(before, LoadChunk(text + at - kChunkSize + 1), LoadChunk(text + at - kChunkSize - 1)) |
+                  (std::uint32_t{MarkStarts(from, LoadChunk(text + at + 1), LoadChunk(text + at - 1))} << kChunkSize);
+        }
         if ((marks & word) == 0) {
           word_end_ = at - kChunkSize + end;
           word_is_address_ = false;
