@@ -455,11 +455,17 @@ class CleanPass {
 
   // Where the run of such characters at `at` in the `size` characters at `in` ends.
   static std::size_t PassVanishing(const char* in, std::size_t at, std::size_t size) {
+    const auto kept_lanes = [](CharChunk chunk) { return ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU; };
     while (size - at >= kChunkSize) {
-      const CharChunk chunk = LoadChunk(in + at);
-      const unsigned kept = ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU;
+      const unsigned kept = kept_lanes(LoadChunk(in + at));
       if (kept != 0) return at + static_cast<std::size_t>(std::countr_zero(kept));
       at += kChunkSize;
+    }
+    // The rest, which mostly ends the text, as the end of its last chunk.
+    if (size >= kChunkSize && at < size) {
+      const std::size_t base = size - kChunkSize;
+      const unsigned kept = kept_lanes(LoadChunk(in + base)) >> (at - base);
+      return kept == 0 ? size : at + static_cast<std::size_t>(std::countr_zero(kept));
     }
     while (at < size && Vanishes(in[at])) ++at;
     return at;
