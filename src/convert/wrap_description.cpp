@@ -112,7 +112,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
       line_length += std::min(kWrapWidth, static_cast<std::size_t>(end - from));
       from += kWrapWidth;
     } else {
-      const auto line_end = static_cast<std::size_t>(63 - __builtin_clzll(blanks));
+      const auto line_end = static_cast<std::size_t>(63 ^ __builtin_clzll(blanks));  // the highest bit set
       if (Justified(line_end)) {
         const std::uint64_t gaps = blanks ^ (std::uint64_t{1} << line_end);
         line_length += JustifyLine(from, line_end, gaps, BlanksInWindowCount(from) - 1, share, wrapped);
