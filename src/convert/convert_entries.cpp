@@ -13,6 +13,7 @@
 #include "convert/character_set.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
+#include "convert/line_scan.h"
 #include "convert/member_text.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
@@ -118,12 +119,21 @@ class EntryLoop {
       findings_.LinePassedOver();
       return;
     }
+    if (input_.ReadsRecords() || input_.ConvertsUtf8Lines()) {
+      findings_.LineRead(current_line_.size());
+      if (input_.ConvertsUtf8Lines() && input_.dropped_characters() > 0) {
+        findings_.CharactersDropped(input_.dropped_characters());
+      }
+      return;
+    }
+    Cp437LineRead();
+  }
+
+  // Counts a line read as CP437, past the first line.
+  void Cp437LineRead() {
     findings_.LineRead(current_line_.size());
-    if (input_.ReadsRecords()) return;
-    if (input_.ConvertsUtf8Lines()) {
-      if (input_.dropped_characters() > 0) findings_.CharactersDropped(input_.dropped_characters());
-    } else if (input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
-               input_.line_holds_code_from_128() && IsUtf8BeyondAscii(current_line_)) {
+    if (input_.line_holds_code_from_128() &&
+        input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii(current_line_)) {
       findings_.Utf8LineInCp437List();
     }
   }
@@ -164,16 +174,75 @@ class EntryLoop {
       std::copy(first.begin(), first.end(), description_.begin());
       return first.size();
     });
-    line_unused_ = ReadNextLine();
-    // The test cannot fail; it is an action all the same, as every step is.
-    while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
-      description_length_ = trap_.Act([&] {
-        return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
-      });
-      findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
+    for (;;) {
+      if (GatherFromBuffer()) break;
       line_unused_ = ReadNextLine();
+      // The test cannot fail; it is an action all the same, as every step is.
+      if (!trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) break;
+      AppendCurrentPiece();
     }
     CloseDescription();
+  }
+
+  // The usual case of the loop above: while the next line lies whole in the
+  // read buffer, one pass over it reads it, counts it, tells whether it
+  // continues the entry and where its piece begins, and the piece is copied
+  // straight behind the text. No host step is made, so nothing here can fail
+  // and nothing needs an action of its own; the lines past the entry's first
+  // are past the run's first line, so each is counted as read. A piece with
+  // text left of its column, or one near the text limit, is appended by the
+  // general rules. True once a line that begins the next entry is read;
+  // false, with nothing left half done, when the general read must take the
+  // next line.
+  bool GatherFromBuffer() {
+    const int start = columns_.ContinuationStart();
+    if (start < 1) return false;
+    const auto piece_from = static_cast<std::size_t>(start) - 1;
+    char* const text = description_.data();
+    std::size_t length = description_length_;
+    std::string_view ahead = input_.BufferedAhead();
+    while (!ahead.empty()) {
+      const char* const line = ahead.data();
+      const ScannedLine scanned = ScanBufferedLine(line);
+      if (!input_.TakeBufferedLine(ahead, scanned.length, scanned.holds_code_from_128)) break;
+      current_line_ = {line, scanned.length};
+      Cp437LineRead();
+      if (scanned.first_text < 2) {
+        description_length_ = length;
+        line_unused_ = true;
+        return true;
+      }
+      // Blanks reach from the line's start to the piece's first byte, which
+      // is its text's first when that lies at the column or beyond it.
+      const std::size_t piece = scanned.first_text;
+      std::size_t end = scanned.length;
+      while (end > piece && line[end - 1] == ' ') --end;
+      const std::size_t size = end - piece;
+      // Room for a joining blank, the closing one, and the chunks' overrun.
+      if (piece < piece_from || length + size + 1 + kChunkSize > kMaxTextLength) {
+        description_length_ = length;
+        AppendCurrentPiece();
+        length = description_length_;
+        continue;
+      }
+      if (length > 0 && text[length - 1] != ' ') text[length++] = ' ';
+      // Whole chunks: the buffer's storage reaches 16 bytes past the line,
+      // and what lands past the piece is overwritten or lies beyond the text.
+      for (std::size_t k = 0; k < size; k += kChunkSize) StoreChunk(text + length + k, LoadChunk(line + piece + k));
+      length += size;
+      text[length++] = ' ';
+    }
+    description_length_ = length;
+    return false;
+  }
+
+  // The current line's piece behind the text, by the general rules, and its
+  // count of text left of the column.
+  void AppendCurrentPiece() {
+    description_length_ = trap_.Act([&] {
+      return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
+    });
+    findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
   }
 
   // What every description gets once its text is gathered: the title case

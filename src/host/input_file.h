@@ -18,6 +18,8 @@ class InputFile {
  public:
   // Ctrl-Z: a list read as lines ends at the first one.
   static constexpr int kEndOfText = 26;
+  static constexpr int kLineFeed = 10;
+  static constexpr int kCarriageReturn = 13;
 
   // Opens `name` for reading; record_length above 0 selects record mode.
   // Throws RunError (64 bad name, 68 no drive, 76 no directory, 53 missing, ...).
@@ -53,6 +55,47 @@ class InputFile {
   bool line_holds_code_from_128() const { return line_holds_code_from_128_; }
   // Where in the file the last line or record read began.
   std::int64_t line_offset() const { return line_offset_; }
+
+  // The bytes a scan for a line's end stops at: NUL, LF, CR and Ctrl-Z, all
+  // of them below kBelowLineStops.
+  static constexpr bool StopsLineScan(unsigned char c) {
+    return c == 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfText;
+  }
+  static constexpr int kBelowLineStops = 27;
+  // What the read buffer holds from the next unread byte on, when the lines
+  // are read as CP437 and the buffer holds that byte; empty otherwise. A NUL
+  // follows it in storage, then 15 more readable bytes, so a scan 16 bytes at
+  // a time always stops within storage without testing a bound.
+  std::string_view BufferedAhead() const {
+    if (converts_utf8_ || record_length_ > 0) return {};
+    const std::int64_t from = offset_ - buffer_start_;
+    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
+    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+  }
+  // Takes the first `length` bytes of `ahead`, what BufferedAhead() gives
+  // now, as the line read, the way ReadAheadView would and with no host step,
+  // when the byte behind them, the first that StopsLineScan, is a LF, or a CR
+  // whose next byte the buffer holds; `ahead` then moves past the line's end,
+  // to what BufferedAhead() gives next. False, taking nothing, for a NUL, a
+  // Ctrl-Z, the buffer's end or a line over the text limit, which only the
+  // general read tells.
+  bool TakeBufferedLine(std::string_view& ahead, std::size_t length, bool holds_code_from_128) {
+    const char* const stop = ahead.data() + length;
+    std::size_t consumed = length + 1;
+    if (*stop == kCarriageReturn) {
+      // A LF behind the CR belongs to the same line end.
+      if (consumed >= ahead.size()) return false;
+      if (stop[1] == kLineFeed) ++consumed;
+    } else if (*stop != kLineFeed) {
+      return false;
+    }
+    if (length > kMaxTextLength) return false;
+    line_offset_ = offset_;
+    offset_ += static_cast<std::int64_t>(consumed);
+    line_holds_code_from_128_ = holds_code_from_128;
+    ahead.remove_prefix(consumed);
+    return true;
+  }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
   bool AtEnd() {
@@ -105,6 +148,8 @@ class InputFile {
   std::size_t dropped_characters_ = 0;
   std::int64_t line_offset_ = 0;
   bool line_holds_code_from_128_ = false;
+  // kBufferSize bytes of the file, then room for the NUL behind the bytes
+  // read and the 15 bytes a scan may load past it.
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;
