@@ -45,6 +45,7 @@ ReadResult ReadAll(const std::string& bytes, bool take_from_buffer) {
   dir.Write("LIST.BBS", bytes);
   auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), 0);
   ReadResult result;
+  std::string copy(kReadBuffer + 32, '\0');
   const auto keep = [&](std::string_view line) {
     result.lines.emplace_back(line);
     result.offsets.push_back(input->line_offset());
@@ -55,10 +56,16 @@ ReadResult ReadAll(const std::string& bytes, bool take_from_buffer) {
       std::string_view ahead = take_from_buffer ? input->BufferedAhead() : std::string_view{};
       if (!ahead.empty()) {
         const char* const line = ahead.data();
-        const ScannedLine scanned = ScanBufferedLine(line);
+        ScannedLine scanned;
+        // Room for a whole buffer, so that only the line's end stops the scan.
+        if (!ScanBufferedLine(line, copy.data(), copy.size(), scanned)) {
+          ADD_FAILURE() << "the scan stopped short";
+          break;
+        }
         if (input->TakeBufferedLine(ahead, scanned.length, scanned.holds_code_from_128)) {
           const std::string_view text(line, scanned.length);
           EXPECT_EQ(scanned.first_text, std::min(text.find_first_not_of(' '), text.size()));
+          EXPECT_EQ(copy.substr(0, text.size() - scanned.first_text), text.substr(scanned.first_text));
           EXPECT_EQ(ahead, input->BufferedAhead());
           keep(text);
           ++result.taken_from_buffer;

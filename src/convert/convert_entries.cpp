@@ -186,7 +186,7 @@ class EntryLoop {
 
   // The usual case of the loop above: while the next line lies whole in the
   // read buffer, one pass over it reads it, counts it, tells whether it
-  // continues the entry and where its piece begins, and the piece is copied
+  // continues the entry and where its piece begins, and copies the piece
   // straight behind the text. No host step is made, so nothing here can fail
   // and nothing needs an action of its own; the lines past the entry's first
   // are past the run's first line, so each is counted as read. A piece with
@@ -202,8 +202,12 @@ class EntryLoop {
     std::size_t length = description_length_;
     std::string_view ahead = input_.BufferedAhead();
     while (!ahead.empty()) {
+      // A piece goes behind a joining blank unless the text is empty or ends with a blank.
+      const std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+      if (joined + kChunkSize > kMaxTextLength) break;
       const char* const line = ahead.data();
-      const ScannedLine scanned = ScanBufferedLine(line);
+      ScannedLine scanned;
+      if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
       if (!input_.TakeBufferedLine(ahead, scanned.length, scanned.holds_code_from_128)) break;
       current_line_ = {line, scanned.length};
       Cp437LineRead();
@@ -214,22 +218,19 @@ class EntryLoop {
       }
       // Blanks reach from the line's start to the piece's first byte, which
       // is its text's first when that lies at the column or beyond it.
-      const std::size_t piece = scanned.first_text;
       std::size_t end = scanned.length;
-      while (end > piece && line[end - 1] == ' ') --end;
-      const std::size_t size = end - piece;
-      // Room for a joining blank, the closing one, and the chunks' overrun.
-      if (piece < piece_from || length + size + 1 + kChunkSize > kMaxTextLength) {
+      while (end > scanned.first_text && line[end - 1] == ' ') --end;
+      const std::size_t size = end - scanned.first_text;
+      if (scanned.first_text < piece_from || joined + size + 1 > kMaxTextLength) {
         description_length_ = length;
         AppendCurrentPiece();
         length = description_length_;
         continue;
       }
-      if (length > 0 && text[length - 1] != ' ') text[length++] = ' ';
-      // Whole chunks: the buffer's storage reaches 16 bytes past the line,
-      // and what lands past the piece is overwritten or lies beyond the text.
-      for (std::size_t k = 0; k < size; k += kChunkSize) StoreChunk(text + length + k, LoadChunk(line + piece + k));
-      length += size;
+      // The scan copied the piece behind the joining blank, and maybe more,
+      // which the closing blank and the next piece overwrite.
+      if (joined != length) text[length] = ' ';
+      length = joined + size;
       text[length++] = ' ';
     }
     description_length_ = length;

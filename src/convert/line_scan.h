@@ -48,39 +48,54 @@ struct ScannedLine {
   bool holds_code_from_128 = false;
 };
 
-// Scans the line at `line`, bytes of InputFile::BufferedAhead(). The leading
-// blanks go sixteen at a time, as none of them ends the line; from the first
-// other byte on, a chunk needs a closer look only when a byte in it is below
-// 27 or from 128 up, which one signed comparison finds. The NUL behind the
-// buffered bytes ends both loops.
-inline ScannedLine ScanBufferedLine(const char* line) {
-  ScannedLine scanned;
+// Scans the line at `line`, bytes of InputFile::BufferedAhead(), and copies
+// its bytes from the first that is no blank on to `copy_to` as it goes, in
+// whole chunks: a continuation's piece starts there, and the pass then needs
+// no copy of its own. The leading blanks go sixteen at a time, as none of them
+// ends the line; from the first other byte on, a chunk needs a closer look
+// only when a byte in it is below 27 or from 128 up, which one saturating
+// subtraction finds. The NUL behind the buffered bytes ends both loops. False,
+// with `scanned` unset, when the chunks would need more than the `room`
+// bytes at `copy_to` (at least 16), which only a long line does.
+inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
   const CharChunk blank = CharChunk{} + ' ';
   std::size_t at = 0;
   unsigned blanks = 0;
   while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
   // The mask has no bit above the sixteenth, so its inverse is never zero.
-  scanned.first_text = at + static_cast<std::size_t>(__builtin_ctz(~blanks));
+  const std::size_t first_text = at + static_cast<std::size_t>(__builtin_ctz(~blanks));
+  const char* const text = line + first_text;
+  const std::size_t last_chunk = room - kChunkSize;
   unsigned top_bits = 0;
-  at = scanned.first_text;
+  std::size_t k = 0;
   for (;;) {
-    const CharChunk chunk = LoadChunk(line + at);
-    const unsigned marked = BelowLineStopsOrTopBit(chunk);
-    if (marked != 0) {
-      const unsigned top = TopBitMask(chunk);
-      for (unsigned low = marked & ~top; low != 0; low &= low - 1U) {
-        const auto place = static_cast<unsigned>(__builtin_ctz(low));
-        // The byte is below 27, so one bit of a mask tells whether it ends the line.
-        if (((kLineStopBits >> static_cast<unsigned char>(line[at + place])) & 1U) != 0) {
-          scanned.length = at + place;
-          top_bits |= top & ((1U << place) - 1U);
-          scanned.holds_code_from_128 = top_bits != 0;
-          return scanned;
-        }
-      }
-      top_bits |= top;
+    CharChunk chunk;
+    unsigned marked = 0;
+    for (;;) {
+      chunk = LoadChunk(text + k);
+      StoreChunk(copy_to + k, chunk);
+      marked = BelowLineStopsOrTopBit(chunk);
+      if (marked != 0) break;
+      k += kChunkSize;
+      if (k > last_chunk) return false;
     }
-    at += kChunkSize;
+    const unsigned top = TopBitMask(chunk);
+    for (unsigned low = marked & ~top; low != 0; low &= low - 1U) {
+      const auto place = static_cast<unsigned>(__builtin_ctz(low));
+      // The byte is below 27, so one bit of a mask tells whether it ends the line.
+      if (((kLineStopBits >> static_cast<unsigned char>(text[k + place])) & 1U) != 0) {
+        // Only the bytes before the end count; most lines have none from 128 up.
+        bool high = false;
+        if ((top_bits | top) != 0) high = top_bits != 0 || (top & ((1U << place) - 1U)) != 0;
+        scanned.length = first_text + k + place;
+        scanned.first_text = first_text;
+        scanned.holds_code_from_128 = high;
+        return true;
+      }
+    }
+    top_bits |= top;
+    k += kChunkSize;
+    if (k > last_chunk) return false;
   }
 }
 
