@@ -38,42 +38,54 @@ struct ReadResult {
   int taken_from_buffer = 0;
 };
 
-// Every line of `bytes`, by the general reads only, or with each line the
-// buffer holds whole taken by the pass first, as the gathering takes it.
+// Every line of `bytes`, by the general reads only, or with the lines the
+// buffer holds whole taken by the pass first, up to three at once, as the
+// gathering takes them.
 ReadResult ReadAll(const std::string& bytes, bool take_from_buffer) {
   testing::TempDir dir;
   dir.Write("LIST.BBS", bytes);
   auto input = InputFile::Open(PosixEnvInstance(), dir.Join("LIST.BBS"), 0);
   ReadResult result;
+  // Room for a whole buffer, so that only a line's end stops the scan.
   std::string copy(kReadBuffer + 32, '\0');
-  const auto keep = [&](std::string_view line) {
-    result.lines.emplace_back(line);
-    result.offsets.push_back(input->line_offset());
-    result.high.push_back(input->line_holds_code_from_128());
-  };
   try {
     for (;;) {
-      std::string_view ahead = take_from_buffer ? input->BufferedAhead() : std::string_view{};
-      if (!ahead.empty()) {
-        const char* const line = ahead.data();
+      const std::string_view ahead = take_from_buffer ? input->BufferedAhead() : std::string_view{};
+      std::size_t taken = 0;
+      std::size_t last = 0;
+      bool last_high = false;
+      for (int n = 0; n < 3 && !ahead.empty(); ++n) {
+        const char* const line = ahead.data() + taken;
         ScannedLine scanned;
-        // Room for a whole buffer, so that only the line's end stops the scan.
         if (!ScanBufferedLine(line, copy.data(), copy.size(), scanned)) {
           ADD_FAILURE() << "the scan stopped short";
           break;
         }
-        if (input->TakeBufferedLine(ahead, scanned.length, scanned.holds_code_from_128)) {
-          const std::string_view text(line, scanned.length);
-          EXPECT_EQ(scanned.first_text, std::min(text.find_first_not_of(' '), text.size()));
-          EXPECT_EQ(copy.substr(0, text.size() - scanned.first_text), text.substr(scanned.first_text));
-          EXPECT_EQ(ahead, input->BufferedAhead());
-          keep(text);
-          ++result.taken_from_buffer;
-          continue;
-        }
+        const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, ahead.data() + ahead.size());
+        if (line_end == 0 || scanned.length > kMaxTextLength) break;
+        const std::string_view text(line, scanned.length);
+        EXPECT_EQ(scanned.first_text, std::min(text.find_first_not_of(' '), text.size()));
+        EXPECT_EQ(copy.substr(0, text.size() - scanned.first_text), text.substr(scanned.first_text));
+        result.lines.emplace_back(text);
+        result.offsets.push_back(input->offset() + static_cast<std::int64_t>(taken));
+        result.high.push_back(scanned.holds_code_from_128);
+        last = taken;
+        last_high = scanned.holds_code_from_128;
+        taken += scanned.length + line_end;
+        ++result.taken_from_buffer;
+      }
+      if (taken > 0) {
+        const std::int64_t from = input->offset();
+        input->TakeBufferedLines(taken, last, last_high);
+        EXPECT_EQ(input->offset(), from + static_cast<std::int64_t>(taken));
+        EXPECT_EQ(input->line_offset(), result.offsets.back());
+        EXPECT_EQ(input->line_holds_code_from_128(), last_high);
+        continue;
       }
       if (input->AtEnd()) break;
-      keep(input->ReadAheadView());
+      result.lines.emplace_back(input->ReadAheadView());
+      result.offsets.push_back(input->line_offset());
+      result.high.push_back(input->line_holds_code_from_128());
     }
   } catch (const RunError& error) {
     EXPECT_EQ(error.number(), 5);

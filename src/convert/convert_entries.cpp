@@ -119,21 +119,12 @@ class EntryLoop {
       findings_.LinePassedOver();
       return;
     }
-    if (input_.ReadsRecords() || input_.ConvertsUtf8Lines()) {
-      findings_.LineRead(current_line_.size());
-      if (input_.ConvertsUtf8Lines() && input_.dropped_characters() > 0) {
-        findings_.CharactersDropped(input_.dropped_characters());
-      }
-      return;
-    }
-    Cp437LineRead();
-  }
-
-  // Counts a line read as CP437, past the first line.
-  void Cp437LineRead() {
     findings_.LineRead(current_line_.size());
-    if (input_.line_holds_code_from_128() &&
-        input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii(current_line_)) {
+    if (input_.ReadsRecords()) return;
+    if (input_.ConvertsUtf8Lines()) {
+      if (input_.dropped_characters() > 0) findings_.CharactersDropped(input_.dropped_characters());
+    } else if (input_.line_offset() >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
+               input_.line_holds_code_from_128() && IsUtf8BeyondAscii(current_line_)) {
       findings_.Utf8LineInCp437List();
     }
   }
@@ -175,66 +166,96 @@ class EntryLoop {
       return first.size();
     });
     for (;;) {
-      if (GatherFromBuffer()) break;
-      line_unused_ = ReadNextLine();
-      // The test cannot fail; it is an action all the same, as every step is.
-      if (!trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) break;
+      const BufferedGathering gathered = GatherFromBuffer();
+      if (gathered == BufferedGathering::kEntryEnds) break;
+      if (gathered == BufferedGathering::kBufferEnds) {
+        line_unused_ = ReadNextLine();
+        // The test cannot fail; it is an action all the same, as every step is.
+        if (!trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) break;
+      }
       AppendCurrentPiece();
     }
     CloseDescription();
   }
 
+  // How GatherFromBuffer stopped: at a line that begins the next entry, now
+  // the current line; at a continuation line, now the current line, whose
+  // piece the general rules must append; or where the general read must take
+  // the next line.
+  enum class BufferedGathering { kEntryEnds, kPieceLeft, kBufferEnds };
+
   // The usual case of the loop above: while the next line lies whole in the
-  // read buffer, one pass over it reads it, counts it, tells whether it
-  // continues the entry and where its piece begins, and copies the piece
-  // straight behind the text. No host step is made, so nothing here can fail
-  // and nothing needs an action of its own; the lines past the entry's first
-  // are past the run's first line, so each is counted as read. A piece with
-  // text left of its column, or one near the text limit, is appended by the
-  // general rules. True once a line that begins the next entry is read;
-  // false, with nothing left half done, when the general read must take the
-  // next line.
-  bool GatherFromBuffer() {
+  // read buffer, one pass over it finds its end, whether it continues the
+  // entry and where its text begins, and copies that text behind the
+  // description; the line is counted, and its piece, when it starts at the
+  // column or beyond it, is the text copied, trimmed. No host step is made,
+  // so nothing here can fail and nothing needs an action of its own: the
+  // lines are taken from the reader at the end, all at once. The lines past
+  // the entry's first are past the run's first line, so each is counted as
+  // read.
+  [[gnu::noinline]] BufferedGathering GatherFromBuffer() {
     const int start = columns_.ContinuationStart();
-    if (start < 1) return false;
+    if (start < 1) return BufferedGathering::kBufferEnds;
     const auto piece_from = static_cast<std::size_t>(start) - 1;
+    const std::string_view ahead = input_.BufferedAhead();
+    if (ahead.empty()) return BufferedGathering::kBufferEnds;
+    const char* const begin = ahead.data();
+    const char* const end = begin + ahead.size();
+    // Lines from here on lie beyond the head that told the character set.
+    const char* const past_head =
+        begin + std::clamp<std::int64_t>(static_cast<std::int64_t>(kCharacterSetProbeSize) - input_.offset(), 0,
+                                         static_cast<std::int64_t>(ahead.size()));
     char* const text = description_.data();
     std::size_t length = description_length_;
-    std::string_view ahead = input_.BufferedAhead();
-    while (!ahead.empty()) {
-      // A piece goes behind a joining blank unless the text is empty or ends with a blank.
-      const std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    const char* line = begin;    // the next line
+    const char* last = nullptr;  // the last line read, its length, its bytes from 128 up
+    std::size_t last_length = 0;
+    bool last_high = false;
+    BufferedGathering stopped = BufferedGathering::kBufferEnds;
+    // A piece goes behind a joining blank unless the text is empty or ends
+    // with one, as it does behind every piece.
+    std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    for (;;) {
       if (joined + kChunkSize > kMaxTextLength) break;
-      const char* const line = ahead.data();
       ScannedLine scanned;
       if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
-      if (!input_.TakeBufferedLine(ahead, scanned.length, scanned.holds_code_from_128)) break;
-      current_line_ = {line, scanned.length};
-      Cp437LineRead();
+      const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
+      if (line_end == 0 || scanned.length > kMaxTextLength) break;
+      last = line;
+      last_length = scanned.length;
+      last_high = scanned.holds_code_from_128;
+      line += scanned.length + line_end;
+      findings_.LineRead(scanned.length);
+      if (last_high) [[unlikely]] {
+        if (last >= past_head && IsUtf8BeyondAscii({last, scanned.length})) findings_.Utf8LineInCp437List();
+      }
       if (scanned.first_text < 2) {
-        description_length_ = length;
-        line_unused_ = true;
-        return true;
+        stopped = BufferedGathering::kEntryEnds;
+        break;
       }
       // Blanks reach from the line's start to the piece's first byte, which
       // is its text's first when that lies at the column or beyond it.
-      std::size_t end = scanned.length;
-      while (end > scanned.first_text && line[end - 1] == ' ') --end;
-      const std::size_t size = end - scanned.first_text;
+      std::size_t piece_end = scanned.length;
+      while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
+      const std::size_t size = piece_end - scanned.first_text;
       if (scanned.first_text < piece_from || joined + size + 1 > kMaxTextLength) {
-        description_length_ = length;
-        AppendCurrentPiece();
-        length = description_length_;
-        continue;
+        stopped = BufferedGathering::kPieceLeft;
+        break;
       }
       // The scan copied the piece behind the joining blank, and maybe more,
       // which the closing blank and the next piece overwrite.
       if (joined != length) text[length] = ' ';
       length = joined + size;
       text[length++] = ' ';
+      joined = length;
     }
     description_length_ = length;
-    return false;
+    if (last != nullptr) {
+      input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
+                               last_high);
+      current_line_ = {last, last_length};
+    }
+    return stopped;
   }
 
   // The current line's piece behind the text, by the general rules, and its

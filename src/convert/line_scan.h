@@ -2,8 +2,8 @@
 // ends and where its text begins, for the gathering of a description.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 #include "convert/text.h"
@@ -15,13 +15,11 @@
 
 namespace kevra {
 
-// The codes below 27 that InputFile::StopsLineScan, one bit each.
-inline constexpr std::uint32_t kLineStopBits = [] {
-  std::uint32_t bits = 0;
-  for (unsigned c = 0; c < InputFile::kBelowLineStops; ++c) {
-    if (InputFile::StopsLineScan(static_cast<unsigned char>(c))) bits |= 1U << c;
-  }
-  return bits;
+// Whether InputFile::StopsLineScan, for each code: a scan looks it up with one load.
+inline constexpr std::array<bool, 256> kStopsLineScan = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < table.size(); ++c) table[c] = InputFile::StopsLineScan(static_cast<unsigned char>(c));
+  return table;
 }();
 
 // One bit per byte of `chunk` below 27 or from 128 up: read as signed, those
@@ -59,43 +57,42 @@ struct ScannedLine {
 // bytes at `copy_to` (at least 16), which only a long line does.
 inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
   const CharChunk blank = CharChunk{} + ' ';
-  std::size_t at = 0;
+  const char* from = line;
   unsigned blanks = 0;
-  while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
+  while ((blanks = ChunkMask(LoadChunk(from) == blank)) == 0xFFFFU) from += kChunkSize;
   // The mask has no bit above the sixteenth, so its inverse is never zero.
-  const std::size_t first_text = at + static_cast<std::size_t>(__builtin_ctz(~blanks));
-  const char* const text = line + first_text;
-  const std::size_t last_chunk = room - kChunkSize;
-  unsigned top_bits = 0;
-  std::size_t k = 0;
+  from += static_cast<unsigned>(__builtin_ctz(~blanks));
+  const char* const text = from;
+  char* to = copy_to;
+  char* const last_chunk = copy_to + (room - kChunkSize);
+  bool high = false;
   for (;;) {
-    CharChunk chunk;
     unsigned marked = 0;
     for (;;) {
-      chunk = LoadChunk(text + k);
-      StoreChunk(copy_to + k, chunk);
+      const CharChunk chunk = LoadChunk(from);
+      StoreChunk(to, chunk);
       marked = BelowLineStopsOrTopBit(chunk);
       if (marked != 0) break;
-      k += kChunkSize;
-      if (k > last_chunk) return false;
+      from += kChunkSize;
+      to += kChunkSize;
+      if (to > last_chunk) return false;
     }
-    const unsigned top = TopBitMask(chunk);
-    for (unsigned low = marked & ~top; low != 0; low &= low - 1U) {
-      const auto place = static_cast<unsigned>(__builtin_ctz(low));
-      // The byte is below 27, so one bit of a mask tells whether it ends the line.
-      if (((kLineStopBits >> static_cast<unsigned char>(text[k + place])) & 1U) != 0) {
-        // Only the bytes before the end count; most lines have none from 128 up.
-        bool high = false;
-        if ((top_bits | top) != 0) high = top_bits != 0 || (top & ((1U << place) - 1U)) != 0;
-        scanned.length = first_text + k + place;
-        scanned.first_text = first_text;
+    // The marked bytes in order: a byte from 128 up is noted, another
+    // below 27 that does not end the line is passed over.
+    for (; marked != 0; marked &= marked - 1U) {
+      const auto place = static_cast<unsigned>(__builtin_ctz(marked));
+      const auto c = static_cast<unsigned char>(from[place]);
+      if (kStopsLineScan[c]) {
+        scanned.length = static_cast<std::size_t>(from + place - line);
+        scanned.first_text = static_cast<std::size_t>(text - line);
         scanned.holds_code_from_128 = high;
         return true;
       }
+      high = high || c >= 128;
     }
-    top_bits |= top;
-    k += kChunkSize;
-    if (k > last_chunk) return false;
+    from += kChunkSize;
+    to += kChunkSize;
+    if (to > last_chunk) return false;
   }
 }
 

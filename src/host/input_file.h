@@ -72,30 +72,32 @@ class InputFile {
     if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
     return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
   }
-  // Takes the first `length` bytes of `ahead`, what BufferedAhead() gives
-  // now, as the line read, the way ReadAheadView would and with no host step,
-  // when the byte behind them, the first that StopsLineScan, is a LF, or a CR
-  // whose next byte the buffer holds; `ahead` then moves past the line's end,
-  // to what BufferedAhead() gives next. False, taking nothing, for a NUL, a
-  // Ctrl-Z, the buffer's end or a line over the text limit, which only the
-  // general read tells.
-  bool TakeBufferedLine(std::string_view& ahead, std::size_t length, bool holds_code_from_128) {
-    const char* const stop = ahead.data() + length;
-    std::size_t consumed = length + 1;
+  // How many bytes the end of a line takes whose scan over BufferedAhead()
+  // stopped at `stop`, the first byte that StopsLineScan, `end` the end of
+  // those bytes: 1 for a LF or a lone CR, 2 for CR LF, as ReadAheadView reads
+  // them; 0 for a NUL, a Ctrl-Z, the end itself, and a CR as the last byte,
+  // which only the general read can tell. The NUL that BufferedAhead() puts
+  // behind the bytes must follow `end`.
+  static std::size_t BufferedLineEnd(const char* stop, const char* end) {
     if (*stop == kCarriageReturn) {
-      // A LF behind the CR belongs to the same line end.
-      if (consumed >= ahead.size()) return false;
-      if (stop[1] == kLineFeed) ++consumed;
-    } else if (*stop != kLineFeed) {
-      return false;
+      // The NUL behind the buffered bytes is no LF, so the usual CR LF needs no bound.
+      if (stop[1] == kLineFeed) return 2;
+      return end - stop < 2 ? 0 : 1;
     }
-    if (length > kMaxTextLength) return false;
-    line_offset_ = offset_;
-    offset_ += static_cast<std::int64_t>(consumed);
-    line_holds_code_from_128_ = holds_code_from_128;
-    ahead.remove_prefix(consumed);
-    return true;
+    return *stop == kLineFeed ? 1 : 0;
   }
+  // Takes the first `length` bytes of BufferedAhead() as read: whole lines,
+  // each ended as BufferedLineEnd tells and none over the text limit, the
+  // last of them beginning `last_line` bytes in and holding a byte from 128
+  // up or not as `last_holds_code_from_128` tells. The reader is then as
+  // reading them one by one with ReadAheadView leaves it.
+  void TakeBufferedLines(std::size_t length, std::size_t last_line, bool last_holds_code_from_128) {
+    line_offset_ = offset_ + static_cast<std::int64_t>(last_line);
+    offset_ += static_cast<std::int64_t>(length);
+    line_holds_code_from_128_ = last_holds_code_from_128;
+  }
+  // Where in the file the next line or record begins.
+  std::int64_t offset() const { return offset_; }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
   bool AtEnd() {
