@@ -193,7 +193,7 @@ class EntryLoop {
   // lines are taken from the reader at the end, all at once. The lines past
   // the entry's first are past the run's first line, so each is counted as
   // read.
-  [[gnu::noinline]] BufferedGathering GatherFromBuffer() {
+  BufferedGathering GatherFromBuffer() {
     const int start = columns_.ContinuationStart();
     if (start < 1) return BufferedGathering::kBufferEnds;
     const auto piece_from = static_cast<std::size_t>(start) - 1;
@@ -213,10 +213,11 @@ class EntryLoop {
     bool last_high = false;
     BufferedGathering stopped = BufferedGathering::kBufferEnds;
     // A piece goes behind a joining blank unless the text is empty or ends
-    // with one, as it does behind every piece.
+    // with one, as it does behind every piece. The scan copies whole chunks
+    // behind it, so they must fit; each piece appended leaves room for them.
     std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    if (joined + kChunkSize > kMaxTextLength) return BufferedGathering::kBufferEnds;
     for (;;) {
-      if (joined + kChunkSize > kMaxTextLength) break;
       ScannedLine scanned;
       if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
       const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
@@ -238,7 +239,7 @@ class EntryLoop {
       std::size_t piece_end = scanned.length;
       while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
       const std::size_t size = piece_end - scanned.first_text;
-      if (scanned.first_text < piece_from || joined + size + 1 > kMaxTextLength) {
+      if (scanned.first_text < piece_from || joined + size + 1 + kChunkSize > kMaxTextLength) {
         stopped = BufferedGathering::kPieceLeft;
         break;
       }
