@@ -217,6 +217,8 @@ class EntryLoop {
     // behind it, so they must fit; each piece appended leaves room for them.
     std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
     if (joined + kChunkSize > kMaxTextLength) return BufferedGathering::kBufferEnds;
+    // Past the text, the blank counts only once a piece is appended.
+    if (joined != length) text[length] = ' ';
     for (;;) {
       ScannedLine scanned;
       if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
@@ -245,7 +247,6 @@ class EntryLoop {
       }
       // The scan copied the piece behind the joining blank, and maybe more,
       // which the closing blank and the next piece overwrite.
-      if (joined != length) text[length] = ' ';
       length = joined + size;
       text[length++] = ' ';
       joined = length;

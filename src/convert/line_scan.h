@@ -46,54 +46,73 @@ struct ScannedLine {
   bool holds_code_from_128 = false;
 };
 
+// The general part of ScanBufferedLine: from the chunk `k` bytes past the
+// line's first byte that is no blank on, each byte that a chunk marks is
+// looked at in turn, as a byte from 128 up or one below 27 that does not end
+// the line may come before its end.
+[[gnu::noinline]] inline bool ScanMarkedLine(const char* line, std::size_t first_text, std::size_t k, char* copy_to,
+                                             std::size_t last_chunk, ScannedLine& scanned) {
+  const char* const text = line + first_text;
+  bool high = false;
+  for (; k <= last_chunk; k += kChunkSize) {
+    const CharChunk chunk = LoadChunk(text + k);
+    StoreChunk(copy_to + k, chunk);
+    for (unsigned marked = BelowLineStopsOrTopBit(chunk); marked != 0; marked &= marked - 1U) {
+      const auto place = static_cast<unsigned>(__builtin_ctz(marked));
+      const auto c = static_cast<unsigned char>(text[k + place]);
+      if (kStopsLineScan[c]) {
+        scanned.length = first_text + k + place;
+        scanned.first_text = first_text;
+        scanned.holds_code_from_128 = high;
+        return true;
+      }
+      high = high || c >= 128;
+    }
+  }
+  return false;
+}
+
 // Scans the line at `line`, bytes of InputFile::BufferedAhead(), and copies
 // its bytes from the first that is no blank on to `copy_to` as it goes, in
 // whole chunks: a continuation's piece starts there, and the pass then needs
 // no copy of its own. The leading blanks go sixteen at a time, as none of them
 // ends the line; from the first other byte on, a chunk needs a closer look
 // only when a byte in it is below 27 or from 128 up, which one saturating
-// subtraction finds. The NUL behind the buffered bytes ends both loops. False,
-// with `scanned` unset, when the chunks would need more than the `room`
-// bytes at `copy_to` (at least 16), which only a long line does.
+// subtraction finds, and most lines need none but at their end. The NUL
+// behind the buffered bytes ends both loops. False, with `scanned` unset,
+// when the chunks would need more than the `room` bytes at `copy_to` (at
+// least 16), which only a long line does.
 inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
   const CharChunk blank = CharChunk{} + ' ';
-  const char* from = line;
+  std::size_t at = 0;
   unsigned blanks = 0;
-  while ((blanks = ChunkMask(LoadChunk(from) == blank)) == 0xFFFFU) from += kChunkSize;
+  while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
   // The mask has no bit above the sixteenth, so its inverse is never zero.
-  from += static_cast<unsigned>(__builtin_ctz(~blanks));
-  const char* const text = from;
-  char* to = copy_to;
-  char* const last_chunk = copy_to + (room - kChunkSize);
-  bool high = false;
+  const std::size_t first_text = at + static_cast<unsigned>(__builtin_ctz(~blanks));
+  const char* const text = line + first_text;
+  const std::size_t last_chunk = room - kChunkSize;
+  std::size_t k = 0;
+  unsigned marked = 0;
   for (;;) {
-    unsigned marked = 0;
-    for (;;) {
-      const CharChunk chunk = LoadChunk(from);
-      StoreChunk(to, chunk);
-      marked = BelowLineStopsOrTopBit(chunk);
-      if (marked != 0) break;
-      from += kChunkSize;
-      to += kChunkSize;
-      if (to > last_chunk) return false;
-    }
-    // The marked bytes in order: a byte from 128 up is noted, another
-    // below 27 that does not end the line is passed over.
-    for (; marked != 0; marked &= marked - 1U) {
-      const auto place = static_cast<unsigned>(__builtin_ctz(marked));
-      const auto c = static_cast<unsigned char>(from[place]);
-      if (kStopsLineScan[c]) {
-        scanned.length = static_cast<std::size_t>(from + place - line);
-        scanned.first_text = static_cast<std::size_t>(text - line);
-        scanned.holds_code_from_128 = high;
-        return true;
-      }
-      high = high || c >= 128;
-    }
-    from += kChunkSize;
-    to += kChunkSize;
-    if (to > last_chunk) return false;
+    const CharChunk chunk = LoadChunk(text + k);
+    StoreChunk(copy_to + k, chunk);
+    marked = BelowLineStopsOrTopBit(chunk);
+    if (marked != 0) break;
+    k += kChunkSize;
+    if (k > last_chunk) return false;
   }
+  const auto place = static_cast<unsigned>(__builtin_ctz(marked));
+  if (!kStopsLineScan[static_cast<unsigned char>(text[k + place])]) [[unlikely]] {
+    // A copy, so that the usual case keeps its findings in registers.
+    ScannedLine marked_line;
+    if (!ScanMarkedLine(line, first_text, k, copy_to, last_chunk, marked_line)) return false;
+    scanned = marked_line;
+    return true;
+  }
+  scanned.length = first_text + k + place;
+  scanned.first_text = first_text;
+  scanned.holds_code_from_128 = false;
+  return true;
 }
 
 }  // namespace kevra
