@@ -174,28 +174,39 @@ TEST_F(ArchiveEndToEnd, TheListsOwnDescriptionIsKept) {
       << run.errors;
 }
 
+struct BadArchive {
+  std::string name;
+  std::string bytes;
+  std::string reason;  // as the summary names it
+};
+
+// Files that cannot be read as archives, each for a reason of its own.
+std::vector<BadArchive> BadArchives() {
+  std::string damaged = BuildArchive(ArchiveFormat::kZipStore, {{"FILE_ID.DIZ", "the description\r\n"}});
+  damaged[damaged.find("the description")] ^= 0x20;  // its checksum fails
+  const std::string seven = BuildArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}});
+  return {
+      {"DAMAGED.ZIP", damaged, "damaged"},
+      // Damage before a FILE_ID.DIZ leaves out a DESC.SDI that came first.
+      {"LATER.ZIP", DamagedBeforeFileIdDiz(), "damaged"},
+      {"CUT.7Z", seven.substr(0, seven.size() - 20), "damaged"},
+      {"SECRET.ZIP", BuildArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", kDiz}}), "an encrypted member"},
+      {"NOTES.TXT", "FILE_ID.DIZ is not here: this is text\r\n", "not an archive"},
+      {"NOTHING.ZIP", "", "not an archive"},
+      {"LINK.TGZ", BuildArchive(ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "/etc/passwd", Kind::kSymbolicLink}}),
+       "FILE_ID.DIZ is a link"},
+  };
+}
+
 // A file that cannot be read as an archive gives nothing, and the entry goes
 // on as it would without /A: the run reports no error and goes on.
 TEST_F(ArchiveEndToEnd, BadArchivesGiveNothingAndNeverHurtTheRun) {
-  std::string damaged = BuildArchive(ArchiveFormat::kZipStore, {{"FILE_ID.DIZ", "the description\r\n"}});
-  damaged[damaged.find("the description")] ^= 0x20;  // its checksum fails
-  dir_.Write("files/DAMAGED.ZIP", damaged);
-  // Damage before a FILE_ID.DIZ leaves out a DESC.SDI that came first.
-  const std::string later = DamagedBeforeFileIdDiz();
-  dir_.Write("files/LATER.ZIP", later);
-  const std::string seven = BuildArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}});
-  dir_.Write("files/CUT.7Z", seven.substr(0, seven.size() - 20));
-  Archive("SECRET.ZIP", ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", kDiz}});
-  dir_.Write("files/NOTES.TXT", "FILE_ID.DIZ is not here: this is text\r\n");
-  dir_.Write("files/NOTHING.ZIP", "");
-  Archive("LINK.TGZ", ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "/etc/passwd", Kind::kSymbolicLink}});
-  const std::vector<std::string> names = {"DAMAGED.ZIP", "LATER.ZIP",   "CUT.7Z",  "SECRET.ZIP",
-                                          "NOTES.TXT",   "NOTHING.ZIP", "LINK.TGZ"};
   std::string list;
   std::string listed;
-  for (const std::string& name : names) {
-    list += Bare(name);
-    listed += HeaderOnly(name);
+  for (const BadArchive& bad : BadArchives()) {
+    dir_.Write("files/" + bad.name, bad.bytes);
+    list += Bare(bad.name);
+    listed += HeaderOnly(bad.name);
   }
   const Outcome run = Run(list);
   EXPECT_EQ(run.listing, "");
@@ -209,26 +220,12 @@ TEST_F(ArchiveEndToEnd, BadArchivesGiveNothingAndNeverHurtTheRun) {
 
 // Each bad archive by itself, for the reason the summary names.
 TEST_F(ArchiveEndToEnd, TheReasonOfEachBadArchive) {
-  const std::string later = DamagedBeforeFileIdDiz();
-  const std::string seven = BuildArchive(ArchiveFormat::kSevenZip, {{"FILE_ID.DIZ", kDiz}});
-  const struct {
-    const char* name;
-    std::string bytes;
-    const char* reason;
-  } kCases[] = {
-      {"LATER.ZIP", later, "damaged"},
-      {"CUT.7Z", seven.substr(0, seven.size() - 20), "damaged"},
-      {"SECRET.ZIP", BuildArchive(ArchiveFormat::kZipEncrypted, {{"FILE_ID.DIZ", kDiz}}), "an encrypted member"},
-      {"NOTES.TXT", "FILE_ID.DIZ is not here: this is text\r\n", "not an archive"},
-      {"LINK.TGZ", BuildArchive(ArchiveFormat::kTarGzip, {{"FILE_ID.DIZ", "/etc/passwd", Kind::kSymbolicLink}}),
-       "FILE_ID.DIZ is a link"},
-  };
-  for (const auto& bad : kCases) {
-    dir_.Write(std::string("files/") + bad.name, bad.bytes);
+  for (const BadArchive& bad : BadArchives()) {
+    dir_.Write("files/" + bad.name, bad.bytes);
     EXPECT_EQ(ArchiveLine(Run(Bare(bad.name)).errors),
-              std::string("kevra: 0 descriptions taken from archives; 0 archives had none, 1 could not be read (") +
-                  bad.name + ": " + bad.reason + ")");
-    std::filesystem::remove(dir_.Join(std::string("files/") + bad.name));
+              "kevra: 0 descriptions taken from archives; 0 archives had none, 1 could not be read (" + bad.name +
+                  ": " + bad.reason + ")");
+    std::filesystem::remove(dir_.Join("files/" + bad.name));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/entry_fields.h"
 #include "support/expected_output.h"
 #include "support/list_lines.h"
 #include "support/run_kevra.h"
@@ -114,6 +115,7 @@ struct ProbeCase {
   std::string list;
   std::string last_listed;  // the last entry's description as listed
   std::string more;         // behind the summary's counts
+  int entries;              // converted, one record each
 };
 
 TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
@@ -129,12 +131,13 @@ TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
   ASSERT_EQ(cut_list.substr(kProbe - 1, 2), "\xC3\xA9");
   const std::string head_only = cut_list.substr(0, kProbe);  // ends in the cut sequence
   const std::vector<ProbeCase> cases = {
-      {"a sequence cut at 64 KiB is allowed when the list goes on", cut_list, "dee\x82", "; read as UTF-8"},
-      {"a list that ends in a cut sequence at 64 KiB is CP437", head_only, "dee", ""},
+      {"a sequence cut at 64 KiB is allowed when the list goes on", cut_list, "dee\x82", "; read as UTF-8", 1024},
+      {"a list that ends in a cut sequence at 64 KiB is CP437", head_only, "dee", "", 1024},
       {"a byte beyond the head that is not UTF-8 is kept as it is",
-       cafe + AsciiEntries(1023) + FirstLine("LAST.ZIP", "1", "01-01-90", "caf\x82"), "caf\x82", "; read as UTF-8"},
-      {"the probe stops at a Ctrl-Z", cafe + "\x1A\x82\xFF", "", "; read as UTF-8"},
-      {"zero bytes are bytes to the probe", std::string("\0", 1) + cafe, "", "; read as UTF-8"},
+       cafe + AsciiEntries(1023) + FirstLine("LAST.ZIP", "1", "01-01-90", "caf\x82"), "caf\x82", "; read as UTF-8",
+       1025},
+      {"the probe stops at a Ctrl-Z", cafe + "\x1A\x82\xFF", "", "; read as UTF-8", 1},
+      {"zero bytes are bytes to the probe", std::string("\0", 1) + cafe, "", "; read as UTF-8", 1},
   };
   for (const ProbeCase& c : cases) {
     TempDir dir;
@@ -147,8 +150,8 @@ TEST(CharacterSetsEndToEnd, TheFirst64KibTellTheCharacterSet) {
     if (!c.last_listed.empty()) {
       EXPECT_EQ(listing.substr(listing.size() - 78), Listed("LAST.ZIP", "1", "01-01-90", c.last_listed)) << c.what;
     }
-    const int entries = static_cast<int>(listing.size() / 78);
-    EXPECT_EQ(run.errors, Summary(entries, entries, c.more)) << c.what;
+    EXPECT_EQ(listing.size(), static_cast<std::size_t>(c.entries) * 78) << c.what;
+    EXPECT_EQ(run.errors, Summary(c.entries, c.entries, c.more)) << c.what;
   }
 }
 
@@ -177,11 +180,18 @@ TEST(CharacterSetsEndToEnd, AUtf8LineBeyondTheHeadOfACp437ListIsWarnedAbout) {
 
 TEST(CharacterSetsEndToEnd, TheTextLimitHoldsForTheConvertedLine) {
   // 20,000 "é" are 40,000 bytes of UTF-8 but 20,000 characters: within the
-  // limit, as in CP437; one character more than the limit is too long in both.
-  for (const std::size_t letters : {std::size_t{20000}, std::size_t{32767 - 31}, std::size_t{32768 - 31}}) {
+  // limit, as in CP437. The first line's 31 columns before the description
+  // and its "caf" leave room for 32,733 more characters; one more is too
+  // long in both.
+  constexpr std::size_t kRoom = 32767 - 31 - 3;
+  const struct {
+    std::size_t letters;
+    bool within;
+  } cases[] = {{20000, true}, {kRoom, true}, {kRoom + 1, false}};
+  for (const auto& c : cases) {
     std::string utf8;
     std::string cp437;
-    for (std::size_t i = 0; i < letters; ++i) {
+    for (std::size_t i = 0; i < c.letters; ++i) {
       utf8 += "\xC3\xA9";
       cp437 += "\x82";
     }
@@ -189,9 +199,16 @@ TEST(CharacterSetsEndToEnd, TheTextLimitHoldsForTheConvertedLine) {
     const RunResult utf8_run = Convert(utf8_dir, FirstLine("LONG.ZIP", "1", "01-01-90", "caf" + utf8) + "\r\n");
     TempDir cp437_dir;
     const RunResult cp437_run = Convert(cp437_dir, FirstLine("LONG.ZIP", "1", "01-01-90", "caf" + cp437) + "\r\n");
-    EXPECT_EQ(utf8_run.console, cp437_run.console) << letters;
-    EXPECT_EQ(utf8_dir.Read("out.lst"), cp437_dir.Read("out.lst")) << letters;
-    EXPECT_EQ(utf8_run.exit_code, cp437_run.exit_code) << letters;
+    EXPECT_EQ(utf8_run.exit_code, c.within ? 0 : 1) << c.letters;
+    EXPECT_EQ(utf8_dir.Read("out.lst").size(), c.within ? kListRecordLength : std::size_t{0}) << c.letters;
+    if (!c.within) {
+      EXPECT_NE(utf8_run.errors.find("kevra: error 5 (illegal function call): reading the input list in.bbs"),
+                std::string::npos)
+          << utf8_run.errors;
+    }
+    EXPECT_EQ(utf8_run.console, cp437_run.console) << c.letters;
+    EXPECT_EQ(utf8_dir.Read("out.lst"), cp437_dir.Read("out.lst")) << c.letters;
+    EXPECT_EQ(utf8_run.exit_code, cp437_run.exit_code) << c.letters;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/env_wrapper.h"
@@ -38,6 +39,27 @@ TEST(DirectoryListingTest, NamesInByteOrderAndLookUpsThatIgnoreCase) {
     EXPECT_EQ(Matches(listing, "GAME*.ZIP*"),
               (std::vector<std::string>{"GAME.ZIP", "GAME.ZIPX", "Game.Zip", "game.zip"}));
     EXPECT_EQ(Matches(listing, "C.TXT"), std::vector<std::string>{});
+  }
+}
+
+// Only letters have a case: names whose other characters differ in the one
+// bit that tells a capital from a small letter ("@" and "`", "[" and "{",
+// "^" and "~") are other names, at every length.
+TEST(DirectoryListingTest, CharactersOtherThanLettersHaveNoCase) {
+  const std::vector<std::pair<std::string, std::string>> pairs = {
+      {"A@.ZIP", "a`.zip"},
+      {"[GAME].ZIP", "{game}.zip"},
+      {"A^B", "a~b"},
+      {"LONGER-NAME-^^^^^.ZIP", "longer-name-~~~~~.zip"},
+  };
+  for (const bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "not indexed");
+    for (const auto& [capitals, small] : pairs) {
+      DirectoryListing listing;
+      listing.Assign({capitals, small}, indexed);
+      EXPECT_EQ(Matches(listing, capitals), std::vector<std::string>{capitals});
+      EXPECT_EQ(Matches(listing, small), std::vector<std::string>{small});
+    }
   }
 }
 

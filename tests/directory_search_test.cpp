@@ -172,13 +172,22 @@ TEST_F(RealDirectoryTest, DosFormPathsAreFound) {
   EXPECT_EQ(find_.Name(), "PLAIN.TXT");
 }
 
-// Waits until every change made so far to `directory` lies 2 s in the past, so
-// that a listing taken from then on is kept.
+// Waits until every change made so far to `directory` lies far enough in the
+// past for a listing taken from then on to be kept: more than 20 ms where the
+// file system keeps nanoseconds, 2 s where it keeps whole seconds.
 void WaitUntilSettled(const TempDir& directory) {
   struct stat st {};
   ASSERT_EQ(::stat(directory.path().c_str(), &st), 0);
-  const std::time_t newest = std::max(st.st_mtime, st.st_ctime);
-  while (std::time(nullptr) < newest + 2) ::usleep(50000);
+  const auto in_nanoseconds = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  const std::int64_t newest = std::max(in_nanoseconds(st.st_mtim), in_nanoseconds(st.st_ctim));
+  const bool fine = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
+  const std::int64_t settled = newest + (fine ? std::int64_t{50000000} : std::int64_t{2000000000});
+  for (;;) {
+    timespec now{};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+    if (in_nanoseconds(now) >= settled) return;
+    ::usleep(10000);
+  }
 }
 
 TEST(DirectorySearchTest, KeptListingsSeeFilesAddedChangedAndRemoved) {

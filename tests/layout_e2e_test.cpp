@@ -104,6 +104,7 @@ struct RefusedCase {
   const char* what;
   std::vector<std::string> arguments;
   int exit_code;
+  std::string reason;  // standard error's one line, without "kevra: " and the newline
 };
 
 // Standard output stays empty, and standard error says why in one line.
@@ -111,8 +112,7 @@ void ExpectRefused(const TempDir& dir, const RefusedCase& c) {
   const RunResult result = RunKevra(dir.path(), c.arguments);
   EXPECT_EQ(result.exit_code, c.exit_code) << c.what;
   EXPECT_EQ(result.console, "") << c.what;
-  EXPECT_EQ(result.errors.rfind("kevra: ", 0), 0U) << c.what << ": " << result.errors;
-  EXPECT_EQ(std::count(result.errors.begin(), result.errors.end(), '\n'), 1) << c.what << ": " << result.errors;
+  EXPECT_EQ(result.errors, "kevra: " + c.reason + "\n") << c.what;
 }
 
 TEST(LayoutFinder, ListsWithoutALayoutAndListsThatCannotBeReadPrintNothing) {
@@ -130,18 +130,34 @@ TEST(LayoutFinder, ListsWithoutALayoutAndListsThatCannotBeReadPrintNothing) {
             "GAME.ZIP 123,456 03-15-94 after the end\r\n");
   dir.Write("long.bbs", Fixture("standard.bbs") + std::string(32768, 'x') + "\r\n");
   std::filesystem::create_directory(dir.path() / "area.bbs");
+  const std::string usage = "--layout takes one list and no other word, as in: kevra --layout files.bbs";
   const RefusedCase cases[] = {
-      {"fewer than 3 lines look like entries", {"--layout", "two.bbs"}, 1},
-      {"a field past column 99, which no option can name", {"--layout", "far.bbs"}, 1},
-      {"a list that is not there", {"--layout", "nothing.bbs"}, 2},
-      {"a directory", {"--layout", "area.bbs"}, 2},
-      {"an empty list", {"--layout", "empty.bbs"}, 2},
-      {"a list that ends at its first byte, a Ctrl-Z", {"--layout", "ctrlz.bbs"}, 2},
-      {"a line over 32,767 characters", {"--layout", "long.bbs"}, 2},
-      {"--layout alone", {"--layout"}, 2},
-      {"--layout with two lists", {"--layout", "two.bbs", "far.bbs"}, 2},
-      {"--layout after the list", {"two.bbs", "--layout"}, 2},
-      {"--layout among the words of a run", {"two.bbs", "out.lst", "/N1-12", "--layout"}, 2},
+      {"fewer than 3 lines look like entries",
+       {"--layout", "two.bbs"},
+       1,
+       "no layout found in two.bbs: 2 lines look like an entry (a file name in column 1), and a layout needs 3"},
+      {"a field past column 99, which no option can name",
+       {"--layout", "far.bbs"},
+       1,
+       "no layout found in far.bbs: the date starts in column 101, past column 99, which no option can name"},
+      {"a list that is not there",
+       {"--layout", "nothing.bbs"},
+       2,
+       "the list nothing.bbs was not found in " + dir.path().string()},
+      {"a directory", {"--layout", "area.bbs"}, 2, "area.bbs is a directory, not a list"},
+      {"an empty list", {"--layout", "empty.bbs"}, 2, "the list empty.bbs is empty: it holds no line"},
+      {"a list that ends at its first byte, a Ctrl-Z",
+       {"--layout", "ctrlz.bbs"},
+       2,
+       "the list ctrlz.bbs is empty: it holds no line"},
+      {"a line over 32,767 characters",
+       {"--layout", "long.bbs"},
+       2,
+       "line 6 of long.bbs is longer than 32767 characters, which no run reads"},
+      {"--layout alone", {"--layout"}, 2, usage},
+      {"--layout with two lists", {"--layout", "two.bbs", "far.bbs"}, 2, usage},
+      {"--layout after the list", {"two.bbs", "--layout"}, 2, usage},
+      {"--layout among the words of a run", {"two.bbs", "out.lst", "/N1-12", "--layout"}, 2, usage},
   };
   for (const RefusedCase& c : cases) ExpectRefused(dir, c);
   EXPECT_FALSE(dir.Exists("out.lst"));

@@ -53,14 +53,19 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
   return folded;
 }
 
+// The eight bytes of a word of ASCII bytes folded as kFolded folds each.
+// Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from 'A'
+// on, adding 0x25 from the byte after 'Z' on, and no sum carries into the
+// next byte; a capital then gains 0x20.
+std::uint64_t FoldAsciiWord(std::uint64_t word) {
+  const std::uint64_t capitals = (word + 0x3F * kOnes) & ~(word + 0x25 * kOnes) & kHighBits;
+  return word | (capitals >> 2);
+}
+
 // The eight bytes of `word` folded as kFolded folds each.
 std::uint64_t FoldWord(std::uint64_t word) {
   if ((word & kHighBits) != 0) return FoldWordByTable(word);
-  // Below 0x80 only A to Z fold. Adding 0x3F gives a byte its top bit from
-  // 'A' on, adding 0x25 from the byte after 'Z' on, and no sum carries into
-  // the next byte; a capital then gains 0x20.
-  const std::uint64_t capitals = (word + 0x3F * kOnes) & ~(word + 0x25 * kOnes) & kHighBits;
-  return word | (capitals >> 2);
+  return FoldAsciiWord(word);
 }
 
 std::uint64_t Mixed(std::uint64_t hash, std::uint64_t word) {
@@ -80,6 +85,15 @@ std::uint64_t Load32(const char* at) {
   return word;
 }
 
+// What a word of a text adds to its folded hash: texts equal but for case
+// give the same. Capitals differ from their small letters in the 0x20 bit
+// alone below 0x80, so setting that bit in every byte serves there; a word
+// with a byte beyond ASCII is folded by the table.
+std::uint64_t HashedForm(std::uint64_t word) {
+  if ((word & kHighBits) != 0) return FoldWordByTable(word);
+  return word | (0x20 * kOnes);
+}
+
 // FoldedHash of a text longer than 16 bytes, eight bytes at a time.
 [[gnu::noinline]] std::uint64_t LongFoldedHash(std::string_view text, bool* beyond_ascii) {
   const char* const bytes = text.data();
@@ -89,14 +103,14 @@ std::uint64_t Load32(const char* at) {
   for (std::size_t at = 0; at + 8 < size; at += 8) {
     const std::uint64_t word = Load64(bytes + at);
     seen |= word;
-    hash = Mixed(hash, FoldWord(word));
+    hash = Mixed(hash, HashedForm(word));
   }
   const std::uint64_t last = Load64(bytes + size - 8);
   *beyond_ascii = ((seen | last) & kHighBits) != 0;
-  return Mixed(hash, FoldWord(last));
+  return Mixed(hash, HashedForm(last));
 }
 
-// A hash of the text with CP437's capitals folded onto their small letters;
+// A hash that texts equal but for CP437's case share (HashedForm);
 // `*beyond_ascii` receives whether any byte lies beyond ASCII. A text of up
 // to 16 bytes, as most names are, is taken as its first and its last eight
 // (or four) bytes, which may overlap.
@@ -116,17 +130,17 @@ inline std::uint64_t FoldedHash(std::string_view text, bool* beyond_ascii) {
     for (std::size_t i = 0; i < size; ++i) first |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
   }
   *beyond_ascii = ((first | last) & kHighBits) != 0;
-  std::uint64_t hash = (FoldWord(first) * 0x9E3779B97F4A7C15ULL) ^ (FoldWord(last) * 0xC2B2AE3D27D4EB4FULL) ^ size;
+  std::uint64_t hash = (HashedForm(first) * 0x9E3779B97F4A7C15ULL) ^ (HashedForm(last) * 0xC2B2AE3D27D4EB4FULL) ^ size;
   hash ^= hash >> 32;
   hash *= 0xD6E8FEB86659FD93ULL;
   return hash ^ (hash >> 29);
 }
 
 // EqualsIgnoringCp437Case by the table, eight bytes at a time where the
-// texts are that long, the last eight overlapping those before.
-bool EqualFolded(std::string_view a, std::string_view b) {
+// texts are that long, the last eight overlapping those before. Most names
+// are 8 to 16 bytes of ASCII, two words each, compared inline.
+[[gnu::noinline]] bool EqualFoldedAtLength(std::string_view a, std::string_view b) {
   const std::size_t size = a.size();
-  if (size != b.size()) return false;
   if (size >= 8) {
     for (std::size_t at = 0; at + 8 < size; at += 8) {
       if (FoldWord(Load64(a.data() + at)) != FoldWord(Load64(b.data() + at))) return false;
@@ -137,6 +151,18 @@ bool EqualFolded(std::string_view a, std::string_view b) {
     if (kFolded[static_cast<unsigned char>(a[i])] != kFolded[static_cast<unsigned char>(b[i])]) return false;
   }
   return true;
+}
+
+inline bool EqualFolded(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size < 8 || size > 16) return EqualFoldedAtLength(a, b);
+  const std::uint64_t a_first = Load64(a.data());
+  const std::uint64_t a_last = Load64(a.data() + size - 8);
+  const std::uint64_t b_first = Load64(b.data());
+  const std::uint64_t b_last = Load64(b.data() + size - 8);
+  if (((a_first | a_last | b_first | b_last) & kHighBits) != 0) return EqualFoldedAtLength(a, b);
+  return ((FoldAsciiWord(a_first) ^ FoldAsciiWord(b_first)) | (FoldAsciiWord(a_last) ^ FoldAsciiWord(b_last))) == 0;
 }
 
 std::size_t PlaceOf(std::uint64_t hash, std::size_t mask) {

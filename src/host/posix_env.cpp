@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -57,6 +58,34 @@ int ReadNames(DIR* dir, std::vector<std::string>* names) {
   return error;
 }
 
+// The names of the directory open as `fd` but "." and "..", read in large
+// batches straight from the system, with no per-name call; 0, or the errno of
+// a failed read with the names read before it. The handle stays open.
+int ReadNamesAt(int fd, std::vector<std::string>* names) {
+  constexpr std::size_t kBatch = 32 * 1024;
+  std::vector<char> batch(kBatch);
+  constexpr std::size_t kLengthAt = offsetof(struct dirent64, d_reclen);
+  constexpr std::size_t kNameAt = offsetof(struct dirent64, d_name);
+  for (;;) {
+    ssize_t got = 0;
+    do {
+      got = ::getdents64(fd, batch.data(), batch.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    const auto end = static_cast<std::size_t>(got);
+    for (std::size_t at = 0; at < end;) {
+      unsigned short length = 0;
+      std::memcpy(&length, batch.data() + at + kLengthAt, sizeof length);
+      if (length == 0) return EIO;  // never sent, and it would read the same entry forever
+      const char* const name = batch.data() + at + kNameAt;
+      at += length;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      names->emplace_back(name);
+    }
+  }
+}
+
 // No working directory is shown with a path longer than this.
 constexpr std::size_t kLongestPath = std::size_t{1} << 20;
 
@@ -97,12 +126,8 @@ class PosixEnv final : public Env {
     const int fd = Uninterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK); });
     if (fd < 0) return errno;
     struct stat st;
-    // The names are read through a copy of the handle, which the reading closes.
-    const int copy = ::fstat(fd, &st) == 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    DIR* dir = copy < 0 ? nullptr : ::fdopendir(copy);
-    if (dir == nullptr) {
+    if (::fstat(fd, &st) != 0) {
       const int error = errno;
-      if (copy >= 0) ::close(copy);
       ::close(fd);
       return error;
     }
@@ -112,7 +137,7 @@ class PosixEnv final : public Env {
     constexpr std::size_t kMostRoom = std::size_t{1} << 16;
     names->clear();
     if (st.st_size > 0) names->reserve(std::min(static_cast<std::size_t>(st.st_size) / kShortestEntry, kMostRoom));
-    const int error = ReadNames(dir, names);
+    const int error = ReadNamesAt(fd, names);
     if (error != 0) {
       ::close(fd);
       return error;
