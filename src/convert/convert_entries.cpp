@@ -190,9 +190,9 @@ class EntryLoop {
   // description; the line is counted, and its piece, when it starts at the
   // column or beyond it, is the text copied, trimmed. No host step is made,
   // so nothing here can fail and nothing needs an action of its own: the
-  // lines are taken from the reader at the end, all at once. The lines past
-  // the entry's first are past the run's first line, so each is counted as
-  // read.
+  // lines are taken from the reader, and counted, at the end, all at once.
+  // The lines past the entry's first are past the run's first line, so each
+  // is counted as read.
   BufferedGathering GatherFromBuffer() {
     const int start = columns_.ContinuationStart();
     if (start < 1) return BufferedGathering::kBufferEnds;
@@ -212,6 +212,9 @@ class EntryLoop {
     std::size_t last_length = 0;
     bool last_high = false;
     BufferedGathering stopped = BufferedGathering::kBufferEnds;
+    // The lines read and the longest of them, counted at the end.
+    int lines = 0;
+    std::size_t longest = 0;
     // A piece goes behind a joining blank unless the text is empty or ends
     // with one, as it does behind every piece. The scan copies whole chunks
     // behind it, so they must fit; each piece appended leaves room for them.
@@ -228,9 +231,15 @@ class EntryLoop {
       last_length = scanned.length;
       last_high = scanned.holds_code_from_128;
       line += scanned.length + line_end;
-      findings_.LineRead(scanned.length);
+      ++lines;
+      longest = std::max(longest, scanned.length);
       if (last_high) [[unlikely]] {
-        if (last >= past_head && IsUtf8BeyondAscii({last, scanned.length})) findings_.Utf8LineInCp437List();
+        if (last >= past_head && IsUtf8BeyondAscii({last, scanned.length})) {
+          // The finding names the line, so the count must be up to it.
+          findings_.LinesRead(lines, longest);
+          lines = 0;
+          findings_.Utf8LineInCp437List();
+        }
       }
       if (scanned.first_text < 2) {
         stopped = BufferedGathering::kEntryEnds;
@@ -238,8 +247,11 @@ class EntryLoop {
       }
       // Blanks reach from the line's start to the piece's first byte, which
       // is its text's first when that lies at the column or beyond it.
+      // A continuation line holds at least its two blanks, and most end in text.
       std::size_t piece_end = scanned.length;
-      while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
+      if (last[piece_end - 1] == ' ') {
+        while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
+      }
       const std::size_t size = piece_end - scanned.first_text;
       if (scanned.first_text < piece_from || joined + size + 1 + kChunkSize > kMaxTextLength) {
         stopped = BufferedGathering::kPieceLeft;
@@ -252,6 +264,7 @@ class EntryLoop {
       joined = length;
     }
     description_length_ = length;
+    findings_.LinesRead(lines, longest);
     if (last != nullptr) {
       input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
                                last_high);

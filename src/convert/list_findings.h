@@ -69,6 +69,11 @@ class ListFindings {
     ++lines_;
     longest_line_ = std::max(longest_line_, length);
   }
+  // `count` lines read, counted together, the longest of them `longest` long.
+  void LinesRead(int count, std::size_t longest) {
+    lines_ += count;
+    longest_line_ = std::max(longest_line_, longest);
+  }
   int lines() const { return lines_; }
   std::size_t longest_line() const { return longest_line_; }
 
