@@ -62,7 +62,7 @@ int ReadNames(DIR* dir, std::vector<std::string>* names) {
 // batches straight from the system, with no per-name call; 0, or the errno of
 // a failed read with the names read before it. The handle stays open.
 int ReadNamesAt(int fd, std::vector<std::string>* names) {
-  constexpr std::size_t kBatch = 32 * 1024;
+  constexpr std::size_t kBatch = std::size_t{32} * 1024;
   std::vector<char> batch(kBatch);
   constexpr std::size_t kLengthAt = offsetof(struct dirent64, d_reclen);
   constexpr std::size_t kNameAt = offsetof(struct dirent64, d_name);
