@@ -245,9 +245,9 @@ class EntryLoop {
         stopped = BufferedGathering::kEntryEnds;
         break;
       }
-      // Blanks reach from the line's start to the piece's first byte, which
-      // is its text's first when that lies at the column or beyond it.
-      // A continuation line holds at least its two blanks, and most end in text.
+      // Only blanks come before the text, so when it starts at the column or
+      // beyond it the piece starts with it; the piece ends at the last byte
+      // that is no blank, and most lines end in one.
       std::size_t piece_end = scanned.length;
       if (last[piece_end - 1] == ' ') {
         while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
