@@ -248,8 +248,9 @@ std::vector<GatherCase> GatherCases() {
       bytes += Entry(n);
       for (int k = 0; k <= n % 4; ++k) bytes += column + "filler " + std::to_string(k) + "\r\n" + line;
     }
-    cases.push_back({name, bytes});
-    cases.push_back({name, bytes, 20});
+    // Pieces read from the description column, from further left, from the
+    // first column and from beyond most lines' ends.
+    for (std::int16_t column : {0, 20, 1, 60}) cases.push_back({name, bytes, column});
   }
   // The buffer's end at every place of a continuation line.
   for (std::size_t cut = 0; cut < 40; ++cut) {
