@@ -201,10 +201,6 @@ class EntryLoop {
     if (ahead.empty()) return BufferedGathering::kBufferEnds;
     const char* const begin = ahead.data();
     const char* const end = begin + ahead.size();
-    // Lines from here on lie beyond the head that told the character set.
-    const char* const past_head =
-        begin + std::clamp<std::int64_t>(static_cast<std::int64_t>(kCharacterSetProbeSize) - input_.offset(), 0,
-                                         static_cast<std::int64_t>(ahead.size()));
     char* const text = description_.data();
     std::size_t length = description_length_;
     const char* line = begin;    // the next line
@@ -234,7 +230,9 @@ class EntryLoop {
       ++lines;
       longest = std::max(longest, scanned.length);
       if (last_high) [[unlikely]] {
-        if (last >= past_head && IsUtf8BeyondAscii({last, scanned.length})) {
+        // Only a line beyond the head that told the character set counts.
+        const std::int64_t offset = input_.offset() + (last - begin);
+        if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii({last, scanned.length})) {
           // The finding names the line, so the count must be up to it.
           findings_.LinesRead(lines, longest);
           lines = 0;
