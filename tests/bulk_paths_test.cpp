@@ -452,6 +452,37 @@ TEST(TitleCaseBulkTest, ChangesWhatTheCharacterRulesChange) {
   }
 }
 
+// Long texts are counted in several rounds of chunks and end in fewer
+// characters than a chunk; near half capitals the rule turns wherever the
+// capitals stand: spread, all at the front or all at the back.
+TEST(TitleCaseBulkTest, LongTextsNearTheTurnFollowTheRules) {
+  std::mt19937 random(21);
+  const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x8e\x8f\x90\x92\x99\x9a\xa5";
+  const std::string others = "  abz@[`{09-\xc1\xe1\x87\x84\x86\x82\x91\x94\x81\xa4\xa8\x9b";
+  for (int n = 0; n < 600; ++n) {
+    const std::size_t length = 480 + random() % 1700;
+    // Within a few characters of half.
+    const std::size_t capital_count = length / 2 + random() % 7 - 3;
+    const bool high = n % 4 == 0;
+    // Without codes from 128 up, only the ASCII characters at the front of each set.
+    const auto pick = [&](const std::string& from, std::size_t ascii) {
+      return from[random() % (high ? from.size() : ascii)];
+    };
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+      const bool capital = n % 3 == 0   ? i < capital_count
+                           : n % 3 == 1 ? i >= length - capital_count
+                                        : random() % length < capital_count;
+      text.push_back(capital ? pick(capitals, 26) : pick(others, 12));
+    }
+    std::string expected = text;
+    ReferenceTitleCase(expected);
+    std::string changed = text;
+    ApplyTitleCase(changed.data(), changed.size());
+    ASSERT_EQ(changed, expected) << n << ": \"" << text << "\"";
+  }
+}
+
 // The lane mask without the target's instruction gives the same bits.
 TEST(ChunkMaskTest, PortableMaskMatches) {
   std::mt19937 random(13);

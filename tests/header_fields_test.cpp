@@ -1,6 +1,7 @@
-// The size and date columns of a header, from the text cut from the list.
+// The name, size and date columns of a header, from the text cut from the list.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,99 @@ TEST(DateField, LongDatesAreShortenedToFitTheColumn) {
     std::string shown = c.shown;
     shown.resize(8, ' ');
     EXPECT_EQ(std::string(AsText(DateField(c.given, 1, static_cast<std::int16_t>(c.given.size())))), shown) << c.given;
+  }
+}
+
+TEST(AlignedSize, DigitsAndCommasOfEveryLengthAndRulesAreRightAligned) {
+  const std::vector<FieldCase> cases = {
+      {"1", "       1"},
+      {"1,234", "    1234"},
+      {"12,345", "   12345"},
+      {"123,456", "  123456"},
+      {"1234,567", " 1234567"},
+      {",123", "     123"},
+      {"1,2,3", "     123"},
+      {"12,3456", "  123456"},
+      {"1,,234", "    1234"},
+      {"9,999,999", " 9999999"},
+      {"99,999,999", "99999999"},
+      {"1,234,567,8", "12345678"},
+      {"12345678", "12345678"},
+      {"12a", "     12a"},
+      {"1,23a", "    123a"},
+      {"123,45,", "   12345"},
+      {"1234567,", " 1234567"},
+      {",,,,,,,,", "        "},
+      // A rule or a word: no digit, no comma.
+      {"********", "********"},
+      {"~~~", "     ~~~"},
+      {" x ", "      x "},
+  };
+  for (const FieldCase& c : cases) {
+    EXPECT_EQ(std::string(AsText(AlignedSize(c.given))), c.shown) << c.given;
+  }
+}
+
+// A field cut from a line, and the same field when the line goes on behind
+// it with blanks: a usual line is long, and its fields are cut from chunks.
+struct LineFieldCase {
+  std::string line;
+  std::int16_t start;
+  std::int16_t length;
+  std::string field;
+};
+
+std::vector<std::string> LongAndShort(const std::string& line) { return {line, line + std::string(40, ' ')}; }
+
+TEST(NameField, IsCutPaddedAndInCapitalsFromShortAndLongLines) {
+  const std::vector<LineFieldCase> cases = {
+      {"readme.txt", 1, 12, "README.TXT   "},
+      {"\x87\x84t\x94.zip", 1, 12, "\x80\x8eT\x99.ZIP     "},
+      {"abcdefghijklmnop", 1, 16, "ABCDEFGHIJKLM"},
+      {"abcdefghijklmnopq", 1, 17, "ABCDEFGHIJKLM"},
+      {"xx name", 4, 4, "NAME         "},
+      {"anything", 3, 0, "             "},
+      {"a{z}`@[", 1, 7, "A{Z}`@[      "},
+      {"\xe1\xa4name", 1, 6, "\xe1\xa5NAME       "},
+      {"name", 1, 20, "NAME         "},
+      {"short", 9, 5, "             "},
+  };
+  for (const LineFieldCase& c : cases) {
+    for (const std::string& line : LongAndShort(c.line)) {
+      EXPECT_EQ(std::string(AsText(NameField(line, c.start, c.length))), c.field) << line;
+    }
+  }
+}
+
+TEST(SizeField, IsCutAndTrimmedFromShortAndLongLines) {
+  const std::vector<LineFieldCase> cases = {
+      {"   1234 ", 1, 8, "1234"},
+      {"        ", 1, 8, ""},
+      {"12 34", 1, 5, "12 34"},
+      {"x 661,908", 2, 8, "661,908"},
+      {"1234567890123456789", 1, 16, "1234567890123456"},
+      {"12", 1, 17, "12"},
+      {"ab  12  cd", 3, 6, "12"},
+      {"12", 5, 8, ""},
+  };
+  for (const LineFieldCase& c : cases) {
+    for (const std::string& line : LongAndShort(c.line)) {
+      EXPECT_EQ(SizeField(line, c.start, c.length), c.field) << line;
+    }
+  }
+}
+
+TEST(DateField, IsCutOrShortenedFromShortAndLongLines) {
+  const std::vector<LineFieldCase> cases = {
+      {"12-01-90", 1, 8, "12-01-90"},    {"19-Jul-91", 1, 9, "07-19-91"},     {"2010-12-16", 1, 10, "12-16-10"},
+      {"1-2", 1, 8, "1-2     "},         {"  01/02/03  ", 3, 8, "01/02/03"},  {"12-01-1990", 1, 8, "12-01-19"},
+      {"12-01-1990", 1, 10, "12-01-90"}, {"5\x81-2-91", 1, 8, "5\x81-2-91 "}, {"abc 1234", 1, 8, "abc 1234"},
+      {"x 9 jun 88", 3, 8, "06-09-88"},  {"1990", 1, 4, "1990    "},          {"", 1, 8, "        "},
+  };
+  for (const LineFieldCase& c : cases) {
+    for (const std::string& line : LongAndShort(c.line)) {
+      EXPECT_EQ(std::string(AsText(DateField(line, c.start, c.length))), c.field) << line;
+    }
   }
 }
 

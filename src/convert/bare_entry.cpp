@@ -1,7 +1,6 @@
 // The file-name test and the header-only record.
 #include "convert/bare_entry.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "convert/letters.h"
@@ -12,8 +11,13 @@ namespace kevra {
 bool IsFileName(std::string_view name) {
   constexpr std::size_t kLongestName = 12;
   if (name.empty() || name.size() > kLongestName) return false;
-  if (name.find_first_of(" :/\\") != std::string_view::npos) return false;
-  if (std::none_of(name.begin(), name.end(), [](char c) { return IsLetterOrDigit(c); })) return false;
+  // One pass tests each character for a blank, a drive or separator, and a letter or digit.
+  bool letter_or_digit = false;
+  for (const char c : name) {
+    if (c == ' ' || c == ':' || c == '/' || c == '\\') return false;
+    letter_or_digit = letter_or_digit || IsLetterOrDigit(static_cast<unsigned char>(c));
+  }
+  if (!letter_or_digit) return false;
   return IsValidFileName(name, NameUse::kOpen);
 }
 

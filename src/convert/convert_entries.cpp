@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,9 @@ class EntryLoop {
         columns_(context.columns),
         records_(context.records),
         findings_(context.progress.findings()),
+        console_(context.console),
+        output_(context.output),
+        progress_(context.progress),
         record_counter_(context.record_start) {}
 
   void Run() {
@@ -62,7 +66,7 @@ class EntryLoop {
       if (line_count == 0) line_count = ListWithoutDescription(header);
       for (std::int16_t k = 1; k <= line_count; ++k) {
         // A stop comes between records, so the listing holds whole ones only.
-        if (context_.progress.StopRequested()) return;
+        if (progress_.StopRequested()) return;
         WriteListRecord(k);
       }
       context_.progress.EntryDone(AsText(header), line_count, records_.description_cut);
@@ -133,23 +137,34 @@ class EntryLoop {
   // date completed from the "/F" directory. The fields are fixed columns or
   // parts of the current line, so no field takes storage of its own.
   HeaderBytes BuildHeader() {
-    const NameColumn name =
-        trap_.Act([&] { return NameField(current_line_, columns_.name_start, columns_.name_length); });
-    std::string_view size =
+    const CharChunk name =
+        trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
+    const std::string_view size =
         trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
-    DateColumn date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    // What the directory gives is kept here while the header is built.
-    std::optional<FoundFields> found;
+    const DateColumn date =
+        trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
     searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
-    if (searched_directory_) {
-      found = trap_.Act([&] { return LookUpFields(context_.directory_search, AsText(name), context_.directory_path); });
-    }
+    found_in_directory_ = false;
+    if (searched_directory_) return HeaderFromDirectory(name, size, date);
+    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
+    return trap_.Act([&] { return Header(name, aligned_size, date); });
+  }
+
+  // The rest of BuildHeader when the directory is searched for the size and
+  // date: what it gives is kept here while the header is built. Out of line,
+  // as most entries search no directory.
+  [[gnu::noinline]] HeaderBytes HeaderFromDirectory(CharChunk name, std::string_view size, DateColumn date) {
+    std::array<char, kChunkSize> name_text;
+    std::memcpy(name_text.data(), &name, kChunkSize);
+    const std::string_view name_field(name_text.data(), kNameWidth);
+    const std::optional<FoundFields> found =
+        trap_.Act([&] { return LookUpFields(context_.directory_search, name_field, context_.directory_path); });
     if (found) {
       size = found->size();
       date = found->date;
     }
     found_in_directory_ = found.has_value();
-    if (searched_directory_ && !found_in_directory_) NotInDirectory(AsText(name));
+    if (!found_in_directory_) NotInDirectory(name_field);
     const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
     return trap_.Act([&] { return Header(name, aligned_size, date); });
   }
@@ -378,10 +393,10 @@ class EntryLoop {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
     const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { context_.console.EchoLine(record.substr(0, kListLineWidth)); });
+    trap_.Act([&] { console_.EchoLine(record.substr(0, kListLineWidth)); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { context_.output.WriteRecord(record_counter_, record); });
-    context_.progress.RecordWritten(record_counter_);
+    trap_.Act([&] { output_.WriteRecord(record_counter_, record); });
+    progress_.RecordWritten(record_counter_);
   }
 
   ConversionContext& context_;
@@ -390,6 +405,9 @@ class EntryLoop {
   const ColumnLayout& columns_;
   ListRecords& records_;
   ListFindings& findings_;
+  Console& console_;
+  RecordSink& output_;
+  RunProgress& progress_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.
   std::string_view current_line_;

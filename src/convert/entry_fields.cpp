@@ -2,6 +2,8 @@
 #include "convert/entry_fields.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 
 #include "convert/letters.h"
@@ -19,6 +21,27 @@ std::array<char, N> PadOrCut(std::string_view text) {
   std::copy_n(text.begin(), std::min(text.size(), N), column.begin());
   return column;
 }
+
+// The first N characters of a chunk.
+template <std::size_t N>
+std::array<char, N> FirstOfChunk(CharChunk chunk) {
+  std::array<char, N> first;
+  std::memcpy(first.data(), &chunk, N);
+  return first;
+}
+
+// DateField for a date that may have a long form, or a field that
+// FieldChunk does not give.
+[[gnu::noinline]] DateColumn CutDate(std::string_view line, std::int16_t start, std::int16_t length) {
+  const std::string_view cut = CutView(line, start, length);
+  if (const std::optional<std::string> shortened = ShortenedDate(TrimView(cut))) {
+    return PadOrCut<kDateWidth>(*shortened);
+  }
+  return PadOrCut<kDateWidth>(cut);
+}
+
+// AlignedSize for a size that is more than digits and commas.
+[[gnu::noinline]] SizeColumn AlignedInGeneral(std::string_view size_field);
 
 // Byte counts up to this many digits are scaled; T always fits them in 8 columns.
 constexpr std::size_t kMaxScaledDigits = 18;
@@ -77,27 +100,128 @@ std::string ScaledSize(std::uint64_t bytes) {
   return std::to_string(figure) + letter;
 }
 
+// The characters at `text`, up to 8 of them, as one word: the first in its
+// lowest byte, zeros above the last. Two loads that may overlap read them.
+std::uint64_t SmallWord(const char* text, std::size_t count) {
+  if (count >= 4) {
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    std::memcpy(&low, text, sizeof low);
+    std::memcpy(&high, text + count - 4, sizeof high);
+    return low | (std::uint64_t{high} << (8 * (count - 4)));
+  }
+  if (count == 0) return 0;
+  const auto byte = [text](std::size_t at) { return std::uint64_t{static_cast<unsigned char>(text[at])} << (8 * at); };
+  return byte(0) | byte(count / 2) | byte(count - 1);
+}
+
+constexpr std::uint64_t kBlankWord = 0x2020202020202020U;
+
+// The size right-aligned when it is digits and commas only, at most 8 digits,
+// a character at a time; none otherwise.
+std::optional<SizeColumn> AlignedDigitsOneByOne(std::string_view size) {
+  // Each digit goes into the top byte of the word, the ones before it one
+  // byte down; the blanks the word starts with fill the columns before them.
+  std::uint64_t aligned = kBlankWord;
+  std::size_t digits = 0;
+  for (const char c : size) {
+    if (c == ',') continue;
+    const auto value = static_cast<unsigned char>(c - '0');
+    if (value > 9) return std::nullopt;
+    aligned = (aligned >> 8) | (std::uint64_t{static_cast<unsigned char>(c)} << 56);
+    ++digits;
+  }
+  if (digits > kSizeWidth) return std::nullopt;
+  SizeColumn column;
+  std::memcpy(column.data(), &aligned, sizeof aligned);
+  return column;
+}
+
+// The size right-aligned when it is digits and commas only, at most 8 digits,
+// as most lists give it: nothing to group or scale. None otherwise.
+std::optional<SizeColumn> AlignedDigits(std::string_view size) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  std::size_t count = size.size();
+  if (count > kSizeWidth) return AlignedDigitsOneByOne(size);
+  std::uint64_t word = SmallWord(size.data(), count);
+  // The usual comma, before the last three digits, leaves the word at once.
+  if (count >= 5 && size[count - 4] == ',') {
+    const std::uint64_t before = (std::uint64_t{1} << (8 * (count - 4))) - 1;
+    word = (word & before) | ((word >> 8) & ~before);
+    --count;
+  }
+  constexpr std::uint64_t kZeros = 0x3030303030303030U;
+  constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0U;
+  // Zeros above the size, so that every byte of the word is tested as a digit.
+  const std::uint64_t tested = count == kSizeWidth ? word : word | (kZeros << (8 * count));
+  // A digit is 0x30 to 0x39: its high half is 3, and adding 6 to its low half carries nothing.
+  if ((tested & kHighHalves) != kZeros || (((tested & ~kHighHalves) + 0x0606060606060606U) & kHighHalves) != 0) {
+    return AlignedDigitsOneByOne(size);
+  }
+  const std::size_t lead = kSizeWidth - count;
+  const std::uint64_t aligned =
+      count == 0 ? kBlankWord : (word << (8 * lead)) | (lead == 0 ? 0 : kBlankWord >> (8 * count));
+  SizeColumn column;
+  std::memcpy(column.data(), &aligned, sizeof aligned);
+  return column;
+}
+
 }  // namespace
 
-NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length) {
-  NameColumn name = PadOrCut<kNameWidth>(CutView(line, start, length));
+NameColumn CapitalName(NameColumn name) {
   for (char& c : name) c = static_cast<char>(ToCapital(static_cast<unsigned char>(c)));
   return name;
 }
 
+NameColumn CutName(std::string_view line, std::int16_t start, std::int16_t length) {
+  return CapitalName(PadOrCut<kNameWidth>(CutView(line, start, length)));
+}
+
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length) {
-  return TrimView(CutView(line, start, length));
+  CharChunk chunk;
+  if (!FieldChunk(line, start, length, &chunk)) return TrimView(CutView(line, start, length));
+  const unsigned others = ~ChunkMask(chunk == (CharChunk{} + ' ')) & ((1U << length) - 1);
+  if (others == 0) return {};
+  const char* const field = line.data() + (start - 1);
+  const auto first = static_cast<std::size_t>(std::countr_zero(others));
+  const auto end = static_cast<std::size_t>(std::bit_width(others));
+  return {field + first, end - first};
 }
 
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
-  const std::string_view cut = CutView(line, start, length);
-  if (const std::optional<std::string> shortened = ShortenedDate(TrimView(cut))) {
-    return PadOrCut<kDateWidth>(*shortened);
+  CharChunk chunk;
+  if (!FieldChunk(line, start, length, &chunk)) return CutDate(line, start, length);
+  // A date without a letter, a code from 128 up or four digits in a row
+  // has no long form: it is only padded or cut.
+  const unsigned field = (1U << length) - 1;
+  const ChunkTest letter = (chunk | (CharChunk{} + ('a' - 'A'))) - (CharChunk{} + 'a') < (CharChunk{} + 26);
+  const ChunkTest digit = chunk - (CharChunk{} + '0') < (CharChunk{} + 10);
+  const unsigned digits = ChunkMask(digit) & field;
+  if ((ChunkMask(letter | (SignedChunk(chunk) < 0)) & field) != 0 ||
+      (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
+    return CutDate(line, start, length);
   }
-  return PadOrCut<kDateWidth>(cut);
+  return FirstOfChunk<kDateWidth>(
+      KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)));
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
+  if (const std::optional<SizeColumn> aligned = AlignedDigits(size_field)) return *aligned;
+  // Without a digit or a comma, as in a rule ("--------"), nothing is
+  // removed, grouped or scaled.
+  if (size_field.size() <= kSizeWidth &&
+      std::none_of(size_field.begin(), size_field.end(), [](char c) { return c == ',' || IsDigit(c); })) {
+    SizeColumn aligned;
+    aligned.fill(' ');
+    std::copy(size_field.begin(), size_field.end(), aligned.end() - static_cast<std::ptrdiff_t>(size_field.size()));
+    return aligned;
+  }
+  return AlignedInGeneral(size_field);
+}
+
+namespace {
+
+SizeColumn AlignedInGeneral(std::string_view size_field) {
   // A size of usual length loses its commas in place; a longer one, which
   // only an odd list gives, in a string of its own.
   std::array<char, 32> short_copy;
@@ -138,6 +262,21 @@ SizeColumn AlignedSize(std::string_view size_field) {
   return aligned;
 }
 
+}  // namespace
+
+HeaderBytes Header(CharChunk name_lanes, const SizeColumn& aligned_size, const DateColumn& date) {
+  // The name's lanes behind its 13 characters are blanks, as the one after it is.
+  HeaderBytes header;
+  std::memcpy(header.data(), &name_lanes, kChunkSize);
+  std::copy(aligned_size.begin(), aligned_size.end(), header.begin() + kNameWidth + 1);
+  header[kNameWidth + 1 + kSizeWidth] = ' ';
+  header[kNameWidth + 1 + kSizeWidth + 1] = ' ';
+  std::copy(date.begin(), date.end(), header.begin() + kNameWidth + 1 + kSizeWidth + 2);
+  header[kHeaderWidth - 2] = ' ';
+  header[kHeaderWidth - 1] = ' ';
+  return header;
+}
+
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date) {
   HeaderBytes header;
   header.fill(' ');
@@ -147,38 +286,94 @@ HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const
   return header;
 }
 
-void ApplyTitleCase(char* const text, const std::size_t size) {
-  const CharChunk capital_a = CharChunk{} + 'A';
-  const CharChunk small_a = CharChunk{} + 'a';
-  const CharChunk letters = CharChunk{} + 26;
-  const auto capital = [](char c) { return IsCapital(static_cast<unsigned char>(c)); };
+namespace {
 
-  // Left as it is unless capitals make up more than half: counting stops
-  // once the other characters reach half, looked at every eight chunks,
-  // whose capitals A to Z are counted in one byte per lane. A chunk with
-  // codes from 128 up may hold CP437 capitals, which it counts one by one.
-  const std::size_t enough_others = size / 2;
-  constexpr std::size_t kChunksPerCount = 8;
-  std::size_t others = 0;
-  std::size_t at = 0;
-  while (at + kChunkSize <= size && others < enough_others) {
-    ChunkTest lanes{};
-    std::size_t capitals = 0;
-    std::size_t counted = 0;
-    for (; counted < kChunksPerCount && at + kChunkSize <= size; ++counted, at += kChunkSize) {
-      const CharChunk chunk = LoadChunk(text + at);
-      lanes -= chunk - capital_a < letters;  // a lane that holds is -1
-      if (TopBitMask(chunk) != 0) {
-        for (std::size_t k = 0; k < kChunkSize; ++k) capitals += chunk[k] >= 128 && capital(text[at + k]) ? 1 : 0;
-      }
+// The CP437 capitals among the codes from 128 up of the `count` characters
+// at `text`, a whole number of chunks, looked at where a chunk holds such codes.
+[[gnu::noinline]] std::size_t HighCapitals(const char* text, std::size_t count) {
+  std::size_t capitals = 0;
+  for (std::size_t at = 0; at < count; at += kChunkSize) {
+    for (unsigned high = TopBitMask(LoadChunk(text + at)); high != 0; high &= high - 1) {
+      capitals +=
+          IsCapital(static_cast<unsigned char>(text[at + static_cast<std::size_t>(std::countr_zero(high))])) ? 1 : 0;
     }
-    capitals += LaneSum(lanes);
-    others += counted * kChunkSize - capitals;
   }
-  for (; at < size && others < enough_others; ++at) {
-    if (!capital(text[at])) ++others;
+  return capitals;
+}
+
+// A code moved by 128 - 'A', wrapping, and then read as signed, is below
+// -102 for the capitals A to Z only; a code from 128 up is no capital by
+// this test.
+constexpr unsigned char kCapitalShift = 128 - 'A';
+constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
+
+// Whether capitals make up more than half of the `size` characters at `text`.
+// Counting stops once the other characters reach half: each round counts
+// about as many chunks as could take them there, their capitals A to Z in one
+// byte per lane, and where a round met codes from 128 up, the CP437
+// capitals among them one by one.
+bool MostlyCapitals(const char* const text, const std::size_t size) {
+  const std::size_t enough_others = size / 2;
+  const CharChunk shift = CharChunk{} + kCapitalShift;
+  const ChunkTest after_capitals = ChunkTest{} + kAfterCapitalsShifted;
+  std::size_t others = 0;
+  const char* at = text;
+  const char* const end = text + size;
+  // A lane counts one of each chunk's characters, and LaneSum takes up to 31 a lane.
+  constexpr std::size_t kMostChunksARound = 31;
+  std::size_t chunks_left = size / kChunkSize;
+  while (others < enough_others && chunks_left > 0) {
+    // An eighth more than the others still wanted, as a text rarely holds
+    // no capital at all: most take one round.
+    const std::size_t still_wanted = enough_others - others;
+    const std::size_t wanted = (still_wanted + still_wanted / 8) / kChunkSize + 1;
+    const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
+    chunks_left -= chunks;
+    const char* const from = at;
+    ChunkTest lanes{};
+    CharChunk high{};
+    const auto count = [&](const char* chunk_at) {
+      const CharChunk chunk = LoadChunk(chunk_at);
+      high |= chunk;
+      lanes -= SignedChunk(chunk + shift) < after_capitals;  // a lane that holds is -1
+    };
+    // Two chunks a step, the first alone when their number is odd.
+    if (chunks % 2 != 0) {
+      count(at);
+      at += kChunkSize;
+    }
+    for (const char* const round_end = from + chunks * kChunkSize; at != round_end; at += 2 * kChunkSize) {
+      count(at);
+      count(at + kChunkSize);
+    }
+    std::size_t capitals = LaneSum(lanes);
+    if (TopBitMask(high) != 0) capitals += HighCapitals(from, chunks * kChunkSize);
+    others += chunks * kChunkSize - capitals;
   }
-  if (enough_others <= others) return;
+  if (enough_others <= others) return false;
+  if (at != end && size >= kChunkSize) {
+    // The last characters, fewer than a chunk: the chunk that ends with
+    // them, its lanes before them left out.
+    const auto rest = static_cast<std::size_t>(end - at);
+    const char* const last = end - kChunkSize;
+    const CharChunk chunk = LoadChunk(last);
+    constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
+    std::size_t capitals = LaneSum(-((SignedChunk(chunk + shift) < after_capitals) & in_rest));
+    for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
+      capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
+    }
+    others += rest - capitals;
+    at = end;
+  }
+  for (; at != end; ++at) others += IsCapital(static_cast<unsigned char>(*at)) ? 0 : 1;
+  return others < enough_others;
+}
+
+}  // namespace
+
+void ApplyTitleCase(char* const text, const std::size_t size) {
+  if (!MostlyCapitals(text, size)) return;
 
   // The first character is capitalised like one after a blank, every other
   // letter put in small letters; one that follows a blank is capitalised.
@@ -193,8 +388,12 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   // bit does not apply, is changed one character at a time.
   const CharChunk blank = CharChunk{} + ' ';
   const CharChunk case_bit = CharChunk{} + ('a' - 'A');
+  // Read as signed, a small letter a to z moved by 128 - 'a' is below -102.
+  const CharChunk small_shift = CharChunk{} + (128 - 'a');
+  const ChunkTest after_small = ChunkTest{} + static_cast<signed char>('z' + 1 - 'a' - 128);
   CharChunk changed{};
-  for (at = 1; at + kChunkSize <= size; at += kChunkSize) {
+  std::size_t at = 1;
+  for (; at + kChunkSize <= size; at += kChunkSize) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
     if (at > 1) StoreChunk(text + at - kChunkSize, changed);
@@ -204,9 +403,10 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
       }
       continue;
     }
-    const ChunkTest to_capital = after_blank & (chunk - small_a < letters);
-    const ChunkTest to_small = ~after_blank & (chunk - capital_a < letters);
-    changed = chunk ^ (case_bit & (to_capital | to_small));
+    // A letter's case bit becomes the wanted one: clear after a blank, set elsewhere.
+    const ChunkTest letter = SignedChunk((chunk | case_bit) + small_shift) < after_small;
+    const CharChunk wanted = case_bit & ~after_blank;
+    changed = chunk ^ ((chunk ^ wanted) & case_bit & letter);
   }
   if (at > 1) StoreChunk(text + at - kChunkSize, changed);
   for (; at < size; ++at) {

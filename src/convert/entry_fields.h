@@ -1,10 +1,14 @@
 // Formatting of an entry's header fields and the title case of its description.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+
+#include "convert/text.h"
 
 namespace kevra {
 
@@ -24,9 +28,68 @@ std::string_view AsText(const std::array<char, N>& bytes) {
   return {bytes.data(), N};
 }
 
+// The sixteen characters of `line` from column `start`, when the line holds
+// them all and the field of `length` characters there fits in them: then
+// every field of a usual line is cut from one chunk, with no test of where
+// the line ends. A field that starts behind the line's end, as every field
+// of an empty line does, is sixteen blanks. False for any other field, which
+// is cut as any text.
+inline bool FieldChunk(std::string_view line, std::int16_t start, std::int16_t length, CharChunk* chunk) {
+  if (start < 1 || length < 0 || static_cast<std::size_t>(length) > kChunkSize) return false;
+  const auto from = static_cast<std::size_t>(start) - 1;
+  if (line.size() >= from + kChunkSize) {
+    *chunk = LoadChunk(line.data() + from);
+    return true;
+  }
+  if (line.size() > from) return false;
+  *chunk = CharChunk{} + ' ';
+  return true;
+}
+
+// The first `count` characters of a chunk (at most 16), blanks in the lanes behind them.
+inline CharChunk KeepBefore(CharChunk chunk, std::size_t count) {
+  // Lane k holds k, so that comparing it with the count marks the lanes before it.
+  constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  const ChunkTest kept = kLaneNumbers < (ChunkTest{} + static_cast<signed char>(count));
+  return (chunk & kept) | ((CharChunk{} + ' ') & ~kept);
+}
+
+// The name in capitals: A to Z and the eight CP437 capitals with small letters.
+NameColumn CapitalName(NameColumn name);
+// NameField for a field that FieldChunk does not give: the name cut from a
+// short line, or a field of unusual columns.
+NameColumn CutName(std::string_view line, std::int16_t start, std::int16_t length);
+
 // The name cut from the line, padded or cut to 13 characters, upper case
-// (A to Z and the eight CP437 capitals with small letters).
-NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length);
+// (A to Z and the eight CP437 capitals with small letters), in the first 13
+// lanes of a chunk and blanks in the other three: a name the header takes
+// with one store. Inline, as a usual name is cut from one chunk.
+inline CharChunk NameLanes(std::string_view line, std::int16_t start, std::int16_t length) {
+  CharChunk chunk;
+  NameColumn name;
+  if (FieldChunk(line, start, length, &chunk)) {
+    chunk = KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kNameWidth));
+    // In ASCII only a to z change, by their case bit.
+    if (TopBitMask(chunk) == 0) {
+      const ChunkTest small = chunk - (CharChunk{} + 'a') < (CharChunk{} + 26);
+      return chunk ^ (small & (CharChunk{} + ('a' - 'A')));
+    }
+    std::memcpy(name.data(), &chunk, kNameWidth);
+    name = CapitalName(name);
+  } else {
+    name = CutName(line, start, length);
+  }
+  chunk = CharChunk{} + ' ';
+  std::memcpy(&chunk, name.data(), kNameWidth);
+  return chunk;
+}
+// The name as NameLanes gives it, in a column of its own.
+inline NameColumn NameField(std::string_view line, std::int16_t start, std::int16_t length) {
+  const CharChunk lanes = NameLanes(line, start, length);
+  NameColumn name;
+  std::memcpy(name.data(), &lanes, kNameWidth);
+  return name;
+}
 // The size cut from the line and trimmed, as a part of the line.
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length);
 // The date cut from the line, padded or cut to 8 characters; a date written
@@ -38,6 +101,8 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
 SizeColumn AlignedSize(std::string_view size_field);
 // The 34-character header.
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);
+// The header of a name as NameLanes gives it.
+HeaderBytes Header(CharChunk name_lanes, const SizeColumn& aligned_size, const DateColumn& date);
 // Lower-cases the `size` characters at `text` when they are mostly capitals
 // and capitalises the first character and every one after a blank; others
 // are left as they are. Capitals are A to Z and the eight CP437 capitals

@@ -1,15 +1,11 @@
-// Counting entries, records and cut descriptions, and polling for a stop.
+// Counting entries, records and cut descriptions.
 #include "convert/run_progress.h"
+
+#include <algorithm>
 
 #include "convert/entry_fields.h"
 
 namespace kevra {
-
-bool RunProgress::StopRequested() {
-  if (record_limit_ > 0 && records_ >= record_limit_) return true;
-  if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
-  return stop_signal_ != 0;
-}
 
 void RunProgress::LoopStarted(std::int16_t record_start) {
   loop_started_ = true;
@@ -20,8 +16,9 @@ void RunProgress::EntryBegun(std::string_view header, int line) {
   std::string_view name = header.substr(0, kNameWidth);
   while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-  // The name fits the string's own room, so nothing is allocated.
-  entry_name_.assign(name);
+  // Only a summary asks for the name, so every entry's is kept with a plain copy.
+  std::copy(name.begin(), name.end(), entry_name_.begin());
+  entry_name_length_ = name.size();
   entry_line_ = line;
 }
 

@@ -3,6 +3,7 @@
 // written.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ class RunProgress {
   explicit RunProgress(Env& env) : env_(env) {}
 
   // True once a stop signal has come, or once the records of the limit are
-  // written; asks the host until a signal has come.
-  bool StopRequested();
+  // written; asks the host until a signal has come. Inline, as the entry
+  // loop asks before every record.
+  bool StopRequested() {
+    if (record_limit_ > 0 && records_ >= record_limit_) return true;
+    if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
+    return stop_signal_ != 0;
+  }
   // The loop ends once this many records are written (0: no limit).
   void set_record_limit(int records) { record_limit_ = records; }
   int stop_signal() const { return stop_signal_; }
@@ -42,7 +48,7 @@ class RunProgress {
   std::int16_t first_record() const { return first_record_; }
   // The entry begun last: the number of its first line and its name, trimmed.
   int entry_line() const { return entry_line_; }
-  const std::string& entry_name() const { return entry_name_; }
+  std::string_view entry_name() const { return {entry_name_.data(), entry_name_length_}; }
   // Some records of an entry are written, but not all of them.
   bool entry_in_part() const { return records_of_entry_ > 0; }
   int cut_descriptions() const { return cut_descriptions_; }
@@ -64,7 +70,8 @@ class RunProgress {
   int records_ = 0;
   int records_of_entry_ = 0;
   int entry_line_ = 0;
-  std::string entry_name_;
+  std::array<char, 13> entry_name_{};  // room for a header's name column
+  std::size_t entry_name_length_ = 0;
   std::int16_t first_record_ = 0;
   int cut_descriptions_ = 0;
   std::vector<std::string> cut_names_;

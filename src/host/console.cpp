@@ -10,10 +10,6 @@
 namespace kevra {
 namespace {
 
-constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
-// Room past the limit for the line that reaches it: a list line shown in
-// UTF-8 and its CR LF.
-constexpr std::size_t kEchoLineRoom = 512;
 constexpr std::string_view kLineEnd = "\r\n";
 // A terminal gets the echo at least this often while lines come, in microseconds.
 constexpr std::int64_t kTerminalEchoInterval = 1000000 / 30;
@@ -171,11 +167,10 @@ void Console::EchoLine(std::string_view text) {
   if (terminal_ && !IsPrintableAscii(text)) {
     shown_.clear();
     AppendShown(shown_, text, utf8_terminal_);
-    Buffer(shown_);
+    BufferLine(shown_);
   } else {
-    Buffer(text);
+    BufferLine(text);
   }
-  Buffer(kLineEnd);
 }
 
 void Console::Finish() noexcept {

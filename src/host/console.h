@@ -16,6 +16,12 @@ namespace kevra {
 
 class Console {
  public:
+  // The echo is written out once it holds this much.
+  static constexpr std::size_t kEchoBufferLimit = std::size_t{32} * 1024;
+  // Room past the limit for the line that reaches it: a list line shown in
+  // UTF-8 and its CR LF.
+  static constexpr std::size_t kEchoLineRoom = 512;
+
   explicit Console(Env& env);
   ~Console();
   Console(const Console&) = delete;
@@ -49,11 +55,17 @@ class Console {
   // Writes the first `size` bytes at `bytes` out; after a failed write those
   // not yet written are moved to the front and `size` counts them.
   void WriteFront(char* bytes, std::size_t& size);
-  // Adds bytes to the echo buffer; it grows only for a line beyond its room.
-  void Buffer(std::string_view bytes) {
-    if (echo_.size() - echo_size_ < bytes.size()) echo_.resize(echo_size_ + bytes.size());
-    std::memcpy(echo_.data() + echo_size_, bytes.data(), bytes.size());
-    echo_size_ += bytes.size();
+  // Adds a line and its CR LF to the echo buffer, which holds less than
+  // kEchoBufferLimit; the buffer grows only for a line beyond the room it
+  // keeps behind that limit.
+  void BufferLine(std::string_view bytes) {
+    const std::size_t size = bytes.size() + 2;
+    if (size > kEchoLineRoom && echo_.size() - echo_size_ < size) echo_.resize(echo_size_ + size);
+    char* const at = echo_.data() + echo_size_;
+    std::memcpy(at, bytes.data(), bytes.size());
+    at[bytes.size()] = '\r';
+    at[bytes.size() + 1] = '\n';
+    echo_size_ += size;
   }
   // On a terminal: whether the echo buffer has waited long enough.
   bool EchoIsDue();

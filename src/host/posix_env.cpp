@@ -106,6 +106,23 @@ int Transferred(ssize_t result, std::size_t* count) {
   return 0;
 }
 
+// A write at a position, as a retry needs it again.
+struct PositionedWrite {
+  int handle;
+  std::int64_t offset;
+  const char* data;
+  std::size_t n;
+};
+
+// The errno of a write that failed, or when a signal interrupted it, the
+// outcome of writing again.
+[[gnu::noinline]] int WriteAgain(const PositionedWrite& write, std::size_t* written) {
+  if (errno != EINTR) return errno;
+  return Transferred(
+      Uninterrupted([&] { return ::pwrite(write.handle, write.data, write.n, static_cast<off_t>(write.offset)); }),
+      written);
+}
+
 class PosixEnv final : public Env {
  public:
   int Stat(const std::string& path, FileInfo* info) override {
@@ -174,7 +191,15 @@ class PosixEnv final : public Env {
   }
 
   int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) override {
-    return Transferred(Uninterrupted([&] { return ::pwrite(handle, data, n, static_cast<off_t>(offset)); }), written);
+    // The usual write is neither interrupted nor refused; only another one
+    // goes on in a function of its own, which finds the write in memory, so
+    // this one keeps few registers.
+    const PositionedWrite write{handle, offset, data, n};
+    const ssize_t result = ::pwrite(handle, data, n, static_cast<off_t>(offset));
+    if (result < 0) [[unlikely]]
+      return WriteAgain(write, written);
+    *written = static_cast<std::size_t>(result);
+    return 0;
   }
 
   int Length(int handle, std::int64_t* length) override {

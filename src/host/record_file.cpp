@@ -298,15 +298,28 @@ std::int16_t RecordFile::WholeRecords() {
 }
 
 void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
+  // The usual record goes out whole in its first write. What the rest of a
+  // write that falls short needs is kept in memory, so this one keeps few
+  // registers.
+  if (open_ && !read_only_ && number >= 1 && !record.empty()) [[likely]] {
+    const PendingRecord pending{static_cast<std::int64_t>(number - 1) * record_length_, record};
+    std::size_t written = 0;
+    const int error = env_.WriteAt(handle_, pending.offset, record.data(), record.size(), &written);
+    if (error == 0 && written == pending.record.size()) [[likely]]
+      return;
+    FinishRecord(pending, error, written);
+    return;
+  }
   if (!open_) throw RunError(err::kBadFileNumber, closed_by_);
   if (number < 1) throw RunError(err::kBadRecordNumber);
   if (read_only_) throw RunError(err::kPathFileAccessError);
-  const std::int64_t offset = static_cast<std::int64_t>(number - 1) * record_length_;
+}
+
+void RecordFile::FinishRecord(const PendingRecord& pending, int error, std::size_t written) {
+  const std::int64_t offset = pending.offset;
+  const std::string_view record = pending.record;
   std::size_t done = 0;
-  while (done < record.size()) {
-    std::size_t written = 0;
-    const int error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done,
-                                   record.size() - done, &written);
+  for (;;) {
     // A write that takes nothing, and names no error, has found no room either.
     const bool took_nothing = error == 0 && written == 0;
     if (took_nothing || IsOutOfRoom(error)) {
@@ -321,6 +334,10 @@ void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
     }
     if (error != 0) ThrowHostError(HostOp::kWrite, error);
     done += written;
+    if (done >= record.size()) return;
+    written = 0;
+    error = env_.WriteAt(handle_, offset + static_cast<std::int64_t>(done), record.data() + done, record.size() - done,
+                         &written);
   }
 }
 

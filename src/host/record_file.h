@@ -72,6 +72,14 @@ class RecordFile final : public RecordSink {
 
  private:
   RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created);
+  // A record being written, and where it goes.
+  struct PendingRecord {
+    std::int64_t offset;
+    std::string_view record;
+  };
+  // The rest of a record whose first write gave `error` or took only
+  // `written` bytes of it.
+  [[gnu::noinline]] void FinishRecord(const PendingRecord& pending, int error, std::size_t written);
 
   Env& env_;
   const int handle_;

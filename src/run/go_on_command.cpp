@@ -81,7 +81,7 @@ std::string ListingFullLine(Env& env, const Options& options, const RunProgress&
   const std::string place = progress.findings().reads_records() ? "record " : "line ";
   return "the listing " + std::string(listing) + " is full at " + std::to_string(kMaxRecords) +
          " records; the list goes on at " + place + std::to_string(progress.entry_line()) + " (entry " +
-         progress.entry_name() + "): kevra " + ShellWord(FileNameOf(options.typed_input_name)) + " " +
+         std::string(progress.entry_name()) + "): kevra " + ShellWord(FileNameOf(options.typed_input_name)) + " " +
          ShellWord(NextListingName(env, typed_listing)) + " " +
          OptionsGoingOn(options.typed_option_text, progress.entry_line());
 }
