@@ -14,6 +14,7 @@
 #include "convert/character_set.h"
 #include "convert/entry_fields.h"
 #include "convert/fill_from_directory.h"
+#include "convert/line_scan.h"
 #include "convert/member_text.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
@@ -159,7 +160,10 @@ class EntryLoop {
     const std::optional<FoundFields> found =
         trap_.Act([&] { return LookUpFields(context_.directory_search, name_field, context_.directory_path); });
     if (found) {
+      // A found size is a blank and its digits; up to the column's width
+      // the digits alone align as the two would, and take the short way.
       size = found->size();
+      if (size.size() <= kSizeWidth + 1) size.remove_prefix(1);
       date = found->date;
     }
     found_in_directory_ = found.has_value();
@@ -179,16 +183,119 @@ class EntryLoop {
       std::copy(first.begin(), first.end(), description_.begin());
       return first.size();
     });
-    line_unused_ = ReadNextLine();
-    // The test cannot fail; it is an action all the same, as every step is.
-    while (trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) {
-      description_length_ = trap_.Act([&] {
-        return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
-      });
-      findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
-      line_unused_ = ReadNextLine();
+    for (;;) {
+      const BufferedGathering gathered = GatherFromBuffer();
+      if (gathered == BufferedGathering::kEntryEnds) break;
+      if (gathered == BufferedGathering::kBufferEnds) {
+        line_unused_ = ReadNextLine();
+        // The test cannot fail; it is an action all the same, as every step is.
+        if (!trap_.Act([&] { return line_unused_ && IsContinuation(current_line_); })) break;
+      }
+      AppendCurrentPiece();
     }
     CloseDescription();
+  }
+
+  // How GatherFromBuffer stopped: at a line that begins the next entry, now
+  // the current line; at a continuation line, now the current line, whose
+  // piece the general rules must append; or where the general read must take
+  // the next line.
+  enum class BufferedGathering { kEntryEnds, kPieceLeft, kBufferEnds };
+
+  // The usual case of the loop above: while the next line lies whole in the
+  // read buffer, one pass over it finds its end, whether it continues the
+  // entry and where its text begins, and copies that text behind the
+  // description; the line is counted, and its piece, when it starts at the
+  // column or beyond it, is the text copied, trimmed. No host step is made,
+  // so nothing here can fail and nothing needs an action of its own: the
+  // lines are taken from the reader, and counted, at the end, all at once.
+  // The lines past the entry's first are past the run's first line, so each
+  // is counted as read.
+  BufferedGathering GatherFromBuffer() {
+    const int start = columns_.ContinuationStart();
+    if (start < 1) return BufferedGathering::kBufferEnds;
+    const auto piece_from = static_cast<std::size_t>(start) - 1;
+    const std::string_view ahead = input_.BufferedAhead();
+    if (ahead.empty()) return BufferedGathering::kBufferEnds;
+    const char* const begin = ahead.data();
+    const char* const end = begin + ahead.size();
+    char* const text = description_.data();
+    std::size_t length = description_length_;
+    const char* line = begin;    // the next line
+    const char* last = nullptr;  // the last line read, its length, its bytes from 128 up
+    std::size_t last_length = 0;
+    bool last_high = false;
+    BufferedGathering stopped = BufferedGathering::kBufferEnds;
+    // The lines read and the longest of them, counted at the end.
+    int lines = 0;
+    std::size_t longest = 0;
+    // A piece goes behind a joining blank unless the text is empty or ends
+    // with one, as it does behind every piece. The scan copies whole chunks
+    // behind it, so they must fit; each piece appended leaves room for them.
+    std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    if (joined + kChunkSize > kMaxTextLength) return BufferedGathering::kBufferEnds;
+    // Past the text, the blank counts only once a piece is appended.
+    if (joined != length) text[length] = ' ';
+    for (;;) {
+      ScannedLine scanned;
+      if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
+      const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
+      if (line_end == 0 || scanned.length > kMaxTextLength) break;
+      last = line;
+      last_length = scanned.length;
+      last_high = scanned.holds_code_from_128;
+      line += scanned.length + line_end;
+      ++lines;
+      longest = std::max(longest, scanned.length);
+      if (last_high) [[unlikely]] {
+        // Only a line beyond the head that told the character set counts.
+        const std::int64_t offset = input_.offset() + (last - begin);
+        if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii({last, scanned.length})) {
+          // The finding names the line, so the count must be up to it.
+          findings_.LinesRead(lines, longest);
+          lines = 0;
+          findings_.Utf8LineInCp437List();
+        }
+      }
+      if (scanned.first_text < 2) {
+        stopped = BufferedGathering::kEntryEnds;
+        break;
+      }
+      // Only blanks come before the text, so when it starts at the column or
+      // beyond it the piece starts with it; the piece ends at the last byte
+      // that is no blank, and most lines end in one.
+      std::size_t piece_end = scanned.length;
+      if (last[piece_end - 1] == ' ') {
+        while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
+      }
+      const std::size_t size = piece_end - scanned.first_text;
+      if (scanned.first_text < piece_from || joined + size + 1 + kChunkSize > kMaxTextLength) {
+        stopped = BufferedGathering::kPieceLeft;
+        break;
+      }
+      // The scan copied the piece behind the joining blank, and maybe more,
+      // which the closing blank and the next piece overwrite.
+      length = joined + size;
+      text[length++] = ' ';
+      joined = length;
+    }
+    description_length_ = length;
+    findings_.LinesRead(lines, longest);
+    if (last != nullptr) {
+      input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
+                               last_high);
+      current_line_ = {last, last_length};
+    }
+    return stopped;
+  }
+
+  // The current line's piece behind the text, by the general rules, and its
+  // count of text left of the column.
+  void AppendCurrentPiece() {
+    description_length_ = trap_.Act([&] {
+      return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
+    });
+    findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
   }
 
   // What every description gets once its text is gathered: the title case

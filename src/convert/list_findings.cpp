@@ -7,11 +7,6 @@
 
 namespace kevra {
 
-void ListFindings::LineRead(std::size_t length) {
-  ++lines_;
-  longest_line_ = std::max(longest_line_, length);
-}
-
 std::size_t FirstLetterOrDigitPastBlanks(const char* text, std::size_t at, std::size_t size) {
   for (; at < size; ++at) {
     if (IsLetterOrDigit(static_cast<unsigned char>(text[at]))) return at;

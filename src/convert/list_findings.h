@@ -64,7 +64,16 @@ class ListFindings {
   std::int32_t past_the_end() const { return past_the_end_; }
 
   // Every line or record read, with its length.
-  void LineRead(std::size_t length);
+  // Inline, as it runs for every line.
+  void LineRead(std::size_t length) {
+    ++lines_;
+    longest_line_ = std::max(longest_line_, length);
+  }
+  // `count` lines read, counted together, the longest of them `longest` long.
+  void LinesRead(int count, std::size_t longest) {
+    lines_ += count;
+    longest_line_ = std::max(longest_line_, longest);
+  }
   int lines() const { return lines_; }
   std::size_t longest_line() const { return longest_line_; }
 

@@ -21,16 +21,12 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-constexpr int kCarriageReturn = 13;
-constexpr int kLineFeed = 10;
-constexpr int kEndOfText = InputFile::kEndOfText;
+// Behind the bytes read: a NUL, which stops every scan, and what a scan 16 bytes at a time loads past it.
+constexpr std::size_t kBufferSlack = 16;
 // Every byte with a meaning of its own in a line is below this.
-constexpr std::uint64_t kBelowSpecial = 27;
+constexpr std::uint64_t kBelowSpecial = InputFile::kBelowLineStops;
 
-bool IsSpecial(char ch) {
-  const auto c = static_cast<unsigned char>(ch);
-  return c == 0 || c == kCarriageReturn || c == kEndOfText || c == kLineFeed;
-}
+bool IsSpecial(char ch) { return InputFile::StopsLineScan(static_cast<unsigned char>(ch)); }
 
 // The first NUL, LF, CR or Ctrl-Z in [from, stop), or `stop`: one pass that
 // finds a line's end and the bytes it drops, and sets `top_bits` when a byte
@@ -106,7 +102,11 @@ std::unique_ptr<InputFile> InputFile::Open(Env& env, std::string_view name, int 
 }
 
 InputFile::InputFile(Env& env, int handle, int record_length, const FileInfo& identity)
-    : env_(env), handle_(handle), record_length_(record_length), identity_(identity), buffer_(kBufferSize) {}
+    : env_(env),
+      handle_(handle),
+      record_length_(record_length),
+      identity_(identity),
+      buffer_(kBufferSize + kBufferSlack) {}
 
 InputFile::~InputFile() {
   if (!open_) return;
@@ -129,13 +129,14 @@ void InputFile::Close() {
 int InputFile::Refill(std::int64_t offset) {
   if (!open_) throw RunError(err::kBadFileNumber);
   std::size_t got = 0;
-  const int error = env_.ReadAt(handle_, offset, buffer_.data(), buffer_.size(), &got);
+  const int error = env_.ReadAt(handle_, offset, buffer_.data(), kBufferSize, &got);
   if (error != 0) {
     buffer_size_ = 0;
     ThrowHostError(HostOp::kOther, error);
   }
   buffer_start_ = offset;
   buffer_size_ = got;
+  buffer_[got] = '\0';
   if (got == 0) return -1;
   return static_cast<unsigned char>(buffer_[0]);
 }

@@ -18,6 +18,8 @@ class InputFile {
  public:
   // Ctrl-Z: a list read as lines ends at the first one.
   static constexpr int kEndOfText = 26;
+  static constexpr int kLineFeed = 10;
+  static constexpr int kCarriageReturn = 13;
 
   // Opens `name` for reading; record_length above 0 selects record mode.
   // Throws RunError (64 bad name, 68 no drive, 76 no directory, 53 missing, ...).
@@ -53,6 +55,49 @@ class InputFile {
   bool line_holds_code_from_128() const { return line_holds_code_from_128_; }
   // Where in the file the last line or record read began.
   std::int64_t line_offset() const { return line_offset_; }
+
+  // The bytes a scan for a line's end stops at: NUL, LF, CR and Ctrl-Z, all
+  // of them below kBelowLineStops.
+  static constexpr bool StopsLineScan(unsigned char c) {
+    return c == 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfText;
+  }
+  static constexpr int kBelowLineStops = 27;
+  // What the read buffer holds from the next unread byte on, when the lines
+  // are read as CP437 and the buffer holds that byte; empty otherwise. A NUL
+  // follows it in storage, then 15 more readable bytes, so a scan 16 bytes at
+  // a time always stops within storage without testing a bound.
+  std::string_view BufferedAhead() const {
+    if (converts_utf8_ || record_length_ > 0) return {};
+    const std::int64_t from = offset_ - buffer_start_;
+    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
+    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+  }
+  // How many bytes the end of a line takes whose scan over BufferedAhead()
+  // stopped at `stop`, the first byte that StopsLineScan, `end` the end of
+  // those bytes: 1 for a LF or a lone CR, 2 for CR LF, as ReadAheadView reads
+  // them; 0 for a NUL, a Ctrl-Z, the end itself, and a CR as the last byte,
+  // which only the general read can tell. The NUL that BufferedAhead() puts
+  // behind the bytes must follow `end`.
+  static std::size_t BufferedLineEnd(const char* stop, const char* end) {
+    if (*stop == kCarriageReturn) {
+      // The NUL behind the buffered bytes is no LF, so the usual CR LF needs no bound.
+      if (stop[1] == kLineFeed) return 2;
+      return end - stop < 2 ? 0 : 1;
+    }
+    return *stop == kLineFeed ? 1 : 0;
+  }
+  // Takes the first `length` bytes of BufferedAhead() as read: whole lines,
+  // each ended as BufferedLineEnd tells and none over the text limit, the
+  // last of them beginning `last_line` bytes in and holding a byte from 128
+  // up or not as `last_holds_code_from_128` tells. The reader is then as
+  // reading them one by one with ReadAheadView leaves it.
+  void TakeBufferedLines(std::size_t length, std::size_t last_line, bool last_holds_code_from_128) {
+    line_offset_ = offset_ + static_cast<std::int64_t>(last_line);
+    offset_ += static_cast<std::int64_t>(length);
+    line_holds_code_from_128_ = last_holds_code_from_128;
+  }
+  // Where in the file the next line or record begins.
+  std::int64_t offset() const { return offset_; }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;
   // record mode, no byte at all (every byte is data there).
   bool AtEnd() {
@@ -105,6 +150,8 @@ class InputFile {
   std::size_t dropped_characters_ = 0;
   std::int64_t line_offset_ = 0;
   bool line_holds_code_from_128_ = false;
+  // kBufferSize bytes of the file, then room for the NUL behind the bytes
+  // read and the 15 bytes a scan may load past it.
   std::vector<char> buffer_;
   std::int64_t buffer_start_ = 0;
   std::size_t buffer_size_ = 0;

@@ -1,0 +1,118 @@
+// One pass over a line that the read buffer holds, finding at once where it
+// ends and where its text begins, for the gathering of a description.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+
+#include "convert/text.h"
+#include "host/input_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace kevra {
+
+// Whether InputFile::StopsLineScan, for each code: a scan looks it up with one load.
+inline constexpr std::array<bool, 256> kStopsLineScan = [] {
+  std::array<bool, 256> table{};
+  for (unsigned c = 0; c < table.size(); ++c) table[c] = InputFile::StopsLineScan(static_cast<unsigned char>(c));
+  return table;
+}();
+
+// One bit per byte of `chunk` below 27 or from 128 up: read as signed, those
+// are the bytes from which a saturating subtraction of 27 leaves a negative.
+inline unsigned BelowLineStopsOrTopBit(CharChunk chunk) {
+#if defined(__SSE2__)
+  __m128i lanes;
+  std::memcpy(&lanes, &chunk, sizeof lanes);
+  const __m128i below = _mm_set1_epi8(static_cast<char>(InputFile::kBelowLineStops));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_subs_epi8(lanes, below)));
+#else
+  const ChunkTest below = ChunkTest{} + static_cast<signed char>(InputFile::kBelowLineStops);
+  return ChunkMask(SignedChunk(chunk) < below);
+#endif
+}
+
+// What ScanBufferedLine found.
+struct ScannedLine {
+  // Up to the first byte that InputFile::StopsLineScan.
+  std::size_t length = 0;
+  // The first byte that is no blank, `length` when there is none: a line
+  // continues an entry when it lies beyond the first two.
+  std::size_t first_text = 0;
+  bool holds_code_from_128 = false;
+};
+
+// The general part of ScanBufferedLine: from the chunk `k` bytes past the
+// line's first byte that is no blank on, each byte that a chunk marks is
+// looked at in turn, as a byte from 128 up or one below 27 that does not end
+// the line may come before its end.
+[[gnu::noinline]] inline bool ScanMarkedLine(const char* line, std::size_t first_text, std::size_t k, char* copy_to,
+                                             std::size_t last_chunk, ScannedLine& scanned) {
+  const char* const text = line + first_text;
+  bool high = false;
+  for (; k <= last_chunk; k += kChunkSize) {
+    const CharChunk chunk = LoadChunk(text + k);
+    StoreChunk(copy_to + k, chunk);
+    for (unsigned marked = BelowLineStopsOrTopBit(chunk); marked != 0; marked &= marked - 1U) {
+      const auto place = static_cast<unsigned>(__builtin_ctz(marked));
+      const auto c = static_cast<unsigned char>(text[k + place]);
+      if (kStopsLineScan[c]) {
+        scanned.length = first_text + k + place;
+        scanned.first_text = first_text;
+        scanned.holds_code_from_128 = high;
+        return true;
+      }
+      high = high || c >= 128;
+    }
+  }
+  return false;
+}
+
+// Scans the line at `line`, bytes of InputFile::BufferedAhead(), and copies
+// its bytes from the first that is no blank on to `copy_to` as it goes, in
+// whole chunks: a continuation's piece starts there, and the pass then needs
+// no copy of its own. The leading blanks go sixteen at a time, as none of them
+// ends the line; from the first other byte on, a chunk needs a closer look
+// only when a byte in it is below 27 or from 128 up, which one saturating
+// subtraction finds, and most lines need none but at their end. The NUL
+// behind the buffered bytes ends both loops. False, with `scanned` unset,
+// when the chunks would need more than the `room` bytes at `copy_to` (at
+// least 16), which only a long line does.
+inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
+  const CharChunk blank = CharChunk{} + ' ';
+  std::size_t at = 0;
+  unsigned blanks = 0;
+  while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
+  // The mask has no bit above the sixteenth, so its inverse is never zero.
+  const std::size_t first_text = at + static_cast<unsigned>(__builtin_ctz(~blanks));
+  const char* const text = line + first_text;
+  const std::size_t last_chunk = room - kChunkSize;
+  std::size_t k = 0;
+  unsigned marked = 0;
+  for (;;) {
+    const CharChunk chunk = LoadChunk(text + k);
+    StoreChunk(copy_to + k, chunk);
+    marked = BelowLineStopsOrTopBit(chunk);
+    if (marked != 0) break;
+    k += kChunkSize;
+    if (k > last_chunk) return false;
+  }
+  const auto place = static_cast<unsigned>(__builtin_ctz(marked));
+  if (!kStopsLineScan[static_cast<unsigned char>(text[k + place])]) [[unlikely]] {
+    // A copy, so that the usual case keeps its findings in registers.
+    ScannedLine marked_line;
+    if (!ScanMarkedLine(line, first_text, k, copy_to, last_chunk, marked_line)) return false;
+    scanned = marked_line;
+    return true;
+  }
+  scanned.length = first_text + k + place;
+  scanned.first_text = first_text;
+  scanned.holds_code_from_128 = false;
+  return true;
+}
+
+}  // namespace kevra
