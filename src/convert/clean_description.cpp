@@ -211,7 +211,8 @@ class CleanPass {
         out_(out),
         addresses_(addresses),
         kept_repeats_(kept_repeats),
-        most_(std::min(enough, kMaxTextLength)) {}
+        most_(std::min(enough, kMaxTextLength)),
+        padded_(LooksPadded(text)) {}
 
   // The result's length.
   std::size_t Run() {
@@ -238,7 +239,7 @@ class CleanPass {
       }
     }
     while (at_ < size_ && stored_ < most_) {
-      if (ChunkMayPass() && PassChunks()) continue;
+      if (ChunkMayPass() && (padded_ ? PassChunks<true>() : PassChunks<false>())) continue;
       if (last_ == ' ' && Vanishes(in_[at_])) {
         PassOverVanishing();
         continue;
@@ -266,6 +267,7 @@ class CleanPass {
   // before: a dropped character stays in the history, and a blank vanishes
   // only behind another. False when the character at `at_` takes the full
   // rules; true when the text is taken to its end or the result is full.
+  template <bool kPadded>
   bool PassChunks() {
     // The pass's state is copied, so that the stores into the result, which
     // could point anywhere, leave it in registers.
@@ -294,10 +296,26 @@ class CleanPass {
       const CharChunk chunk = LoadChunk(from);
       StoreChunk(out + stored, chunk);
       // Most chunks discard nothing and repeat no character: no rule applies.
-      if (PlainLanes(chunk, LoadChunk(from - 1)) == 0xFFFFU) {
+      const unsigned plain = PlainLanes(chunk, LoadChunk(from - 1));
+      if (plain == 0xFFFFU) {
         at += kChunkSize;
         stored += kChunkSize;
         continue;
+      }
+      if constexpr (kPadded) {
+        // Where the first lane a rule may touch is a blank behind a blank,
+        // as at a record's padding, the plain lanes before it are kept as
+        // stored and the run behind them is passed over at once, as the
+        // rules would.
+        const int first_ruled = std::countr_zero(~plain);
+        if (from[first_ruled] == ' ' && from[first_ruled - 1] == ' ') {
+          stored += static_cast<std::size_t>(first_ruled);
+          at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
+          if (at < size && in[at - 1] == ' ') continue;
+          blank_last = true;
+          whole = at == size;
+          break;
+        }
       }
       const Taken taken = TakeRuled(at, from, out + stored, chunk);
       at += taken.lanes;
@@ -515,6 +533,13 @@ class CleanPass {
     return true;
   }
 
+  // Whether the text looks like records read whole, each piece with its
+  // padding and CR LF, the last one shortly before the text's end: the chunks
+  // then look for the padding first. Either way the result is the same.
+  static bool LooksPadded(std::string_view text) {
+    return text.size() > 2 * kChunkSize && ChunkMask(LoadChunk(text.data() + text.size() - kChunkSize) == '\n') != 0;
+  }
+
   const char* const in_;
   const std::size_t size_;
   char* const out_;
@@ -528,6 +553,7 @@ class CleanPass {
   std::size_t stored_ = 0;  // characters in `out_`
   std::size_t stripped_ = 0;
   std::size_t most_;  // characters the result may hold
+  const bool padded_;
 };
 
 }  // namespace
