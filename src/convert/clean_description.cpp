@@ -303,12 +303,12 @@ class CleanPass {
         continue;
       }
       if constexpr (kPadded) {
-        // Where the first lane a rule may touch is a blank behind a blank,
-        // as at a record's padding, the plain lanes before it are kept as
-        // stored and the run behind them is passed over at once, as the
-        // rules would.
+        // Where the first lane a rule may touch is a blank, which can only
+        // repeat one, as at a record's padding, the plain lanes before it
+        // are kept as stored and the run behind them is passed over at
+        // once, as the rules would.
         const int first_ruled = std::countr_zero(~plain);
-        if (from[first_ruled] == ' ' && from[first_ruled - 1] == ' ') {
+        if (from[first_ruled] == ' ') {
           stored += static_cast<std::size_t>(first_ruled);
           at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
           if (at < size && in[at - 1] == ' ') continue;
