@@ -155,6 +155,12 @@ class AddressWords {
       if (blanks != 0) return end + static_cast<std::size_t>(std::countr_zero(blanks));
       end += kChunkSize;
     }
+    // The rest, as the end of the text's last chunk.
+    if (text_.size() >= kChunkSize && end < text_.size()) {
+      const std::size_t base = text_.size() - kChunkSize;
+      const unsigned blanks = ChunkMask(LoadChunk(text + base) == ' ') >> (end - base);
+      return blanks == 0 ? text_.size() : end + static_cast<std::size_t>(std::countr_zero(blanks));
+    }
     while (end < text_.size() && text[end] != ' ') ++end;
     return end;
   }
@@ -179,6 +185,17 @@ class AddressWords {
       for (; marks != 0; marks &= marks - 1) {
         if (MarkAt(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
       }
+    }
+    // The rest, as the end of the text's last chunk.
+    if (at < end && text_.size() >= kChunkSize) {
+      const std::size_t base = text_.size() - kChunkSize;
+      const CharChunk chunk = LoadChunk(text + base);
+      unsigned marks = ChunkMask((chunk == ':') | (chunk == '.')) >> (at - base);
+      marks &= (1U << (end - at)) - 1;
+      for (; marks != 0; marks &= marks - 1) {
+        if (MarkAt(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
+      }
+      return false;
     }
     for (; at < end; ++at) {
       if ((text[at] == ':' || text[at] == '.') && MarkAt(at)) return true;
