@@ -117,6 +117,29 @@ class AddressWords {
         }
       }
     }
+    // So do the first 32 characters for a word among them, as decoration at
+    // a text's start often is.
+    if (at <= kChunkSize && text_.size() >= 2 * kChunkSize) {
+      const CharChunk first_chunk = LoadChunk(text);
+      const CharChunk second_chunk = LoadChunk(text + kChunkSize);
+      // Bit k stands for the character at k.
+      const std::uint32_t blanks =
+          ChunkMask(first_chunk == ' ') | (std::uint32_t{ChunkMask(second_chunk == ' ')} << kChunkSize);
+      const std::uint32_t blanks_from = blanks >> at;
+      if (blanks_from != 0) {
+        const auto first = static_cast<unsigned>(std::bit_width(blanks & ((std::uint32_t{1} << at) - 1)));
+        const auto end = static_cast<unsigned>(at) + static_cast<unsigned>(std::countr_zero(blanks_from));
+        const std::uint32_t word = ((std::uint32_t{1} << end) - 1) & ~((std::uint32_t{1} << first) - 1);
+        const std::uint32_t marks =
+            ChunkMask((first_chunk == ':') | (first_chunk == '.')) |
+            (std::uint32_t{ChunkMask((second_chunk == ':') | (second_chunk == '.'))} << kChunkSize);
+        if ((marks & word) == 0) {
+          word_end_ = end;
+          word_is_address_ = false;
+          return false;
+        }
+      }
+    }
     const std::size_t begin = WordBegin(at);
     word_end_ = WordEnd(at);
     word_is_address_ = HasMark(begin, word_end_);
