@@ -18,6 +18,7 @@
 #include "convert/member_text.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/record_file.h"
 #include "host/text_limit.h"
 
 namespace kevra {
@@ -45,6 +46,7 @@ class EntryLoop {
         findings_(context.progress.findings()),
         console_(context.console),
         output_(context.output),
+        listing_file_(dynamic_cast<RecordFile*>(&context.output)),
         progress_(context.progress),
         record_counter_(context.record_start) {}
 
@@ -395,7 +397,14 @@ class EntryLoop {
     trap_.Doing(Operation::kEchoing, record_counter_);
     trap_.Act([&] { console_.EchoLine(record.substr(0, kListLineWidth)); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { output_.WriteRecord(record_counter_, record); });
+    trap_.Act([&] {
+      // The listing on disk is called as what it is, so its usual write is inline.
+      if (listing_file_ != nullptr) {
+        listing_file_->WriteRecord(record_counter_, record);
+      } else {
+        output_.WriteRecord(record_counter_, record);
+      }
+    });
     progress_.RecordWritten(record_counter_);
   }
 
@@ -407,6 +416,7 @@ class EntryLoop {
   ListFindings& findings_;
   Console& console_;
   RecordSink& output_;
+  RecordFile* const listing_file_;  // the output, when it is the listing on disk
   RunProgress& progress_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.

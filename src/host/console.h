@@ -62,10 +62,22 @@ class Console {
     const std::size_t size = bytes.size() + 2;
     if (size > kEchoLineRoom && echo_.size() - echo_size_ < size) echo_.resize(echo_size_ + size);
     char* const at = echo_.data() + echo_size_;
-    std::memcpy(at, bytes.data(), bytes.size());
+    CopyLine(at, bytes);
     at[bytes.size()] = '\r';
     at[bytes.size() + 1] = '\n';
     echo_size_ += size;
+  }
+  // Copies a line sixteen bytes at a time, the last sixteen over those before
+  // them, so that no copy of a size known in advance becomes a string move.
+  static void CopyLine(char* to, std::string_view bytes) {
+    constexpr std::size_t kPiece = 16;
+    const std::size_t size = bytes.size();
+    if (size < kPiece) {
+      std::memcpy(to, bytes.data(), size);
+      return;
+    }
+    for (std::size_t at = 0; at + kPiece < size; at += kPiece) std::memcpy(to + at, bytes.data() + at, kPiece);
+    std::memcpy(to + size - kPiece, bytes.data() + size - kPiece, kPiece);
   }
   // On a terminal: whether the echo buffer has waited long enough.
   bool EchoIsDue();
