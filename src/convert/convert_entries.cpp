@@ -238,7 +238,8 @@ class EntryLoop {
     for (;;) {
       ScannedLine scanned;
       if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
-      const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
+      const std::size_t line_end =
+          scanned.line_end != 0 ? scanned.line_end : InputFile::BufferedLineEnd(line + scanned.length, end);
       if (line_end == 0 || scanned.length > kMaxTextLength) break;
       last = line;
       last_length = scanned.length;
