@@ -318,6 +318,62 @@ TEST(CleanDescriptionBulkTest, RepeatsAtEveryPlaceOfAChunkFollowTheRules) {
   }
 }
 
+// The text's last chunk, which the clean-up reads from a block of zeros
+// behind its last characters, and a cut by `enough` inside a chunk: each
+// kind of rule at every place of the last sixteen characters of texts of
+// every length around one and two chunks, and cuts all along their start.
+TEST(CleanDescriptionBulkTest, RulesAtTheEndAndCutsInsideAChunkFollowTheRules) {
+  const std::vector<std::string> patterns = {"aa", "AAA", "  ",  "   x",   "!!!", "1111",    "\001",   "\x82\x82\x82",
+                                             "}}", "C++", "a--", "a\001a", "--",  "www.a--", "x  \x7f"};
+  const std::string plain = "bcdefghijklmnopqrstuvwxyzBCDEFGHIJKLMNOPQRSTUVWXYZbcdefghij";
+  for (const std::string& pattern : patterns) {
+    for (std::size_t length = 17; length <= 50; ++length) {
+      for (std::size_t tail = 0; tail < 16 && pattern.size() + tail <= length; ++tail) {
+        const std::string text = plain.substr(0, length - pattern.size() - tail) + pattern + plain.substr(0, tail);
+        const std::string expected = ReferenceClean(text);
+        ASSERT_EQ(Cleaned(text), expected) << "\"" << text << "\"";
+        for (std::size_t enough = 1; enough <= 40; enough += 3) {
+          ASSERT_EQ(Cleaned(text, enough), expected.substr(0, enough)) << "\"" << text << "\" enough " << enough;
+        }
+      }
+    }
+  }
+}
+
+// A repeat the rules would drop is kept in a web address, which the clean-up
+// tells by a look at the sixteen characters on either side of it: marks and
+// near misses at every distance from it, in its word or the next, and words
+// longer than the look, at every place of a chunk.
+TEST(CleanDescriptionBulkTest, RepeatsNearAddressMarksFollowTheRules) {
+  const std::vector<std::string> marks = {"://", "www.", "WwW.", ":/", "ww.", "w.", ":", "."};
+  for (const std::string& mark : marks) {
+    for (std::size_t distance = 0; distance <= 40; ++distance) {
+      const std::string filler(distance, 'k');
+      for (const std::string& word : {"ab--" + filler + mark + "cd", "ab" + mark + filler + "!!x",
+                                      "ab--" + filler + " " + mark, mark + filler + " ==x"}) {
+        for (std::size_t lead = 0; lead < 20; lead += 3) {
+          const std::string text = std::string("go ") + std::string(lead, 'q') + " " + word + " tail--end ";
+          ASSERT_EQ(Cleaned(text), ReferenceClean(text)) << "\"" << text << "\"";
+        }
+      }
+    }
+  }
+}
+
+// Runs of one character that the rules leave out, at the start, where the
+// clean-up takes one character at a time, and further on.
+TEST(CleanDescriptionBulkTest, RunsOfOneCharacterFollowTheRules) {
+  for (const char c : std::string("-~}+!\001 a1\x82\"[:", 13)) {
+    for (std::size_t run = 1; run <= 20; ++run) {
+      const std::string many(run, c);
+      for (const std::string& text : {many + "x" + many + " www.y" + many + " z ", "C" + many + " " + many,
+                                      many + "C++ " + many + "abcdefghijklmnop" + many}) {
+        ASSERT_EQ(Cleaned(text), ReferenceClean(text)) << "\"" << text << "\"";
+      }
+    }
+  }
+}
+
 // Decoration at the start counts against the text limit though it is stripped.
 TEST(CleanDescriptionBulkTest, DecorationAtTheStartCountsAgainstTheTextLimit) {
   std::string decoration;

@@ -1,6 +1,6 @@
 // Clean-up of a description: line noise removed in one pass, sixteen
-// characters at a time where no rule applies, sparing web addresses, and the
-// decoration at its start stripped as it comes.
+// characters at a time with the repeats they leave out, sparing web
+// addresses, and the decoration at its start stripped as it comes.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -12,6 +12,10 @@
 #include "convert/letters.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kevra {
 
@@ -43,89 +47,149 @@ constexpr std::array<CharClass, 256> MakeClasses() {
 
 constexpr std::array<CharClass, 256> kClasses = MakeClasses();
 
-// A word of the description that holds a web address: [begin, end).
-struct AddressWord {
-  std::size_t begin;
-  std::size_t end;
+// What the repeat rules do to a character that repeats the one before it,
+// outside a web address; the discarded ones never get there.
+enum class RepeatFate : unsigned char {
+  kKept,              // a digit
+  kDroppedAsThird,    // dropped when it repeats twice in a row
+  kLetterAsThird,     // so too, unless its word keeps its letters
+  kDropped,           // the drop set
+  kDroppedAfterWord,  // "+", kept after a "+" behind a letter or a digit
+  kVanishes,          // a blank, in a run
 };
 
-// Finds the words of a text (runs of characters other than blanks) that hold
-// "://" or "www." in any case: web addresses, which the clean-up keeps as
-// written. The text is searched in order and only a little ahead of where it
-// is asked about, so a caller that needs only its start reads only its start.
+constexpr std::array<RepeatFate, 256> MakeRepeatFates() {
+  std::array<RepeatFate, 256> fates{};
+  for (std::size_t c = 0; c < fates.size(); ++c) {
+    switch (kClasses[c]) {
+      case CharClass::kPlain:
+        fates[c] = IsLetter(static_cast<unsigned char>(c)) ? RepeatFate::kLetterAsThird : RepeatFate::kDroppedAsThird;
+        break;
+      case CharClass::kDropSet: fates[c] = RepeatFate::kDropped; break;
+      case CharClass::kDigit:
+      case CharClass::kDiscarded: fates[c] = RepeatFate::kKept; break;
+    }
+  }
+  fates['+'] = RepeatFate::kDroppedAfterWord;
+  fates[' '] = RepeatFate::kVanishes;
+  return fates;
+}
+
+constexpr std::array<RepeatFate, 256> kRepeatFates = MakeRepeatFates();
+
+// Tells whether a word of a text (a run of characters other than blanks)
+// holds "://" or "www." in any case: a web address, which the clean-up keeps
+// as written. Only the words the rules ask about are looked at, each once, so
+// the text between them is never read for it.
 class AddressWords {
  public:
   explicit AddressWords(std::string_view text) : text_(text) {}
 
-  // The first address word that ends after `at`. When none is found before
-  // the point the search has reached, an empty word there, to ask again at.
-  // `at` may not go back from one call to the next.
-  [[gnu::noinline]] AddressWord After(std::size_t at) {
-    constexpr std::size_t kNone = std::string_view::npos;
-    for (;;) {
-      if (searched_ >= text_.size()) return {kNone, kNone};
-      const std::size_t from = searched_;
-      // The search ends at a blank, so no word is cut in two.
-      const std::size_t horizon = std::min(text_.find(' ', std::max(at, from) + kSearchAhead), text_.size());
-      const std::size_t mark = FirstMark(from, horizon);
-      if (mark == kNone) {
-        searched_ = horizon;
-        return {horizon, horizon};
+  // Whether the word holding `at`, which is no blank, is a web address. `at`
+  // may not go back from one call to the next.
+  bool Holds(std::size_t at) {
+    if (at < word_end_) return word_is_address_;
+    // Most words lie within the sixteen characters on either side of `at` and
+    // hold no ":" before a "/" and no "." behind a "w": one look at the two
+    // chunks tells.
+    const char* const text = text_.data();
+    if (at > kChunkSize && text_.size() - at > kChunkSize) {
+      const CharChunk before = LoadChunk(text + at - kChunkSize);
+      const CharChunk from = LoadChunk(text + at);
+      const unsigned blanks_before = ChunkMask(before == ' ');
+      const unsigned blanks_from = ChunkMask(from == ' ');
+      if (blanks_before != 0 && blanks_from != 0) {
+        // Bit k stands for the character at `at` - 16 + k.
+        const auto first = static_cast<unsigned>(std::bit_width(blanks_before));
+        const auto end = kChunkSize + static_cast<unsigned>(std::countr_zero(blanks_from));
+        const std::uint32_t word = ((std::uint32_t{1} << end) - 1) & ~((std::uint32_t{1} << first) - 1);
+        // Most such words hold neither a ":" nor a "." at all.
+        std::uint32_t marks = ChunkMask((before == ':') | (before == '.')) |
+                              (std::uint32_t{ChunkMask((from == ':') | (from == '.'))} << kChunkSize);
+        if ((marks & word) != 0) {
+          marks = MarkStarts(before, LoadChunk(text + at - kChunkSize + 1), LoadChunk(text + at - kChunkSize - 1)) |
+                  (std::uint32_t{MarkStarts(from, LoadChunk(text + at + 1), LoadChunk(text + at - 1))} << kChunkSize);
+        }
+        if ((marks & word) == 0) {
+          word_end_ = at - kChunkSize + end;
+          word_is_address_ = false;
+          return false;
+        }
       }
-      // `from` is the text's start or a blank, so the word starts at or after it.
-      const std::size_t blank_before = text_.rfind(' ', mark);
-      const AddressWord word = {blank_before == kNone ? 0 : blank_before + 1,
-                                std::min(text_.find(' ', mark), text_.size())};
-      searched_ = word.end;
-      if (word.end > at) return word;
     }
+    const std::size_t begin = WordBegin(at);
+    word_end_ = WordEnd(at);
+    word_is_address_ = HasMark(begin, word_end_);
+    return word_is_address_;
   }
 
  private:
-  static constexpr std::size_t kSearchAhead = 256;
-
   static bool IsW(char c) { return c == 'w' || c == 'W'; }
 
-  // Where the first "://" or "www." that starts in [from, horizon) starts, or
-  // npos. Each ":" before a "/" and "." after a "w" is a candidate, and the
-  // first that starts a mark gives the earliest start: a "www." around a
-  // "://" cannot be.
-  std::size_t FirstMark(std::size_t from, std::size_t horizon) const {
-    constexpr std::size_t kNone = std::string_view::npos;
+  // One bit per lane of `chunk` that may be part of a mark: a ":" before a
+  // "/" (`next` is the chunk one character on) or a "." behind a "w" or "W"
+  // (`previous`, one character back).
+  static unsigned MarkStarts(CharChunk chunk, CharChunk next, CharChunk previous) {
+    return ChunkMask(((chunk == ':') & (next == '/')) | ((chunk == '.') & ((previous | ('a' - 'A')) == 'w')));
+  }
+
+  // The first character of the word holding `at`.
+  std::size_t WordBegin(std::size_t at) const {
     const char* const text = text_.data();
-    const std::size_t end = std::min(horizon + 3, text_.size());
-    const auto mark_at = [&](std::size_t at) {
-      if (text[at] == ':') return at + 2 < end && text[at + 1] == '/' && text[at + 2] == '/' ? at : kNone;
-      if (text[at] != '.') return kNone;
-      return at >= from + 3 && IsW(text[at - 3]) && IsW(text[at - 2]) && IsW(text[at - 1]) ? at - 3 : kNone;
-    };
-    std::size_t at = from;
-    // Chunks read one character on either side, so the text's first and last
-    // characters are looked at one by one.
-    for (; at < end && at == 0; ++at) {
-      if (mark_at(at) != kNone) return at < horizon ? at : kNone;
+    std::size_t begin = at;  // text[begin, at] holds no blank
+    while (begin >= kChunkSize) {
+      const unsigned blanks = ChunkMask(LoadChunk(text + begin - kChunkSize) == ' ');
+      if (blanks != 0) return begin - kChunkSize + static_cast<std::size_t>(std::bit_width(blanks));
+      begin -= kChunkSize;
     }
-    const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
-    for (; at + kChunkSize + 1 <= end; at += kChunkSize) {
+    while (begin > 0 && text[begin - 1] != ' ') --begin;
+    return begin;
+  }
+
+  // One past the last character of the word holding `at`.
+  std::size_t WordEnd(std::size_t at) const {
+    const char* const text = text_.data();
+    std::size_t end = at;  // text[at, end) holds no blank
+    while (text_.size() - end >= kChunkSize) {
+      const unsigned blanks = ChunkMask(LoadChunk(text + end) == ' ');
+      if (blanks != 0) return end + static_cast<std::size_t>(std::countr_zero(blanks));
+      end += kChunkSize;
+    }
+    while (end < text_.size() && text[end] != ' ') ++end;
+    return end;
+  }
+
+  // Whether a mark starts or ends at `at`, a ":" or a "." of the word: the
+  // characters of a mark are no blanks, so they lie in the same word.
+  bool MarkAt(std::size_t at) const {
+    const char* const text = text_.data();
+    if (text[at] == ':') return at + 2 < text_.size() && text[at + 1] == '/' && text[at + 2] == '/';
+    return text[at] == '.' && at >= 3 && IsW(text[at - 3]) && IsW(text[at - 2]) && IsW(text[at - 1]);
+  }
+
+  // Whether text[begin, end), a word, holds a mark. Most words hold neither
+  // a ":" nor a ".", and are passed sixteen characters at a time.
+  bool HasMark(std::size_t begin, std::size_t end) const {
+    const char* const text = text_.data();
+    std::size_t at = begin;
+    for (; at < end && text_.size() - at >= kChunkSize; at += kChunkSize) {
       const CharChunk chunk = LoadChunk(text + at);
-      // Most chunks hold neither mark's ":" or ".", and are passed at once.
-      if (ChunkMask((chunk == ':') | (chunk == '.')) == 0) continue;
-      const ChunkTest candidates = ((chunk == ':') & (LoadChunk(text + at + 1) == '/')) |
-                                   ((chunk == '.') & ((LoadChunk(text + at - 1) | small_letter_bit) == 'w'));
-      for (unsigned marks = ChunkMask(candidates); marks != 0; marks &= marks - 1) {
-        const std::size_t mark = mark_at(at + static_cast<std::size_t>(std::countr_zero(marks)));
-        if (mark != kNone) return mark < horizon ? mark : kNone;
+      unsigned marks = ChunkMask((chunk == ':') | (chunk == '.'));
+      if (end - at < kChunkSize) marks &= (1U << (end - at)) - 1;
+      for (; marks != 0; marks &= marks - 1) {
+        if (MarkAt(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
       }
     }
     for (; at < end; ++at) {
-      const std::size_t mark = mark_at(at);
-      if (mark != kNone) return mark < horizon ? mark : kNone;
+      if ((text[at] == ':' || text[at] == '.') && MarkAt(at)) return true;
     }
-    return kNone;
+    return false;
   }
 
   std::string_view text_;
-  std::size_t searched_ = 0;  // every address word before this has been found
+  // The word last looked at ends here, and whether it is an address.
+  std::size_t word_end_ = 0;
+  bool word_is_address_ = false;
 };
 
 constexpr std::array<bool, 256> MakeStripped() {
@@ -151,16 +215,30 @@ class CleanPass {
 
   // The result's length.
   std::size_t Run() {
-    while (at_ < size_ && stored_ < most_) {
-      if (ChunkMayPass()) {
-        // Behind a whole chunk the history ends with the text's own last
-        // character, so the next may go over as soon as it does not repeat it.
-        bool whole = PassPlainChunk();
-        while (whole && stored_ < most_ && size_ - at_ >= kChunkSize && static_cast<unsigned char>(in_[at_]) != last_) {
-          whole = PassPlainChunk();
+    // Most texts start with a character that is kept and not stripped: it is
+    // stored at once, so that the chunks start behind it.
+    if (size_ != 0) {
+      const auto c = static_cast<unsigned char>(in_[0]);
+      if (!kStripped[c] && kClasses[c] != CharClass::kDiscarded) {
+        out_[0] = static_cast<char>(c);
+        before_last_ = last_;
+        last_ = c;
+        at_ = 1;
+        stored_ = 1;
+        // So is the second, unless it repeats the first: the chunks look two
+        // characters back.
+        const auto second = static_cast<unsigned char>(size_ > 1 ? in_[1] : c);
+        if (second != c && most_ > 1 && kClasses[second] != CharClass::kDiscarded) {
+          out_[1] = static_cast<char>(second);
+          before_last_ = c;
+          last_ = second;
+          at_ = 2;
+          stored_ = 2;
         }
-        if (whole) continue;
       }
+    }
+    while (at_ < size_ && stored_ < most_) {
+      if (ChunkMayPass() && PassChunks()) continue;
       if (last_ == ' ' && Vanishes(in_[at_])) {
         PassOverVanishing();
         continue;
@@ -172,50 +250,199 @@ class CleanPass {
 
  private:
   // Once something is kept, sixteen characters may go over at once. The
-  // chunk compares each character with the text before it, so the history
-  // must end with the text's own last character, and the first of the
-  // sixteen must not repeat it.
+  // chunk compares each character with the two before it in the text, so the
+  // history must end with the text's own last character, and the first of the
+  // sixteen must not repeat it, as the one before the history's last may lie
+  // behind a discarded character. A text of a chunk or less is taken one
+  // character at a time.
   bool ChunkMayPass() const {
-    return stored_ > 0 && size_ - at_ >= kChunkSize && at_ >= 2 && static_cast<unsigned char>(in_[at_ - 1]) == last_ &&
+    return stored_ > 0 && at_ >= 2 && size_ > kChunkSize && static_cast<unsigned char>(in_[at_ - 1]) == last_ &&
            static_cast<unsigned char>(in_[at_]) != last_;
   }
 
-  // Keeps the characters of the chunk at `at_` up to the first one that a
-  // rule may apply to: a discarded one, the third of a run of letters A to Z,
-  // or any other repeat except of a digit (a repeated CP437 letter included). True when the whole chunk went over or
-  // the result is full; false when the character at `at_` takes the full rules.
-  bool PassPlainChunk() {
-    const CharChunk letters = CharChunk{} + 26;
-    const CharChunk digits = CharChunk{} + 10;
-    const CharChunk small_letter_bit = CharChunk{} + ('a' - 'A');
-    const CharChunk chunk = LoadChunk(in_ + at_);
-    const ChunkTest repeat = chunk == LoadChunk(in_ + at_ - 1);
-    StoreChunk(out_ + stored_, chunk);
-    // Read as signed, the codes from 128 up are the negative ones; without
-    // them the discarded codes are those below 28 and 125 to 127.
-    const ChunkTest signed_chunk = SignedChunk(chunk);
-    ChunkTest marked = (signed_chunk < 28) | (signed_chunk > 124);
-    if (TopBitMask(chunk) != 0) {
+  // Takes chunks while no character of them is discarded: a chunk's further
+  // blanks of a run and the repeats its rules drop are left out of what it
+  // stores. Both stay out of the way of the rules' look back at the text
+  // before: a dropped character stays in the history, and a blank vanishes
+  // only behind another. False when the character at `at_` takes the full
+  // rules; true when the text is taken to its end or the result is full.
+  bool PassChunks() {
+    // The pass's state is copied, so that the stores into the result, which
+    // could point anywhere, leave it in registers.
+    const char* const in = in_;
+    char* const out = out_;
+    const std::size_t size = size_;
+    const std::size_t most = most_;
+    std::size_t at = at_;
+    std::size_t stored = stored_;
+    bool whole = true;
+    bool blank_last = false;  // the history ends with a blank the text has not just before `at`
+    // The text's last characters, fewer than a chunk, with the two before
+    // them, end at the middle of this block and zeros follow: a discarded
+    // code, which ends the chunk where the text ends.
+    char last[3 * kChunkSize];
+    const std::size_t last_whole = size - kChunkSize;  // the last place a whole chunk starts
+    while (stored < most) {
+      const char* from = in + at;
+      if (at > last_whole) {
+        if (at == size) break;
+        StoreChunk(last + kChunkSize, LoadChunk(in + size - kChunkSize));
+        last[kChunkSize - 1] = in[size - kChunkSize - 1];
+        StoreChunk(last + 2 * kChunkSize, CharChunk{});
+        from = last + 2 * kChunkSize - (size - at);
+      }
+      const CharChunk chunk = LoadChunk(from);
+      StoreChunk(out + stored, chunk);
+      // Most chunks discard nothing and repeat no character: no rule applies.
+      if (PlainLanes(chunk, LoadChunk(from - 1)) == 0xFFFFU) {
+        at += kChunkSize;
+        stored += kChunkSize;
+        continue;
+      }
+      const Taken taken = TakeRuled(at, from, out + stored, chunk);
+      at += taken.lanes;
+      stored += taken.lanes - taken.gone;
+      if (taken.lanes < kChunkSize) {
+        // A run of blanks, such as a record's padding, and the codes 0 to 27
+        // in it vanish behind its first blank, and are passed over here.
+        if (at < size && in[at] == ' ' && in[at - 1] == ' ') {
+          at = PassVanishing(in, at, size);
+          // Behind them the history still ends with that blank; the chunks
+          // go on where the text's own character before is one too.
+          if (at < size && in[at - 1] == ' ') continue;
+          blank_last = true;
+        }
+        whole = at == size;
+        break;
+      }
+    }
+    if (blank_last) {
+      before_last_ = ' ';
+      last_ = ' ';
+    } else if (at != at_) {
+      before_last_ = static_cast<unsigned char>(in[at - 2]);
+      last_ = static_cast<unsigned char>(in[at - 1]);
+    }
+    at_ = at;
+    stored_ = stored;
+    return whole;
+  }
+
+  // Of a chunk where a rule may apply, the lanes taken (up to the first
+  // discarded character) and the characters left out of them.
+  struct Taken {
+    std::size_t lanes;
+    std::size_t gone;
+  };
+
+  // The chunk of the text at `at`, read at `from` and stored at `to`, where a
+  // rule may apply: its lanes up to the first discarded character are
+  // taken, each repeat under the repeat rules, and those left out are stored over.
+  [[gnu::always_inline]] Taken TakeRuled(std::size_t at, const char* from, char* to, CharChunk chunk) {
+    unsigned discards = ChunkMask(SignedChunk(chunk + 100) >= -31);
+    if (discards != 0 && TopBitMask(chunk) != 0) {
       // The letters kept from 128 up: 128 to 168 and 225.
       const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
-      marked = (chunk < 28) | ((chunk >= 125) & ~kept_letter);
+      discards = ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter));
     }
-    // Most chunks repeat no character, and then no repeat rule applies.
-    if (ChunkMask(repeat) != 0) {
-      const ChunkTest letter = (chunk | small_letter_bit) - 'a' < letters;
-      const ChunkTest digit = chunk - '0' < digits;
-      const ChunkTest third = chunk == LoadChunk(in_ + at_ - 2);
-      marked |= repeat & ((letter & third) | ~(letter | digit));
+    // The lanes up to the first discarded character.
+    unsigned stops = discards;
+    unsigned repeats = RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2));
+    // A run of four characters or more, such as a record's padding, is left
+    // to the full rules, which pass over it at once: the chunk ends at its
+    // second character, or earlier at a repeat two before another, which
+    // the full rules take as well.
+    stops |= repeats & (repeats >> 2);
+    const std::size_t lanes = stops == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(stops));
+    repeats &= static_cast<unsigned>((1UL << lanes) - 1);
+    unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
+    // Each character left out is stored over by those behind it.
+    std::size_t gone = 0;
+    for (; left_out != 0; left_out &= left_out - 1, ++gone) {
+      char* const hole = to + std::countr_zero(left_out) - gone;
+      StoreChunk(hole, LoadChunk(hole + 1));
     }
-    const unsigned marks = ChunkMask(marked);
-    const std::size_t run = marks == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(marks));
-    if (run > 0) {
-      before_last_ = run > 1 ? static_cast<unsigned char>(in_[at_ + run - 2]) : last_;
-      last_ = static_cast<unsigned char>(in_[at_ + run - 1]);
-      stored_ += run;
-      at_ += run;
+    return {lanes, gone};
+  }
+
+  // One bit per lane of `chunk` that repeats `previous`'s, but for a letter
+  // A to Z that repeats only once, which every rule keeps: the repeats that
+  // may be left out.
+  static unsigned RepeatLanes(CharChunk chunk, CharChunk previous, CharChunk before_previous) {
+#if defined(__SSE2__)
+    __m128i lanes;
+    __m128i before;
+    __m128i two_before;
+    std::memcpy(&lanes, &chunk, sizeof lanes);
+    std::memcpy(&before, &previous, sizeof before);
+    std::memcpy(&two_before, &before_previous, sizeof two_before);
+    // In small letters moved by 31, the letters are the signed codes below -102.
+    const __m128i small = _mm_or_si128(lanes, _mm_set1_epi8('a' - 'A'));
+    const __m128i letter = _mm_cmpgt_epi8(_mm_set1_epi8(-102), _mm_add_epi8(small, _mm_set1_epi8(31)));
+    const __m128i once = _mm_andnot_si128(_mm_cmpeq_epi8(lanes, two_before), letter);
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(once, _mm_cmpeq_epi8(lanes, before))));
+#else
+    const ChunkTest letter = (chunk | ('a' - 'A')) - 'a' < CharChunk{} + 26;
+    return PortableChunkMask((chunk == previous) & ~(letter & ~(chunk == before_previous)));
+#endif
+  }
+
+  // One bit per lane of `chunk` whose code is from 28 to 124, and so not
+  // discarded, and that differs from `previous`'s.
+  static unsigned PlainLanes(CharChunk chunk, CharChunk previous) {
+#if defined(__SSE2__)
+    // Written with the target's instructions, as the compiler would build the
+    // negation of the test and then negate it again.
+    __m128i lanes;
+    __m128i before;
+    std::memcpy(&lanes, &chunk, sizeof lanes);
+    std::memcpy(&before, &previous, sizeof before);
+    // Moved by 100, the codes 28 to 124 are the signed ones below -31.
+    const __m128i plain = _mm_cmpgt_epi8(_mm_set1_epi8(-31), _mm_add_epi8(lanes, _mm_set1_epi8(100)));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(lanes, before), plain)));
+#else
+    return PortableChunkMask((SignedChunk(chunk + 100) < -31) & ~(chunk == previous));
+#endif
+  }
+
+  // The repeats, lanes of the chunk at `chunk`, that are left out: a further
+  // blank vanishes, a digit stays, another is dropped as the repeat rules
+  // say. The history behind each is the text's own: the two characters
+  // before it. Most are told by their code and the one before; the rest,
+  // which may be kept or lie in a web address, are looked at after them.
+  [[gnu::always_inline]] unsigned RepeatsLeftOut(std::size_t at, const char* chunk, unsigned repeats) {
+    unsigned left_out = 0;
+    unsigned asked = 0;
+    for (unsigned rest = repeats; rest != 0; rest &= rest - 1) {
+      const int lane = std::countr_zero(rest);
+      const auto c = static_cast<unsigned char>(chunk[lane]);
+      const RepeatFate fate = kRepeatFates[c];
+      if (fate == RepeatFate::kVanishes) {
+        left_out |= 1U << lane;
+      } else if (fate != RepeatFate::kKept &&
+                 (fate > RepeatFate::kLetterAsThird || c == static_cast<unsigned char>(chunk[lane - 2]))) {
+        asked |= 1U << lane;
+      }
     }
-    return run == kChunkSize || stored_ >= most_;
+    return asked == 0 ? left_out : left_out | AskedLeftOut(at, chunk, asked);
+  }
+
+  // Of the repeats `asked`, lanes of the chunk of the text at `at` read at
+  // `chunk`, which the repeat rules drop by their code, those that are
+  // neither kept nor in a web address.
+  [[gnu::noinline]] unsigned AskedLeftOut(std::size_t at, const char* chunk, unsigned asked) {
+    unsigned left_out = 0;
+    for (; asked != 0; asked &= asked - 1) {
+      const int lane = std::countr_zero(asked);
+      const auto c = static_cast<unsigned char>(chunk[lane]);
+      const auto before_last = static_cast<unsigned char>(chunk[lane - 2]);
+      const std::size_t offset = at + static_cast<std::size_t>(lane);
+      bool kept = false;
+      if (kRepeatFates[c] == RepeatFate::kLetterAsThird) kept = kept_repeats_.Keeps(offset, before_last);
+      if (kRepeatFates[c] == RepeatFate::kDroppedAfterWord) kept = IsLetterOrDigit(before_last);
+      if (!kept && !addresses_.Holds(offset)) left_out |= 1U << lane;
+    }
+    return left_out;
   }
 
   // After a blank, further blanks and codes 0 to 27 vanish without a trace:
@@ -224,17 +451,24 @@ class CleanPass {
 
   // Passes over the run of such characters at `at_`. Records read whole end
   // in one, their padding and CR LF, which goes over here sixteen at a time.
-  void PassOverVanishing() {
-    while (size_ - at_ >= kChunkSize) {
-      const CharChunk chunk = LoadChunk(in_ + at_);
-      const unsigned kept = ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU;
-      if (kept != 0) {
-        at_ += static_cast<std::size_t>(std::countr_zero(kept));
-        return;
-      }
-      at_ += kChunkSize;
+  void PassOverVanishing() { at_ = PassVanishing(in_, at_, size_); }
+
+  // Where the run of such characters at `at` in the `size` characters at `in` ends.
+  static std::size_t PassVanishing(const char* in, std::size_t at, std::size_t size) {
+    const auto kept_lanes = [](CharChunk chunk) { return ~ChunkMask((chunk == ' ') | (chunk < 28)) & 0xFFFFU; };
+    while (size - at >= kChunkSize) {
+      const unsigned kept = kept_lanes(LoadChunk(in + at));
+      if (kept != 0) return at + static_cast<std::size_t>(std::countr_zero(kept));
+      at += kChunkSize;
     }
-    while (at_ < size_ && Vanishes(in_[at_])) ++at_;
+    // The rest, which mostly ends the text, as the end of its last chunk.
+    if (size >= kChunkSize && at < size) {
+      const std::size_t base = size - kChunkSize;
+      const unsigned kept = kept_lanes(LoadChunk(in + base)) >> (at - base);
+      return kept == 0 ? size : at + static_cast<std::size_t>(std::countr_zero(kept));
+    }
+    while (at < size && Vanishes(in[at])) ++at;
+    return at;
   }
 
   // The character at `at_` under the full rules; appended, it is stripped
@@ -245,7 +479,12 @@ class CleanPass {
     const char ch = in_[at_];
     const bool appended = Appended();
     ++at_;
-    if (!appended) return;
+    if (!appended) {
+      // The same character again fares the same: its word is the same, and
+      // the history it looks back at is unchanged or holds it twice.
+      while (at_ < size_ && in_[at_] == ch) ++at_;
+      return;
+    }
     if (stored_ == 0 && kStripped[static_cast<unsigned char>(ch)]) {
       most_ = std::min(most_, kMaxTextLength - ++stripped_);
     } else {
@@ -260,8 +499,7 @@ class CleanPass {
   bool Appended() {
     const auto c = static_cast<unsigned char>(in_[at_]);
     const bool kept_in_address = (c == last_ && c != ' ') || c == '}' || c == '~';
-    if (kept_in_address && at_ >= address_.end) address_ = addresses_.After(at_);
-    if (!kept_in_address || at_ < address_.begin) {
+    if (!kept_in_address || !addresses_.Holds(at_)) {
       const CharClass kind = kClasses[c];
       if (kind == CharClass::kDiscarded) return false;
       if (c == last_) {
@@ -282,7 +520,6 @@ class CleanPass {
   char* const out_;
   AddressWords& addresses_;
   KeptRepeats& kept_repeats_;
-  AddressWord address_ = {0, 0};  // the next one, asked for again at its end
   // The last two characters dropped or appended; starting with a blank makes
   // leading blanks vanish.
   unsigned char last_ = ' ';

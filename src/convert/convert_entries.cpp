@@ -163,7 +163,10 @@ class EntryLoop {
     const std::optional<FoundFields> found =
         trap_.Act([&] { return LookUpFields(context_.directory_search, name_field, context_.directory_path); });
     if (found) {
+      // A found size is a blank and its digits; up to the column's width
+      // the digits alone align as the two would, and take the short way.
       size = found->size();
+      if (size.size() <= kSizeWidth + 1) size.remove_prefix(1);
       date = found->date;
     }
     found_in_directory_ = found.has_value();

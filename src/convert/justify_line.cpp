@@ -12,49 +12,63 @@ namespace kevra {
 
 namespace {
 
-// Segments up to this length are too short to spread over the full width.
-constexpr std::size_t kLongestUnjustified = 25;
-// No gap takes more blanks than a line can be short of.
-constexpr std::size_t kBlankBlock = 16;
-static_assert(kBlankBlock >= kWrapWidth - kLongestUnjustified - 1);
+// No gap takes more blanks than a line can be short of, which one chunk of
+// blanks covers.
+static_assert(kChunkSize >= kWrapWidth - kLongestUnjustified - 1);
 
 }  // namespace
 
 std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int& share, char* line) {
-  if (length <= kLongestUnjustified || length >= kWrapWidth) {
+  return JustifyLine(segment, length, blanks, CountBits(blanks), share, line);
+}
+
+std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int gaps, int& share,
+                        char* line) {
+  if (!Justified(length)) {
     CopyJustifyBlock(line, segment);
     return length;
   }
 
-  const int gaps = CountBits(blanks);
-  int shortfall = static_cast<int>(kWrapWidth - length);
+  const int shortfall = static_cast<int>(kWrapWidth - length);
   if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
-  // Whether a gap may take one blank beyond the share; fixed for the line.
-  const bool room_for_extra = gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth);
+  // Each gap from the left takes the same number of blanks, the share and
+  // one more where the line has room for that on every gap, until the
+  // shortfall is used up: the last gap widened takes what is left of it.
+  if (gaps == 0) {
+    CopyJustifyBlock(line, segment);
+    return length;
+  }
+  int widest = 1;
+  if (share > 0) widest = share + (gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth) ? 1 : 0);
 
   // Each word goes over with its blank, then the blanks added to that gap;
-  // every block written past them is overwritten by what follows. Every added
-  // blank is taken from the shortfall, so the line never exceeds kWrapWidth.
-  std::size_t from = 0;
-  std::size_t to = 0;
-  while (shortfall > 0 && blanks != 0) {
-    const auto blank = static_cast<std::size_t>(std::countr_zero(blanks));
+  // every block written past them is overwritten by what follows. Most words
+  // with their blank fit one chunk.
+  const CharChunk blank_block = CharChunk{} + ' ';
+  const char* from = segment;
+  char* to = line;
+  int left = shortfall;
+  do {
+    // The loop ends at the last blank, so `blanks` is never empty here.
+    const char* const next = segment + __builtin_ctzll(blanks) + 1;
     blanks &= blanks - 1;
-    CopyJustifyBlock(line + to, segment + from);
-    to += blank + 1 - from;
-    from = blank + 1;
-    int added = 1;
-    if (share > 0) {
-      added = std::min(share, shortfall);
-      if (shortfall > added && room_for_extra) ++added;
+    if (next - from <= static_cast<std::ptrdiff_t>(kChunkSize)) {
+      StoreChunk(to, LoadChunk(from));
+    } else {
+      CopyJustifyBlock(to, from);
     }
-    std::memset(line + to, ' ', kBlankBlock);
-    to += static_cast<std::size_t>(added);
-    shortfall -= added;
-  }
+    to += next - from;
+    from = next;
+    StoreChunk(to, blank_block);
+    to += widest;
+    left -= widest;
+  } while (left > 0 && blanks != 0);
+  // The last gap widened takes only what is left of the shortfall, and the
+  // line never exceeds kWrapWidth.
+  if (left < 0) to += left;
   // Once the shortfall is used up, the rest of the segment goes over as it is.
-  CopyJustifyBlock(line + to, segment + from);
-  return to + length - from;
+  CopyJustifyBlock(to, from);
+  return static_cast<std::size_t>(to - line) + length - static_cast<std::size_t>(from - segment);
 }
 
 }  // namespace kevra

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "convert/letters.h"
-
 namespace kevra {
 namespace {
 
@@ -17,12 +15,6 @@ bool IsWww(std::string_view word) {
 }
 
 }  // namespace
-
-bool KeptRepeats::Keeps(std::size_t at, unsigned char before_last) {
-  const auto c = static_cast<unsigned char>(text_[at]);
-  if (c == '+') return IsLetterOrDigit(before_last);
-  return IsLetter(c) && c == before_last && InKeptWord(at);
-}
 
 bool KeptRepeats::InKeptWord(std::size_t at) {
   if (at >= word_begin_ && at < word_end_) return word_kept_;

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "convert/letters.h"
+
 namespace kevra {
 
 class KeptRepeats {
@@ -19,7 +21,11 @@ class KeptRepeats {
   //   word "WWW" in any case. A word runs between blanks or the ends of the
   //   text and may end in one of . , ; : ! ? )
   // `at` may not go back from one call to the next.
-  bool Keeps(std::size_t at, unsigned char before_last);
+  bool Keeps(std::size_t at, unsigned char before_last) {
+    const auto c = static_cast<unsigned char>(text_[at]);
+    if (c == '+') return IsLetterOrDigit(before_last);
+    return IsLetter(c) && c == before_last && InKeptWord(at);
+  }
 
  private:
   bool InKeptWord(std::size_t at);

@@ -10,8 +10,8 @@
 namespace kevra {
 
 // Room the clean-up may write to beyond the characters it keeps: it stores
-// sixteen characters at a time.
-inline constexpr std::size_t kCleanSlack = 16;
+// sixteen characters at a time, and moves them back over those it leaves out.
+inline constexpr std::size_t kCleanSlack = 32;
 
 // The clean-up pass and the leading strip, into `out`: codes 0 to 27 and from
 // 125 up removed (28 to 31 stay, and so do the CP437 letters 128 to 168 and
