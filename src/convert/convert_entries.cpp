@@ -402,7 +402,7 @@ class EntryLoop {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
     const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { console_.EchoLine(record.substr(0, kListLineWidth)); });
+    trap_.Act([&] { console_.EchoLine({record.data(), std::min(record.size(), kListLineWidth)}); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
     trap_.Act([&] {
       // The listing on disk is called as what it is, so its usual write is inline.
