@@ -62,6 +62,9 @@ ReadResult ReadAll(const std::string& bytes, bool take_from_buffer) {
           break;
         }
         const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, ahead.data() + ahead.size());
+        if (scanned.line_end != 0) {
+          EXPECT_EQ(scanned.line_end, line_end);
+        }
         if (line_end == 0 || scanned.length > kMaxTextLength) break;
         const std::string_view text(line, scanned.length);
         EXPECT_EQ(scanned.first_text, std::min(text.find_first_not_of(' '), text.size()));

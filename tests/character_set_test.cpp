@@ -165,6 +165,16 @@ TEST(CharacterSetProbe, TellsUtf8FromCp437) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ProbeCharacterSet(c.head, c.text_goes_on), c.expected) << c.head << " " << c.text_goes_on;
+    // ASCII before the bytes that decide, up to several chunks of it, and
+    // after them, changes no verdict but that of the mark, which must come first.
+    if (c.head.starts_with("\xEF\xBB\xBF")) continue;
+    for (std::size_t before = 1; before <= 50; ++before) {
+      const std::string ascii_first = std::string(before, 'a') + std::string(c.head);
+      EXPECT_EQ(ProbeCharacterSet(ascii_first, c.text_goes_on), c.expected) << before << " " << c.head;
+      const std::string ascii_around = ascii_first + std::string(before, 'z');
+      if (c.text_goes_on) continue;  // behind a cut sequence it is no longer cut
+      EXPECT_EQ(ProbeCharacterSet(ascii_around, false), c.expected) << before << " " << c.head;
+    }
   }
 }
 

@@ -1,12 +1,19 @@
 // The probe that tells a UTF-8 list from a CP437 one.
 #include "convert/character_set.h"
 
+#include "convert/text.h"
+
 namespace kevra {
 
 CharacterSet ProbeCharacterSet(std::string_view head, bool text_goes_on) {
   if (head.starts_with("\xEF\xBB\xBF")) return CharacterSet::kUtf8;
   bool beyond_ascii = false;
   for (std::size_t at = 0; at < head.size();) {
+    // ASCII, most of a list, goes sixteen bytes at a time.
+    if (at + kChunkSize <= head.size() && TopBitMask(LoadChunk(head.data() + at)) == 0) {
+      at += kChunkSize;
+      continue;
+    }
     if (static_cast<unsigned char>(head[at]) < 0x80) {
       ++at;
       continue;

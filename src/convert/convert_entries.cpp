@@ -18,6 +18,7 @@
 #include "convert/member_text.h"
 #include "convert/text.h"
 #include "convert/wrap_description.h"
+#include "host/record_file.h"
 #include "host/text_limit.h"
 
 namespace kevra {
@@ -41,10 +42,12 @@ class EntryLoop {
         trap_(context.trap),
         input_(context.input),
         columns_(context.columns),
+        continuation_start_(context.columns.ContinuationStart()),
         records_(context.records),
         findings_(context.progress.findings()),
         console_(context.console),
         output_(context.output),
+        listing_file_(dynamic_cast<RecordFile*>(&context.output)),
         progress_(context.progress),
         record_counter_(context.record_start) {}
 
@@ -212,9 +215,10 @@ class EntryLoop {
   // The lines past the entry's first are past the run's first line, so each
   // is counted as read.
   BufferedGathering GatherFromBuffer() {
-    const int start = columns_.ContinuationStart();
+    const int start = continuation_start_;
     if (start < 1) return BufferedGathering::kBufferEnds;
-    const auto piece_from = static_cast<std::size_t>(start) - 1;
+    // A line continues the entry when its text lies beyond the first two bytes.
+    const std::size_t least_text = std::max(static_cast<std::size_t>(start) - 1, std::size_t{2});
     const std::string_view ahead = input_.BufferedAhead();
     if (ahead.empty()) return BufferedGathering::kBufferEnds;
     const char* const begin = ahead.data();
@@ -239,7 +243,8 @@ class EntryLoop {
     for (;;) {
       ScannedLine scanned;
       if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
-      const std::size_t line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
+      const std::size_t line_end =
+          scanned.line_end != 0 ? scanned.line_end : InputFile::BufferedLineEnd(line + scanned.length, end);
       if (line_end == 0 || scanned.length > kMaxTextLength) break;
       last = line;
       last_length = scanned.length;
@@ -257,11 +262,13 @@ class EntryLoop {
           findings_.Utf8LineInCp437List();
         }
       }
-      if (scanned.first_text < 2) {
-        stopped = BufferedGathering::kEntryEnds;
+      // One test for the rare lines: one that begins an entry, and one whose
+      // text starts left of the column, whose piece the general rules cut.
+      if (scanned.first_text < least_text) [[unlikely]] {
+        stopped = scanned.first_text < 2 ? BufferedGathering::kEntryEnds : BufferedGathering::kPieceLeft;
         break;
       }
-      // Only blanks come before the text, so when it starts at the column or
+      // Only blanks come before the text, so as it starts at the column or
       // beyond it the piece starts with it; the piece ends at the last byte
       // that is no blank, and most lines end in one.
       std::size_t piece_end = scanned.length;
@@ -269,7 +276,7 @@ class EntryLoop {
         while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
       }
       const std::size_t size = piece_end - scanned.first_text;
-      if (scanned.first_text < piece_from || joined + size + 1 + kChunkSize > kMaxTextLength) {
+      if (joined + size + 1 + kChunkSize > kMaxTextLength) {
         stopped = BufferedGathering::kPieceLeft;
         break;
       }
@@ -292,10 +299,9 @@ class EntryLoop {
   // The current line's piece behind the text, by the general rules, and its
   // count of text left of the column.
   void AppendCurrentPiece() {
-    description_length_ = trap_.Act([&] {
-      return AppendPiece(description_.data(), description_length_, current_line_, columns_.ContinuationStart());
-    });
-    findings_.ContinuationRead(current_line_, columns_.ContinuationStart());
+    description_length_ = trap_.Act(
+        [&] { return AppendPiece(description_.data(), description_length_, current_line_, continuation_start_); });
+    findings_.ContinuationRead(current_line_, continuation_start_);
   }
 
   // What every description gets once its text is gathered: the title case
@@ -396,9 +402,16 @@ class EntryLoop {
     record_counter_ = trap_.Act([&] { return NextRecordNumber(record_counter_); });
     const std::string_view record = records_.Record(number);
     trap_.Doing(Operation::kEchoing, record_counter_);
-    trap_.Act([&] { console_.EchoLine(record.substr(0, kListLineWidth)); });
+    trap_.Act([&] { console_.EchoLine({record.data(), std::min(record.size(), kListLineWidth)}); });
     trap_.Doing(Operation::kWritingRecord, record_counter_);
-    trap_.Act([&] { output_.WriteRecord(record_counter_, record); });
+    trap_.Act([&] {
+      // The listing on disk is called as what it is, so its usual write is inline.
+      if (listing_file_ != nullptr) {
+        listing_file_->WriteRecord(record_counter_, record);
+      } else {
+        output_.WriteRecord(record_counter_, record);
+      }
+    });
     progress_.RecordWritten(record_counter_);
   }
 
@@ -406,10 +419,12 @@ class EntryLoop {
   ErrorTrap& trap_;
   InputFile& input_;
   const ColumnLayout& columns_;
+  const std::int16_t continuation_start_;  // the layout's, which no line changes
   ListRecords& records_;
   ListFindings& findings_;
   Console& console_;
   RecordSink& output_;
+  RecordFile* const listing_file_;  // the output, when it is the listing on disk
   RunProgress& progress_;
   // The line being converted, as the reader holds it: it is used up before
   // the next line is read.

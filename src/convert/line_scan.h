@@ -44,6 +44,9 @@ struct ScannedLine {
   // continues an entry when it lies beyond the first two.
   std::size_t first_text = 0;
   bool holds_code_from_128 = false;
+  // 2 when the line ends with CR LF, as most do; 0 when
+  // InputFile::BufferedLineEnd must tell.
+  std::size_t line_end = 0;
 };
 
 // The general part of ScanBufferedLine: from the chunk `k` bytes past the
@@ -102,7 +105,16 @@ inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, 
     if (k > last_chunk) return false;
   }
   const auto place = static_cast<unsigned>(__builtin_ctz(marked));
-  if (!kStopsLineScan[static_cast<unsigned char>(text[k + place])]) [[unlikely]] {
+  const char* const stop = text + k + place;
+  // A CR ends the scan; the NUL behind the buffered bytes is no LF.
+  if (stop[0] == InputFile::kCarriageReturn && stop[1] == InputFile::kLineFeed) [[likely]] {
+    scanned.length = first_text + k + place;
+    scanned.first_text = first_text;
+    scanned.holds_code_from_128 = false;
+    scanned.line_end = 2;
+    return true;
+  }
+  if (!kStopsLineScan[static_cast<unsigned char>(*stop)]) [[unlikely]] {
     // A copy, so that the usual case keeps its findings in registers.
     ScannedLine marked_line;
     if (!ScanMarkedLine(line, first_text, k, copy_to, last_chunk, marked_line)) return false;
@@ -112,6 +124,7 @@ inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, 
   scanned.length = first_text + k + place;
   scanned.first_text = first_text;
   scanned.holds_code_from_128 = false;
+  scanned.line_end = 0;
   return true;
 }
 

@@ -22,12 +22,6 @@ void RunProgress::EntryBegun(std::string_view header, int line) {
   entry_line_ = line;
 }
 
-void RunProgress::RecordWritten(std::int16_t record_number) {
-  if (records_ == 0) first_record_ = record_number;
-  ++records_;
-  ++records_of_entry_;
-}
-
 void RunProgress::EntryDone(std::string_view header, std::int16_t line_count, bool description_cut) {
   records_of_entry_ = 0;
   if (line_count <= 0) return;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,25 +21,29 @@ class RunProgress {
  public:
   static constexpr std::size_t kNamesShown = 3;
 
-  explicit RunProgress(Env& env) : env_(env) {}
+  explicit RunProgress(Env& env) : env_(env), stop_note_(env.StopSignalNote()) {}
 
   // True once a stop signal has come, or once the records of the limit are
   // written; asks the host until a signal has come. Inline, as the entry
   // loop asks before every record.
-  bool StopRequested() {
-    if (record_limit_ > 0 && records_ >= record_limit_) return true;
-    if (stop_signal_ == 0) stop_signal_ = env_.StopSignal();
+  [[gnu::always_inline]] bool StopRequested() {
+    if (records_ >= record_limit_) return true;
+    if (stop_signal_ == 0) stop_signal_ = stop_note_ != nullptr ? *stop_note_ : env_.StopSignal();
     return stop_signal_ != 0;
   }
   // The loop ends once this many records are written (0: no limit).
-  void set_record_limit(int records) { record_limit_ = records; }
+  void set_record_limit(int records) { record_limit_ = records > 0 ? records : kNoRecordLimit; }
   int stop_signal() const { return stop_signal_; }
 
   void LoopStarted(std::int16_t record_start);
   // An entry's header is built: `header` starts with the name as listed, and
   // `line` is the number of the entry's first line.
   void EntryBegun(std::string_view header, int line);
-  void RecordWritten(std::int16_t record_number);
+  void RecordWritten(std::int16_t record_number) {
+    if (records_ == 0) first_record_ = record_number;
+    ++records_;
+    ++records_of_entry_;
+  }
   // After every record of an entry is written: `header` starts with the name
   // as listed; an entry of no lines is not counted.
   void EntryDone(std::string_view header, std::int16_t line_count, bool description_cut);
@@ -64,7 +70,10 @@ class RunProgress {
  private:
   Env& env_;
   int stop_signal_ = 0;
-  int record_limit_ = 0;
+  // No run writes this many records, so no limit is one more test.
+  static constexpr int kNoRecordLimit = std::numeric_limits<int>::max();
+  const volatile std::sig_atomic_t* const stop_note_;  // null: the host is asked
+  int record_limit_ = kNoRecordLimit;
   bool loop_started_ = false;
   int entries_ = 0;
   int records_ = 0;

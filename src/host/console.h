@@ -62,10 +62,32 @@ class Console {
     const std::size_t size = bytes.size() + 2;
     if (size > kEchoLineRoom && echo_.size() - echo_size_ < size) echo_.resize(echo_size_ + size);
     char* const at = echo_.data() + echo_size_;
-    std::memcpy(at, bytes.data(), bytes.size());
+    CopyLine(at, bytes);
     at[bytes.size()] = '\r';
     at[bytes.size() + 1] = '\n';
     echo_size_ += size;
+  }
+  // Copies a line sixteen bytes at a time, the last sixteen over those before
+  // them, so that no copy of a size known in advance becomes a string move:
+  // a line of up to 80 bytes, as every list line is, with no loop at all.
+  static void CopyLine(char* to, std::string_view bytes) {
+    constexpr std::size_t kPiece = 16;
+    const char* const from = bytes.data();
+    const std::size_t size = bytes.size();
+    if (size < kPiece) {
+      std::memcpy(to, from, size);
+      return;
+    }
+    std::size_t at = 0;
+    if (size <= 5 * kPiece) {
+      std::memcpy(to, from, kPiece);
+      if (size > 2 * kPiece) std::memcpy(to + kPiece, from + kPiece, kPiece);
+      if (size > 3 * kPiece) std::memcpy(to + 2 * kPiece, from + 2 * kPiece, kPiece);
+      if (size > 4 * kPiece) std::memcpy(to + 3 * kPiece, from + 3 * kPiece, kPiece);
+    } else {
+      for (; at + kPiece < size; at += kPiece) std::memcpy(to + at, from + at, kPiece);
+    }
+    std::memcpy(to + size - kPiece, from + size - kPiece, kPiece);
   }
   // On a terminal: whether the echo buffer has waited long enough.
   bool EchoIsDue();

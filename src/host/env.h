@@ -2,6 +2,9 @@
 // them with a fake that can fail any call with any errno value.
 #pragma once
 
+#include <sys/types.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -57,6 +60,11 @@ class Env {
   virtual int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) = 0;
   // Writes up to n bytes at offset; *written may be less than n.
   virtual int WriteAt(int handle, std::int64_t offset, const char* data, std::size_t n, std::size_t* written) = 0;
+  // The system's own positioned write, for a host whose WriteAt is that call
+  // and no more, so that a record's usual write is one call; null, and
+  // WriteAt is called, for every host that wraps another or stands in for one.
+  using SystemWrite = ssize_t (*)(int handle, const void* data, std::size_t n, off_t offset);
+  virtual SystemWrite SystemPositionedWrite() { return nullptr; }
   virtual int Length(int handle, std::int64_t* length) = 0;
   // What the open file is, whatever its name names by now.
   virtual int StatHandle(int handle, FileInfo* info) = 0;
@@ -97,6 +105,10 @@ class Env {
   virtual int WorkingDirectory(std::string* path) = 0;
   // The stop signal that has come (SIGINT, SIGTERM or SIGHUP), or 0 while none has.
   virtual int StopSignal() = 0;
+  // Where a host that notes the stop signal in memory keeps it, so that the
+  // poll before every record reads it without a call; null when only
+  // StopSignal tells, as for every host that wraps another.
+  virtual const volatile std::sig_atomic_t* StopSignalNote() { return nullptr; }
   // The wall-clock time, on the scale of FileInfo's times: whole seconds and
   // the nanoseconds within the second.
   virtual int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) = 0;

@@ -202,6 +202,8 @@ class PosixEnv final : public Env {
     return 0;
   }
 
+  SystemWrite SystemPositionedWrite() override { return &::pwrite; }
+
   int Length(int handle, std::int64_t* length) override {
     struct stat st;
     if (::fstat(handle, &st) != 0) return errno;
@@ -276,6 +278,7 @@ class PosixEnv final : public Env {
   }
 
   int StopSignal() override { return ReceivedStopSignal(); }
+  const volatile std::sig_atomic_t* StopSignalNote() override { return kevra::StopSignalNote(); }
 
   int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) override {
     timespec now{};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <new>
 #include <span>
 #include <utility>
@@ -279,6 +280,7 @@ RecordFile::Opening RecordFile::Open(Env& env, std::string_view name, std::strin
 
 RecordFile::RecordFile(Env& env, int handle, std::string path, int record_length, bool read_only, bool created)
     : env_(env),
+      system_write_(read_only ? nullptr : env.SystemPositionedWrite()),
       handle_(handle),
       path_(std::move(path)),
       record_length_(record_length),
@@ -297,7 +299,21 @@ std::int16_t RecordFile::WholeRecords() {
   return static_cast<std::int16_t>(std::min<std::int64_t>(length / record_length_, kMaxRecords));
 }
 
-void RecordFile::WriteRecord(std::int16_t number, std::string_view record) {
+void RecordFile::FinishSystemWrite(const PendingRecord& pending, ssize_t result) {
+  if (result >= 0) {
+    FinishRecord(pending, 0, static_cast<std::size_t>(result));
+    return;
+  }
+  // As the host's WriteAt does: a write a signal interrupted is made again.
+  int error = errno;
+  std::size_t written = 0;
+  if (error == EINTR) {
+    error = env_.WriteAt(handle_, pending.offset, pending.record.data(), pending.record.size(), &written);
+  }
+  FinishRecord(pending, error, written);
+}
+
+void RecordFile::WriteThroughHost(std::int16_t number, std::string_view record) {
   // The usual record goes out whole in its first write. What the rest of a
   // write that falls short needs is kept in memory, so this one keeps few
   // registers.

@@ -2,6 +2,8 @@
 // record number at once with no buffering, held locked against other runs.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -59,7 +61,19 @@ class RecordFile final : public RecordSink {
   // the file is cut back to the record's start, so that it holds whole
   // records only, and is closed to the run, so later writes give 52. Both
   // carry the file-size limit as their cause when it was the limit.
-  void WriteRecord(std::int16_t number, std::string_view record) override;
+  void WriteRecord(std::int16_t number, std::string_view record) override {
+    // On a host that writes with the system's call, the usual record goes out
+    // whole in that one call, inline; the rest of its work is out of line.
+    if (system_write_ != nullptr && open_ && number >= 1 && !record.empty()) [[likely]] {
+      const PendingRecord pending{static_cast<std::int64_t>(number - 1) * record_length_, record};
+      const ssize_t result = system_write_(handle_, record.data(), record.size(), static_cast<off_t>(pending.offset));
+      if (result == static_cast<ssize_t>(record.size())) [[likely]]
+        return;
+      FinishSystemWrite(pending, result);
+      return;
+    }
+    WriteThroughHost(number, record);
+  }
   void Close();
   // The host path of the file, which tells how its name is spelled on disk.
   const std::string& path() const { return path_; }
@@ -80,8 +94,14 @@ class RecordFile final : public RecordSink {
   // The rest of a record whose first write gave `error` or took only
   // `written` bytes of it.
   [[gnu::noinline]] void FinishRecord(const PendingRecord& pending, int error, std::size_t written);
+  // The rest of a record whose system write gave `result`, errno set when it is below 0.
+  [[gnu::noinline]] void FinishSystemWrite(const PendingRecord& pending, ssize_t result);
+  // WriteRecord through the host's WriteAt, with every refusal.
+  void WriteThroughHost(std::int16_t number, std::string_view record);
 
   Env& env_;
+  // The host's system write, null when it has none or the file is read only.
+  const Env::SystemWrite system_write_;
   const int handle_;
   bool handle_held_ = true;                           // the host handle, and with it the lock, is kept
   bool open_ = true;                                  // the run may use the file

@@ -32,6 +32,8 @@ void InstallStopHandlers() {
 
 int ReceivedStopSignal() noexcept { return received_stop_signal; }
 
+const volatile std::sig_atomic_t* StopSignalNote() noexcept { return &received_stop_signal; }
+
 void EndBySignal(int signal_number) noexcept {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
