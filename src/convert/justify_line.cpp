@@ -24,51 +24,51 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
 
 std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int gaps, int& share,
                         char* line) {
-  if (!Justified(length)) {
+  if (!Justified(length) || gaps == 0) {
     CopyJustifyBlock(line, segment);
     return length;
   }
 
   const int shortfall = static_cast<int>(kWrapWidth - length);
-  if (shortfall > 2 && gaps >= 1) share = shortfall / gaps;
+  if (shortfall > 2) share = shortfall / gaps;
   // Each gap from the left takes the same number of blanks, the share and
   // one more where the line has room for that on every gap, until the
   // shortfall is used up: the last gap widened takes what is left of it.
-  if (gaps == 0) {
-    CopyJustifyBlock(line, segment);
-    return length;
-  }
   int widest = 1;
-  if (share > 0) widest = share + (gaps * share + static_cast<int>(length) < static_cast<int>(kWrapWidth) ? 1 : 0);
+  if (share > 0) widest = share + (gaps * share < shortfall ? 1 : 0);
+  // Known up front, so that the loop needs one test: the gaps together take
+  // no more than the shortfall.
+  const int added = std::min(shortfall, gaps * widest);
 
   // Each word goes over with its blank, then the blanks added to that gap;
   // every block written past them is overwritten by what follows. Most words
   // with their blank fit one chunk.
   const CharChunk blank_block = CharChunk{} + ' ';
-  const char* from = segment;
+  std::uint64_t starts = blanks << 1;  // bit k set where a word after a gap starts
+  std::size_t done = 0;
   char* to = line;
-  int left = shortfall;
+  int left = added;
   do {
-    // The loop ends at the last blank, so `blanks` is never empty here.
-    const char* const next = segment + __builtin_ctzll(blanks) + 1;
-    blanks &= blanks - 1;
-    if (next - from <= static_cast<std::ptrdiff_t>(kChunkSize)) {
-      StoreChunk(to, LoadChunk(from));
+    // The added blanks run out no later than the gaps, so `starts` is never empty here.
+    const auto next = static_cast<std::size_t>(__builtin_ctzll(starts));
+    starts &= starts - 1;
+    const std::size_t word = next - done;
+    if (word <= kChunkSize) {
+      StoreChunk(to, LoadChunk(segment + done));
     } else {
-      CopyJustifyBlock(to, from);
+      CopyJustifyBlock(to, segment + done);
     }
-    to += next - from;
-    from = next;
+    to += word;
     StoreChunk(to, blank_block);
     to += widest;
+    done = next;
     left -= widest;
-  } while (left > 0 && blanks != 0);
-  // The last gap widened takes only what is left of the shortfall, and the
-  // line never exceeds kWrapWidth.
-  if (left < 0) to += left;
+  } while (left > 0);
+  // The last gap widened takes only what is left of the shortfall.
+  to += left;
   // Once the shortfall is used up, the rest of the segment goes over as it is.
-  CopyJustifyBlock(to, from);
-  return static_cast<std::size_t>(to - line) + length - static_cast<std::size_t>(from - segment);
+  CopyJustifyBlock(to, segment + done);
+  return length + static_cast<std::size_t>(added);
 }
 
 }  // namespace kevra
