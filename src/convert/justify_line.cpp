@@ -45,29 +45,30 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
   // with their blank fit one chunk.
   const CharChunk blank_block = CharChunk{} + ' ';
   std::uint64_t starts = blanks << 1;  // bit k set where a word after a gap starts
-  std::size_t done = 0;
+  const auto step = static_cast<std::ptrdiff_t>(widest);
+  const char* from = segment;
   char* to = line;
-  int left = added;
+  std::ptrdiff_t left = added;
   do {
     // The added blanks run out no later than the gaps, so `starts` is never empty here.
-    const auto next = static_cast<std::size_t>(__builtin_ctzll(starts));
+    const char* const next = segment + __builtin_ctzll(starts);
     starts &= starts - 1;
-    const std::size_t word = next - done;
-    if (word <= kChunkSize) {
-      StoreChunk(to, LoadChunk(segment + done));
+    const std::ptrdiff_t word = next - from;
+    if (word <= static_cast<std::ptrdiff_t>(kChunkSize)) {
+      StoreChunk(to, LoadChunk(from));
     } else {
-      CopyJustifyBlock(to, segment + done);
+      CopyJustifyBlock(to, from);
     }
     to += word;
     StoreChunk(to, blank_block);
-    to += widest;
-    done = next;
-    left -= widest;
+    to += step;
+    from = next;
+    left -= step;
   } while (left > 0);
   // The last gap widened takes only what is left of the shortfall.
   to += left;
   // Once the shortfall is used up, the rest of the segment goes over as it is.
-  CopyJustifyBlock(to, segment + done);
+  CopyJustifyBlock(to, from);
   return length + static_cast<std::size_t>(added);
 }
 
