@@ -354,7 +354,8 @@ class EntryLoop {
       if (joining_blank) text[length] = ' ';
       const std::size_t chunks = (size + kChunkSize - 1) & ~(kChunkSize - 1);
       if (joined + chunks <= kMaxTextLength) [[likely]] {
-        for (std::size_t k = 0; k < chunks; k += kChunkSize) StoreChunk(text + joined + k, LoadChunk(record + first + k));
+        for (std::size_t k = 0; k < chunks; k += kChunkSize)
+          StoreChunk(text + joined + k, LoadChunk(record + first + k));
       } else {
         std::memcpy(text + joined, record + first, size);
       }
