@@ -29,9 +29,12 @@
 #       character_set.*, the lines that read the head for the probe, test the
 #       line's offset and whether it holds a code from 128 and call them, and
 #       the reader's statements that gather the bytes' top bits for that test
-#       (src/host/input_file.cpp, those that set top_bits or gathered).
+#       (src/host/input_file.cpp, those that set top_bits or gathered), and
+#       in the buffered gathering of continuation lines the statements that
+#       keep and test the scan's finding of such a byte.
 #   (b) continuation column: ListFindings::ContinuationRead with the letter
-#       test it inlines, and the line of the entry loop that calls it.
+#       test it inlines, the line of the entry loop that calls it, and the
+#       buffered gathering's test of where the scan found a line's text.
 #   (c) warnings: the rest of src/convert/list_findings.* (the counting of
 #       every line), src/run/list_notes.* (the wording), the entry loop's lines
 #       that call ListFindings, and the line that prints the notes before the
@@ -106,7 +109,11 @@ caller_lines() {  # feature pattern [file...]
   caller_lines a 'IsUtf8BeyondAscii\(|ProbeCharacterSet\(|kCharacterSetProbeSize|Utf8LineInCp437List\(|code_from_128\(\)'
   caller_lines a '^ *(bool top_bits|__m128i gathered|std::uint64_t gathered|top_bits =|gathered \|?=|line_holds_code_from_128_ =)' \
     src/host/input_file.cpp
+  # The buffered gathering of continuation lines tells both from its one scan
+  # of each line: its tests of what the scan found count for them.
+  caller_lines a 'last_high|holds_code_from_128 = high|high = high' src/convert/convert_entries.cpp src/convert/line_scan.h
   caller_lines b 'ContinuationRead\('
+  caller_lines b 'first_text < least_text' src/convert/convert_entries.cpp
   caller_lines c 'findings_\.|ListNotes\('
 } >callers.txt
 

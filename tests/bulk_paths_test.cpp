@@ -295,6 +295,30 @@ TEST(CleanDescriptionBulkTest, PaddingAndLineEndsOfWholeRecordsFollowTheRules) {
   }
 }
 
+// A text whose end holds a LF, as records read whole give, has its chunks
+// look for a blank run first: runs of every length behind every kind of
+// repeat or discarded code, at every place of a chunk.
+TEST(CleanDescriptionBulkTest, TextsEndingInALineEndFollowTheRules) {
+  std::mt19937 random(7);
+  const std::vector<std::string> words = {"word",     "all", "x",      "http://a.b/~~", "www.c.d", "!!",  "--", "C++",
+                                          "\x82\x82", "III", "ab\x05", "1100",          "a\x7f",   "...", "zz"};
+  const std::string vanishing = std::string("  \r\n\0\x1a\x1b\x1c", 8);
+  for (int n = 0; n < 300; ++n) {
+    std::string text;
+    const std::size_t length = random() % 2500;
+    while (text.size() < length) {
+      text += words[random() % words.size()];
+      const std::size_t run = random() % 4 == 0 ? 1 + random() % 3 : random() % 40;
+      for (std::size_t k = 0; k < run; ++k)
+        text.push_back(random() % 4 == 0 ? vanishing[random() % vanishing.size()] : ' ');
+    }
+    text += n % 2 == 0 ? "\r\n " : "  \r\n  ";
+    const std::string expected = ReferenceClean(text);
+    ASSERT_EQ(Cleaned(text), expected) << "case " << n;
+    ASSERT_EQ(Cleaned(text, 798), expected.substr(0, 798)) << "case " << n;
+  }
+}
+
 // Every kind of repeat at every place of a 16-character chunk, also right
 // after characters that leave the history behind the text (discarded ones, a
 // blank run), and at the start of the cleaned text.

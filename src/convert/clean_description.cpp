@@ -117,6 +117,29 @@ class AddressWords {
         }
       }
     }
+    // So do the first 32 characters for a word among them, as decoration at
+    // a text's start often is.
+    if (at <= kChunkSize && text_.size() >= 2 * kChunkSize) {
+      const CharChunk first_chunk = LoadChunk(text);
+      const CharChunk second_chunk = LoadChunk(text + kChunkSize);
+      // Bit k stands for the character at k.
+      const std::uint32_t blanks =
+          ChunkMask(first_chunk == ' ') | (std::uint32_t{ChunkMask(second_chunk == ' ')} << kChunkSize);
+      const std::uint32_t blanks_from = blanks >> at;
+      if (blanks_from != 0) {
+        const auto first = static_cast<unsigned>(std::bit_width(blanks & ((std::uint32_t{1} << at) - 1)));
+        const auto end = static_cast<unsigned>(at) + static_cast<unsigned>(std::countr_zero(blanks_from));
+        const std::uint32_t word = ((std::uint32_t{1} << end) - 1) & ~((std::uint32_t{1} << first) - 1);
+        const std::uint32_t marks =
+            ChunkMask((first_chunk == ':') | (first_chunk == '.')) |
+            (std::uint32_t{ChunkMask((second_chunk == ':') | (second_chunk == '.'))} << kChunkSize);
+        if ((marks & word) == 0) {
+          word_end_ = end;
+          word_is_address_ = false;
+          return false;
+        }
+      }
+    }
     const std::size_t begin = WordBegin(at);
     word_end_ = WordEnd(at);
     word_is_address_ = HasMark(begin, word_end_);
@@ -155,6 +178,12 @@ class AddressWords {
       if (blanks != 0) return end + static_cast<std::size_t>(std::countr_zero(blanks));
       end += kChunkSize;
     }
+    // The rest, as the end of the text's last chunk.
+    if (text_.size() >= kChunkSize && end < text_.size()) {
+      const std::size_t base = text_.size() - kChunkSize;
+      const unsigned blanks = ChunkMask(LoadChunk(text + base) == ' ') >> (end - base);
+      return blanks == 0 ? text_.size() : end + static_cast<std::size_t>(std::countr_zero(blanks));
+    }
     while (end < text_.size() && text[end] != ' ') ++end;
     return end;
   }
@@ -179,6 +208,17 @@ class AddressWords {
       for (; marks != 0; marks &= marks - 1) {
         if (MarkAt(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
       }
+    }
+    // The rest, as the end of the text's last chunk.
+    if (at < end && text_.size() >= kChunkSize) {
+      const std::size_t base = text_.size() - kChunkSize;
+      const CharChunk chunk = LoadChunk(text + base);
+      unsigned marks = ChunkMask((chunk == ':') | (chunk == '.')) >> (at - base);
+      marks &= (1U << (end - at)) - 1;
+      for (; marks != 0; marks &= marks - 1) {
+        if (MarkAt(at + static_cast<std::size_t>(std::countr_zero(marks)))) return true;
+      }
+      return false;
     }
     for (; at < end; ++at) {
       if ((text[at] == ':' || text[at] == '.') && MarkAt(at)) return true;
@@ -211,7 +251,8 @@ class CleanPass {
         out_(out),
         addresses_(addresses),
         kept_repeats_(kept_repeats),
-        most_(std::min(enough, kMaxTextLength)) {}
+        most_(std::min(enough, kMaxTextLength)),
+        padded_(LooksPadded(text)) {}
 
   // The result's length.
   std::size_t Run() {
@@ -238,7 +279,7 @@ class CleanPass {
       }
     }
     while (at_ < size_ && stored_ < most_) {
-      if (ChunkMayPass() && PassChunks()) continue;
+      if (ChunkMayPass() && (padded_ ? PassChunks<true>() : PassChunks<false>())) continue;
       if (last_ == ' ' && Vanishes(in_[at_])) {
         PassOverVanishing();
         continue;
@@ -266,6 +307,7 @@ class CleanPass {
   // before: a dropped character stays in the history, and a blank vanishes
   // only behind another. False when the character at `at_` takes the full
   // rules; true when the text is taken to its end or the result is full.
+  template <bool kPadded>
   bool PassChunks() {
     // The pass's state is copied, so that the stores into the result, which
     // could point anywhere, leave it in registers.
@@ -294,10 +336,26 @@ class CleanPass {
       const CharChunk chunk = LoadChunk(from);
       StoreChunk(out + stored, chunk);
       // Most chunks discard nothing and repeat no character: no rule applies.
-      if (PlainLanes(chunk, LoadChunk(from - 1)) == 0xFFFFU) {
+      const unsigned plain = PlainLanes(chunk, LoadChunk(from - 1));
+      if (plain == 0xFFFFU) {
         at += kChunkSize;
         stored += kChunkSize;
         continue;
+      }
+      if constexpr (kPadded) {
+        // Where the first lane a rule may touch is a blank, which can only
+        // repeat one, as at a record's padding, the plain lanes before it
+        // are kept as stored and the run behind them is passed over at
+        // once, as the rules would.
+        const int first_ruled = std::countr_zero(~plain);
+        if (from[first_ruled] == ' ') {
+          stored += static_cast<std::size_t>(first_ruled);
+          at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
+          if (at < size && in[at - 1] == ' ') continue;
+          blank_last = true;
+          whole = at == size;
+          break;
+        }
       }
       const Taken taken = TakeRuled(at, from, out + stored, chunk);
       at += taken.lanes;
@@ -515,6 +573,13 @@ class CleanPass {
     return true;
   }
 
+  // Whether the text looks like records read whole, each piece with its
+  // padding and CR LF, the last one shortly before the text's end: the chunks
+  // then look for the padding first. Either way the result is the same.
+  static bool LooksPadded(std::string_view text) {
+    return text.size() > 2 * kChunkSize && ChunkMask(LoadChunk(text.data() + text.size() - kChunkSize) == '\n') != 0;
+  }
+
   const char* const in_;
   const std::size_t size_;
   char* const out_;
@@ -528,6 +593,7 @@ class CleanPass {
   std::size_t stored_ = 0;  // characters in `out_`
   std::size_t stripped_ = 0;
   std::size_t most_;  // characters the result may hold
+  const bool padded_;
 };
 
 }  // namespace
