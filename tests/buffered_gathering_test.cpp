@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +15,7 @@
 #include "convert/line_scan.h"
 #include "convert/run_progress.h"
 #include "host/env.h"
+#include "host/env_wrapper.h"
 #include "host/input_file.h"
 #include "host/memory_listing.h"
 #include "host/run_error.h"
@@ -183,9 +185,22 @@ struct Conversion {
   std::optional<int> aborted;
 };
 
+// A host whose reads give one byte at a time, so that the read buffer never
+// holds a whole record and every record takes the general read.
+class ByteReads final : public EnvWrapper {
+ public:
+  explicit ByteReads(Env& target) : EnvWrapper(target) {}
+  int ReadAt(int handle, std::int64_t offset, char* buffer, std::size_t n, std::size_t* got) override {
+    return target().ReadAt(handle, offset, buffer, std::min<std::size_t>(n, 1), got);
+  }
+};
+
 // Converts `bytes` with the columns of /N1-12 /S14-8 /T23-8 /D32 and
-// continuation lines read from `continuation_column`.
-Conversion Convert(const std::string& bytes, std::int16_t continuation_column) {
+// continuation lines read from `continuation_column`; read as records of
+// `record_length` bytes when that is above 0, by reads of one byte each when
+// `byte_reads` is set.
+Conversion Convert(const std::string& bytes, std::int16_t continuation_column, std::int16_t record_length = 0,
+                   bool byte_reads = false) {
   testing::TempDir dir;
   dir.Write("LIST.BBS", bytes);
   Options options;
@@ -193,8 +208,10 @@ Conversion Convert(const std::string& bytes, std::int16_t continuation_column) {
   MemoryListing listing(40000);
   RunProgress progress(PosixEnvInstance());
   Conversion seen;
+  ByteReads one_byte_reads(PosixEnvInstance());
+  Env& env = byte_reads ? static_cast<Env&>(one_byte_reads) : PosixEnvInstance();
   try {
-    ConvertInMemory(PosixEnvInstance(), dir.Join("LIST.BBS"), options, listing, progress, 0);
+    ConvertInMemory(env, dir.Join("LIST.BBS"), options, listing, progress, 0, record_length);
   } catch (const RunAborted& aborted) {
     seen.aborted = aborted.error_number;
   }
@@ -308,6 +325,138 @@ INSTANTIATE_TEST_SUITE_P(Cases, BufferedGatheringTest, ::testing::ValuesIn(Gathe
                          [](const ::testing::TestParamInfo<GatherCase>& info) {
                            return std::string(info.param.name) + std::to_string(info.index);
                          });
+
+// A record of `length` bytes: `text`, blanks, then CR LF, as a padded list
+// holds them; without `line_end`, blanks up to the end.
+std::string Record(const std::string& text, std::size_t length, bool line_end = true) {
+  std::string record = text.substr(0, length);
+  const std::size_t end = line_end && length >= 2 ? length - 2 : length;
+  if (record.size() < end) record.resize(end, ' ');
+  if (line_end) record += std::string("\r\n").substr(0, length - record.size());
+  return record;
+}
+
+struct RecordCase {
+  const char* name;
+  std::string bytes;
+  std::int16_t record_length = 0;
+  std::int16_t continuation_column = 0;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<RecordCase> RecordCases() {
+  std::vector<RecordCase> cases;
+  const std::string column(31, ' ');
+  // Continuation records of every kind the rules tell apart.
+  const std::vector<std::pair<const char*, std::string>> kinds = {
+      {"Plain", column + "goes on here"},
+      {"RightOfColumn", column + "     further right"},
+      {"LeftOfColumn", "          text left of the column"},
+      {"SignLeftOfColumn", "          -- a mark, then text"},
+      {"OneLeftOfColumn", std::string(30, ' ') + "one byte left"},
+      {"AllBlank", ""},
+      {"OneBlank", " x"},
+      {"Nul", column + std::string("nu\0l", 4)},
+      {"Full", column + std::string(200, 'f')},
+  };
+  for (const std::int16_t length : {73, 40, 17}) {
+    for (const auto& [name, text] : kinds) {
+      for (const bool line_end : {true, false}) {
+        std::string bytes;
+        for (int n = 0; bytes.size() < kReadBuffer + 3000; ++n) {
+          bytes += Record(Entry(n), static_cast<std::size_t>(length));
+          for (int k = 0; k <= n % 4; ++k) {
+            bytes += Record(column + "filler " + std::to_string(k), static_cast<std::size_t>(length));
+            bytes += Record(text, static_cast<std::size_t>(length), line_end);
+          }
+        }
+        // Pieces cut from the description column, from the first column,
+        // from further left, from further right and from beyond the record.
+        for (const int from : {0, 1, 20, 60, length + 1}) {
+          cases.push_back({name, bytes, length, static_cast<std::int16_t>(from)});
+        }
+      }
+    }
+  }
+  // The buffer's end at many places of a record, as its size holds no whole
+  // number of them, and after the refill the records start within the buffer.
+  for (std::size_t length = 41; length <= 99; length += 2) {
+    std::string bytes;
+    for (int n = 0; bytes.size() < 2 * kReadBuffer + 3000; ++n) {
+      bytes += Record(Entry(n), length);
+      for (int k = 0; k <= n % 3; ++k) bytes += Record(column + "across " + std::to_string(k), length);
+    }
+    cases.push_back({"AcrossTheEnd", bytes, static_cast<std::int16_t>(length), 0});
+  }
+  // A list that ends within a record, which the general read pads with zero bytes.
+  for (std::size_t cut = 1; cut < 73; cut += 9) {
+    std::string bytes;
+    for (int n = 0; bytes.size() < kReadBuffer + 300; ++n) bytes += Record(Entry(n), 73) + Record(column + "on", 73);
+    bytes.resize(bytes.size() - cut);
+    cases.push_back({"CutShort", bytes, 73, 0});
+  }
+  // Descriptions that reach the text limit, the last pieces on both sides of
+  // the room that whole chunks need.
+  // The longest record that /X reads.
+  constexpr std::size_t kLong = 99;
+  for (std::size_t last = 0; last < 40; ++last) {
+    // The entry record's description, trimmed, keeps the CR LF of its text.
+    std::string bytes = Record(Entry(1), kLong, false);
+    std::size_t length = std::string("The entry's own text\r\n").size();
+    bool joining = true;
+    const auto add = [&](std::size_t size, char c) {
+      bytes += Record(column + std::string(size, c), kLong, false);
+      length += (joining ? 1 : 0) + size + 1;
+      joining = false;
+    };
+    while (kMaxTextLength - length - 40 > 3 * (kLong - 30)) add(kLong - 31, 'p');
+    // Three pieces leave room for 40 bytes, closing blank included.
+    for (std::size_t left = 3; left > 0; --left) add((kMaxTextLength - length - 40) / left - 1, 'o');
+    add(20 + last, 'q');
+    add(1, 'r');
+    bytes += Record(Entry(2), kLong);
+    cases.push_back({"TextLimit", bytes, static_cast<std::int16_t>(kLong), 0});
+  }
+  return cases;
+}
+
+class BufferedRecordsTest : public ::testing::TestWithParam<RecordCase> {};
+
+// Read by one byte at a time, no record lies whole in the read buffer, so
+// that every record takes the general read and rules: the reference.
+TEST_P(BufferedRecordsTest, GathersWhatTheGeneralPathGathers) {
+  const RecordCase& c = GetParam();
+  const Conversion general = Convert(c.bytes, c.continuation_column, c.record_length, true);
+  const Conversion taken = Convert(c.bytes, c.continuation_column, c.record_length);
+  EXPECT_EQ(taken.aborted, general.aborted);
+  EXPECT_EQ(taken.lines, general.lines);
+  EXPECT_EQ(taken.longest_line, general.longest_line);
+  EXPECT_EQ(taken.text_left, general.text_left);
+  EXPECT_EQ(taken.first_text_left_line, general.first_text_left_line);
+  EXPECT_EQ(taken.leftmost_text_column, general.leftmost_text_column);
+  EXPECT_EQ(taken.entries_not_listed, general.entries_not_listed);
+  ASSERT_EQ(taken.records.size(), general.records.size());
+  for (std::size_t i = 0; i < general.records.size(); ++i) ASSERT_EQ(taken.records[i], general.records[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BufferedRecordsTest, ::testing::ValuesIn(RecordCases()),
+                         [](const ::testing::TestParamInfo<RecordCase>& info) {
+                           return std::string(info.param.name) + std::to_string(info.index);
+                         });
+
+// The text limit fails exactly where the general rules fail, whether the
+// record that passes it lies in the read buffer or not.
+TEST(BufferedRecordsTest, TextLimitCases) {
+  int aborted = 0;
+  for (const RecordCase& c : RecordCases()) {
+    if (std::string(c.name) != "TextLimit") continue;
+    aborted += Convert(c.bytes, c.continuation_column, c.record_length).aborted.has_value() ? 1 : 0;
+  }
+  // Some of the descriptions pass the limit, and some stay within it.
+  EXPECT_GT(aborted, 0);
+  EXPECT_LT(aborted, 40);
+}
 
 // Beyond the head that told the character set, a line the pass takes is
 // counted as UTF-8 in a CP437 list exactly when it is valid UTF-8 beyond ASCII.

@@ -215,6 +215,7 @@ class EntryLoop {
   // The lines past the entry's first are past the run's first line, so each
   // is counted as read.
   BufferedGathering GatherFromBuffer() {
+    if (input_.ReadsRecords()) return GatherRecordsFromBuffer();
     const int start = continuation_start_;
     if (start < 1) return BufferedGathering::kBufferEnds;
     // A line continues the entry when its text lies beyond the first two bytes.
@@ -292,6 +293,82 @@ class EntryLoop {
       input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
                                last_high);
       current_line_ = {last, last_length};
+    }
+    return stopped;
+  }
+
+  // GatherFromBuffer for a list read as records: while the next record lies
+  // whole in the read buffer, it is tested as the general rules test it, and
+  // its piece, when no byte left of the column is other than a blank, copied
+  // behind the text. A record's piece keeps the bytes behind its text that
+  // are no blanks, its line end among them, as the general rules keep them.
+  // A record the general rules must see stops the pass as the current line,
+  // counted and read; no host step is made, so nothing here can fail.
+  BufferedGathering GatherRecordsFromBuffer() {
+    const int start = continuation_start_;
+    const std::size_t record_length = input_.record_length();
+    if (start < 1 || record_length < 2 || static_cast<std::size_t>(start) > record_length) {
+      return BufferedGathering::kBufferEnds;
+    }
+    const std::size_t column = static_cast<std::size_t>(start) - 1;  // where the piece is cut from
+    const std::string_view ahead = input_.BufferedRecords();
+    const std::size_t whole = ahead.size() / record_length;
+    if (whole == 0) return BufferedGathering::kBufferEnds;
+    char* const text = description_.data();
+    std::size_t length = description_length_;
+    const char* record = ahead.data();
+    std::size_t taken = 0;
+    BufferedGathering stopped = BufferedGathering::kBufferEnds;
+    const CharChunk blank = CharChunk{} + ' ';
+    for (; taken < whole; ++taken, record += record_length) {
+      if (record[0] != ' ' || record[1] != ' ') {
+        stopped = BufferedGathering::kEntryEnds;
+        break;
+      }
+      // The first byte that is no blank; the chunks may look past the
+      // record, but no further than the bytes behind the buffer's.
+      std::size_t first = 0;
+      unsigned blanks = 0;
+      while ((blanks = ChunkMask(LoadChunk(record + first) == blank)) == 0xFFFFU) {
+        first += kChunkSize;
+        if (first >= record_length) break;
+      }
+      first = std::min(first + static_cast<unsigned>(__builtin_ctz(~blanks)), record_length);
+      // Text left of the column is counted, and a record of blanks appends
+      // no piece but its blanks, both by the general rules.
+      if (first < column || first == record_length) [[unlikely]] {
+        stopped = BufferedGathering::kPieceLeft;
+        break;
+      }
+      // A record usually ends in its line end, which is no blank.
+      std::size_t piece_end = record_length;
+      while (record[piece_end - 1] == ' ') --piece_end;
+      const std::size_t size = piece_end - first;
+      const bool joining_blank = length > 0 && text[length - 1] != ' ';
+      const std::size_t joined = length + (joining_blank ? 1 : 0);
+      // The general rules fail on the piece that would pass the limit.
+      if (joined + size + 1 > kMaxTextLength) [[unlikely]] {
+        stopped = BufferedGathering::kPieceLeft;
+        break;
+      }
+      if (joining_blank) text[length] = ' ';
+      const std::size_t chunks = (size + kChunkSize - 1) & ~(kChunkSize - 1);
+      if (joined + chunks <= kMaxTextLength) [[likely]] {
+        for (std::size_t k = 0; k < chunks; k += kChunkSize)
+          StoreChunk(text + joined + k, LoadChunk(record + first + k));
+      } else {
+        std::memcpy(text + joined, record + first, size);
+      }
+      length = joined + size;
+      text[length++] = ' ';
+    }
+    // The record that stopped the pass is read too, as the current line.
+    if (stopped != BufferedGathering::kBufferEnds) ++taken;
+    description_length_ = length;
+    if (taken > 0) {
+      findings_.LinesRead(static_cast<int>(taken), record_length);
+      input_.TakeBufferedRecords(taken);
+      current_line_ = {ahead.data() + (taken - 1) * record_length, record_length};
     }
     return stopped;
   }

@@ -96,6 +96,24 @@ class InputFile {
     offset_ += static_cast<std::int64_t>(length);
     line_holds_code_from_128_ = last_holds_code_from_128;
   }
+  // What the read buffer holds from the next unread byte on, when the list is
+  // read as records and the buffer holds that byte; empty otherwise. As with
+  // BufferedAhead(), 16 readable bytes follow it in storage.
+  std::string_view BufferedRecords() const {
+    if (converts_utf8_ || record_length_ <= 0) return {};
+    const std::int64_t from = offset_ - buffer_start_;
+    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
+    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+  }
+  // The length of a record, 0 when the list is read as lines.
+  std::size_t record_length() const { return record_length_ > 0 ? static_cast<std::size_t>(record_length_) : 0; }
+  // Takes the first `count` whole records of BufferedRecords(), at least one,
+  // as read: the reader is then as reading them one by one leaves it.
+  void TakeBufferedRecords(std::size_t count) {
+    const auto length = static_cast<std::int64_t>(record_length_);
+    line_offset_ = offset_ + (static_cast<std::int64_t>(count) - 1) * length;
+    offset_ += static_cast<std::int64_t>(count) * length;
+  }
   // Where in the file the next line or record begins.
   std::int64_t offset() const { return offset_; }
   // Nothing is left to read: line mode, no byte before the end or a Ctrl-Z;

@@ -15,12 +15,12 @@
 namespace kevra {
 
 void ConvertInMemory(Env& env, std::string_view name, const Options& options, MemoryListing& listing,
-                     RunProgress& progress, int record_limit) {
+                     RunProgress& progress, int record_limit, int record_length) {
   SilentConsoleEnv quiet(env);
   Console console(quiet);
   ErrorTrap trap(console);
   auto records = trap.Act([] { return std::make_unique<ListRecords>(); });
-  const std::unique_ptr<InputFile> input = trap.Act([&] { return InputFile::Open(quiet, name, 0); });
+  const std::unique_ptr<InputFile> input = trap.Act([&] { return InputFile::Open(quiet, name, record_length); });
   DirectorySearch directory_search(quiet);
   ConversionContext context{.columns = options.columns,
                             .directory_path = options.directory_path,

@@ -15,8 +15,9 @@ namespace kevra {
 // `options` into `listing`, counting in `progress`, until `record_limit`
 // records are written, or to the end of the list (at most a full listing)
 // when the limit is 0. Nothing reaches standard output or standard error;
-// throws RunAborted when the error trap quits.
+// throws RunAborted when the error trap quits. The list is read as lines,
+// or as records of `record_length` bytes when that is above 0.
 void ConvertInMemory(Env& env, std::string_view name, const Options& options, MemoryListing& listing,
-                     RunProgress& progress, int record_limit);
+                     RunProgress& progress, int record_limit, int record_length = 0);
 
 }  // namespace kevra
