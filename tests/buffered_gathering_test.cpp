@@ -185,6 +185,20 @@ struct Conversion {
   std::optional<int> aborted;
 };
 
+// The fast path's conversion against the general path's: every record and
+// every count the findings keep.
+void ExpectSameConversion(const Conversion& taken, const Conversion& general) {
+  EXPECT_EQ(taken.aborted, general.aborted);
+  EXPECT_EQ(taken.lines, general.lines);
+  EXPECT_EQ(taken.longest_line, general.longest_line);
+  EXPECT_EQ(taken.text_left, general.text_left);
+  EXPECT_EQ(taken.first_text_left_line, general.first_text_left_line);
+  EXPECT_EQ(taken.leftmost_text_column, general.leftmost_text_column);
+  EXPECT_EQ(taken.entries_not_listed, general.entries_not_listed);
+  ASSERT_EQ(taken.records.size(), general.records.size());
+  for (std::size_t i = 0; i < general.records.size(); ++i) ASSERT_EQ(taken.records[i], general.records[i]) << i;
+}
+
 // A host whose reads give one byte at a time, so that the read buffer never
 // holds a whole record and every record takes the general read.
 class ByteReads final : public EnvWrapper {
@@ -310,15 +324,7 @@ TEST_P(BufferedGatheringTest, GathersWhatTheGeneralPathGathers) {
   const GatherCase& c = GetParam();
   const Conversion general = Convert("\xef\xbb\xbf" + c.bytes, c.continuation_column);
   const Conversion taken = Convert(c.bytes, c.continuation_column);
-  EXPECT_EQ(taken.aborted, general.aborted);
-  EXPECT_EQ(taken.lines, general.lines);
-  EXPECT_EQ(taken.longest_line, general.longest_line);
-  EXPECT_EQ(taken.text_left, general.text_left);
-  EXPECT_EQ(taken.first_text_left_line, general.first_text_left_line);
-  EXPECT_EQ(taken.leftmost_text_column, general.leftmost_text_column);
-  EXPECT_EQ(taken.entries_not_listed, general.entries_not_listed);
-  ASSERT_EQ(taken.records.size(), general.records.size());
-  for (std::size_t i = 0; i < general.records.size(); ++i) ASSERT_EQ(taken.records[i], general.records[i]) << i;
+  ExpectSameConversion(taken, general);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BufferedGatheringTest, ::testing::ValuesIn(GatherCases()),
@@ -429,15 +435,7 @@ TEST_P(BufferedRecordsTest, GathersWhatTheGeneralPathGathers) {
   const RecordCase& c = GetParam();
   const Conversion general = Convert(c.bytes, c.continuation_column, c.record_length, true);
   const Conversion taken = Convert(c.bytes, c.continuation_column, c.record_length);
-  EXPECT_EQ(taken.aborted, general.aborted);
-  EXPECT_EQ(taken.lines, general.lines);
-  EXPECT_EQ(taken.longest_line, general.longest_line);
-  EXPECT_EQ(taken.text_left, general.text_left);
-  EXPECT_EQ(taken.first_text_left_line, general.first_text_left_line);
-  EXPECT_EQ(taken.leftmost_text_column, general.leftmost_text_column);
-  EXPECT_EQ(taken.entries_not_listed, general.entries_not_listed);
-  ASSERT_EQ(taken.records.size(), general.records.size());
-  for (std::size_t i = 0; i < general.records.size(); ++i) ASSERT_EQ(taken.records[i], general.records[i]) << i;
+  ExpectSameConversion(taken, general);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BufferedRecordsTest, ::testing::ValuesIn(RecordCases()),
