@@ -75,7 +75,7 @@ lists=$work/lists
   done
   others=("--layout" "/X73" "/E" "/C3" "/R10" "")
   for ((seed = 1; seed <= random_lists; ++seed)); do
-    awk -v seed="$seed" -f "$root/bench/random_list.awk" >"random-$seed.bbs"
+    awk -v seed="$seed" -f "$root/bench/columns.awk" -f "$root/bench/random_list.awk" >"random-$seed.bbs"
     extra=${others[$((seed % ${#others[@]}))]}
     printf '%s\n' "random${tab}$seed layout${tab}-${tab}C${tab}$lists/random-$seed.bbs out.lst ${layout[*]}"
     if [ "$extra" = --layout ]; then

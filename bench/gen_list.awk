@@ -1,10 +1,10 @@
 # Generates the benchmark's file lists: a template set of entry descriptions,
 # then lists rendered from it in the layout /N1-12 /S14-8 /T23-8 /D32.
 #
-#   awk -v phase=templates -f gen_list.awk > TEMPLATES
-#   awk -v phase=calibrate -v mode=line|record -f gen_list.awk TEMPLATES > LIST
-#   awk -v phase=compose -v mode=line|record -v records=N -f gen_list.awk COUNTS TEMPLATES > LIST
-#   awk -v phase=memory -v bytes=N -f gen_list.awk > LIST
+#   awk -v phase=templates -f columns.awk -f gen_list.awk > TEMPLATES
+#   awk -v phase=calibrate -v mode=line|record -f columns.awk -f gen_list.awk TEMPLATES > LIST
+#   awk -v phase=compose -v mode=line|record -v records=N -f columns.awk -f gen_list.awk COUNTS TEMPLATES > LIST
+#   awk -v phase=memory -v bytes=N -f columns.awk -f gen_list.awk > LIST
 #
 # With -v blank_sizes=1 every entry's size field is left blank, so that each
 # entry takes its size and date from the "/F" directory.
@@ -62,16 +62,6 @@ function emit_template(kind,   first, n, k, upper) {
     print "C\t" (upper ? caps(first) : first)
   }
   print "E"
-}
-
-function pad(s, width) {
-  while (length(s) < width) s = s " "
-  return s
-}
-
-function lpad(s, width) {
-  while (length(s) < width) s = " " s
-  return s
 }
 
 # One list line; record mode pads every line to 71 columns, so a record of 73

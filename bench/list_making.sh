@@ -12,14 +12,14 @@
 layout=(/N1-12 /S14-8 /T23-8 /D32)
 full=32767
 
-make_templates() { awk -v phase=templates -f "$gen" >templates.txt; }
+make_templates() { awk -v phase=templates -f "${gen%/*}/columns.awk" -f "$gen" >templates.txt; }
 
 # Records of each template, read off a listing of the calibration list: a
 # record with a name starts an entry, one with 34 blanks continues it.
 calibrate() {
   local mode=$1 x=()
   [ "$mode" = record ] && x=(/X73)
-  awk -v phase=calibrate -v mode="$mode" -f "$gen" templates.txt >"cal-$mode.bbs"
+  awk -v phase=calibrate -v mode="$mode" -f "${gen%/*}/columns.awk" -f "$gen" templates.txt >"cal-$mode.bbs"
   rm -f "cal-$mode.lst"
   "$kevra" "cal-$mode.bbs" "cal-$mode.lst" "${layout[@]}" "${x[@]}" >/dev/null 2>&1
   awk '{ n = substr($0, 1, 12); if (n != "            ") t = substr(n, 2, 7) + 0; c[t]++ }
@@ -27,7 +27,7 @@ calibrate() {
 }
 
 compose() {  # mode records file [blank_sizes]
-  awk -v phase=compose -v mode="$1" -v records="$2" -v blank_sizes="${4:-0}" -f "$gen" "counts-$1.txt" \
+  awk -v phase=compose -v mode="$1" -v records="$2" -v blank_sizes="${4:-0}" -f "${gen%/*}/columns.awk" -f "$gen" "counts-$1.txt" \
     templates.txt >"$3"
 }
 

@@ -1,5 +1,5 @@
 # Writes one random file list for compare_outputs.sh, the same for the same seed:
-#   awk -v seed=N -f random_list.awk > LIST
+#   awk -v seed=N -f columns.awk -f random_list.awk > LIST
 #
 # Entries roughly in the layout /N1-12 /S14-8 /T23-8 /D32, with what real lists
 # hold beside them: names in capitals and small letters, sizes with and without
@@ -22,16 +22,6 @@ function pick(list,   n, parts) {
 function letters(n, set,   s, k) {
   s = ""
   for (k = 0; k < n; ++k) s = s substr(set, rnd(length(set)) + 1, 1)
-  return s
-}
-
-function pad(s, width) {
-  while (length(s) < width) s = s " "
-  return s
-}
-
-function lpad(s, width) {
-  while (length(s) < width) s = " " s
   return s
 }
 

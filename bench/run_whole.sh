@@ -233,7 +233,7 @@ echo
 echo "Long descriptions (line mode): entries of up to 32,766 characters; time and peak memory"
 printf '%10s %10s %12s %12s %12s\n' input records kevra_ms ms_per_MB max_rss_KB
 for bytes in 10000 1000000 20000000; do
-  awk -v phase=memory -v bytes="$bytes" -f "$gen" >mem.bbs
+  awk -v phase=memory -v bytes="$bytes" -f "${gen%/*}/columns.awk" -f "$gen" >mem.bbs
   rm -f out.lst
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -f '%M' -o rss.txt "$kevra" mem.bbs out.lst "${layout[@]}" >/dev/null

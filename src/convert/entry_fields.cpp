@@ -278,12 +278,9 @@ HeaderBytes Header(CharChunk name_lanes, const SizeColumn& aligned_size, const D
 }
 
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date) {
-  HeaderBytes header;
-  header.fill(' ');
-  std::copy(name.begin(), name.end(), header.begin());
-  std::copy(aligned_size.begin(), aligned_size.end(), header.begin() + kNameWidth + 1);
-  std::copy(date.begin(), date.end(), header.begin() + kNameWidth + 1 + kSizeWidth + 2);
-  return header;
+  CharChunk lanes = CharChunk{} + ' ';
+  std::memcpy(&lanes, name.data(), kNameWidth);
+  return Header(lanes, aligned_size, date);
 }
 
 namespace {

@@ -68,9 +68,7 @@ class InputFile {
   // a time always stops within storage without testing a bound.
   std::string_view BufferedAhead() const {
     if (converts_utf8_ || record_length_ > 0) return {};
-    const std::int64_t from = offset_ - buffer_start_;
-    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
-    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+    return UnreadInBuffer();
   }
   // How many bytes the end of a line takes whose scan over BufferedAhead()
   // stopped at `stop`, the first byte that StopsLineScan, `end` the end of
@@ -101,9 +99,7 @@ class InputFile {
   // BufferedAhead(), 16 readable bytes follow it in storage.
   std::string_view BufferedRecords() const {
     if (converts_utf8_ || record_length_ <= 0) return {};
-    const std::int64_t from = offset_ - buffer_start_;
-    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
-    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+    return UnreadInBuffer();
   }
   // The length of a record, 0 when the list is read as lines.
   std::size_t record_length() const { return record_length_ > 0 ? static_cast<std::size_t>(record_length_) : 0; }
@@ -130,6 +126,13 @@ class InputFile {
   const FileInfo& identity() const { return identity_; }
 
  private:
+  // The bytes of the read buffer from the next unread one on; empty when the
+  // buffer does not hold it.
+  std::string_view UnreadInBuffer() const {
+    const std::int64_t from = offset_ - buffer_start_;
+    if (from < 0 || from >= static_cast<std::int64_t>(buffer_size_)) return {};
+    return {buffer_.data() + from, buffer_size_ - static_cast<std::size_t>(from)};
+  }
   InputFile(Env& env, int handle, int record_length, const FileInfo& identity);
   // The byte at `offset`, or -1 at the end of the file; throws on a read error.
   int ByteAt(std::int64_t offset) {
