@@ -82,9 +82,10 @@ TEST(TerminalCharacterSet, TheConsoleShowsCp437OnAUtf8Terminal) {
   }
 }
 
-// A control code, code 127 or a code from 128 up at any place of a whole
-// list line is shown as a terminal of either kind must show it, however the
-// line's bytes fall into the blocks that are looked at together.
+// A control code, code 127 or a code from 128 up at any place of a line,
+// short or a whole list line, is shown as a terminal of either kind must show
+// it, however the line's bytes fall into the blocks that are looked at
+// together; the codes beside the printable ones are shown as they must be too.
 TEST(TerminalCharacterSet, EachCodeOfAListLineIsShownWhereverItStands) {
   struct CodeCase {
     char code;
@@ -101,22 +102,27 @@ TEST(TerminalCharacterSet, EachCodeOfAListLineIsShownWhereverItStands) {
       {'\x82', "C.UTF-8", "\xC3\xA9"},
       {'\xB0', "C.UTF-8", "\xE2\x96\x91"},
       {'~', "C", "~"},
+      {' ', "C", " "},
+      {'\x1f', "C", "?"},
+      {'\xFF', "C", "\xFF"},
   };
-  constexpr std::size_t kLineWidth = 76;
-  for (const CodeCase& c : codes) {
-    for (std::size_t at = 0; at < kLineWidth; ++at) {
-      std::string line(kLineWidth, 'x');
-      line[at] = c.code;
-      MemoryEnv host;
-      host.set_variable("LANG", c.lang);
-      FaultEnv env(host);
-      env.set_terminal(true);
-      Console console(env);
-      console.EchoLine(line);
-      console.Flush();
-      const std::string expected = std::string(at, 'x') + c.shown + std::string(kLineWidth - at - 1, 'x') + "\r\n";
-      ASSERT_EQ(env.console(), expected) << c.lang << " " << static_cast<int>(static_cast<unsigned char>(c.code))
-                                         << " at " << at;
+  const std::size_t kWidths[] = {5, 16, 17, 76};
+  for (const std::size_t width : kWidths) {
+    for (const CodeCase& c : codes) {
+      for (std::size_t at = 0; at < width; ++at) {
+        std::string line(width, 'x');
+        line[at] = c.code;
+        MemoryEnv host;
+        host.set_variable("LANG", c.lang);
+        FaultEnv env(host);
+        env.set_terminal(true);
+        Console console(env);
+        console.EchoLine(line);
+        console.Flush();
+        const std::string expected = std::string(at, 'x') + c.shown + std::string(width - at - 1, 'x') + "\r\n";
+        ASSERT_EQ(env.console(), expected)
+            << c.lang << " " << static_cast<int>(static_cast<unsigned char>(c.code)) << " at " << at << " of " << width;
+      }
     }
   }
 }

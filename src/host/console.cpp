@@ -39,31 +39,31 @@ void AppendShownAsUtf8(std::string& out, std::string_view text) {
 }
 
 // Whether every byte of `text` is printable ASCII, 32 to 126, which every
-// terminal shows as it stands: sixteen bytes are looked at a time.
+// terminal shows as it stands: sixteen bytes are looked at a time, and their
+// findings joined, so that a list line takes one test in all.
 bool IsPrintableAscii(std::string_view text) {
-  using Test = signed char __attribute__((vector_size(16)));
+  using Bytes = unsigned char __attribute__((vector_size(16)));
   const char* const bytes = text.data();
   const std::size_t size = text.size();
+  if (size < sizeof(Bytes)) {
+    for (std::size_t at = 0; at < size; ++at) {
+      const auto code = static_cast<unsigned char>(bytes[at]);
+      if (code < 32 || code > 126) return false;
+    }
+    return true;
+  }
+  // Moved down by 32, the printable codes are the 95 lowest.
   const auto printable = [bytes](std::size_t from) {
-    // Read as signed, the codes from 128 up are below 32 too.
-    Test chunk;
+    Bytes chunk;
     std::memcpy(&chunk, bytes + from, sizeof chunk);
-    const Test odd = (chunk < 32) | (chunk == 127);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &odd, sizeof halves);
-    return (halves[0] | halves[1]) == 0;
+    return chunk - 32 < 95;
   };
-  std::size_t at = 0;
-  for (; at + sizeof(Test) <= size; at += sizeof(Test)) {
-    if (!printable(at)) return false;
-  }
-  // The last sixteen, read where they overlap the ones before.
-  if (size >= sizeof(Test)) return at == size || printable(size - sizeof(Test));
-  for (; at < size; ++at) {
-    const auto code = static_cast<unsigned char>(bytes[at]);
-    if (code < 32 || code > 126) return false;
-  }
-  return true;
+  // The last sixteen are read where they overlap the ones before.
+  auto found = printable(size - sizeof(Bytes));
+  for (std::size_t at = 0; at + sizeof(Bytes) < size; at += sizeof(Bytes)) found &= printable(at);
+  std::uint64_t halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  return (halves[0] & halves[1]) == ~std::uint64_t{0};
 }
 
 // A list line comes from the file list; on a terminal its control codes are

@@ -113,7 +113,8 @@ class Env {
   // the nanoseconds within the second.
   virtual int CurrentTime(std::int64_t* seconds, std::int32_t* nanoseconds) = 0;
   // A clock that never goes back, in microseconds from an arbitrary start:
-  // it paces the echo on a terminal.
+  // it paces the echo on a terminal, for which a few milliseconds' resolution
+  // will do.
   virtual int SteadyTime(std::int64_t* microseconds) = 0;
 };
 

@@ -290,7 +290,13 @@ class PosixEnv final : public Env {
 
   int SteadyTime(std::int64_t* microseconds) override {
     timespec now{};
+    // The echo asks before every line, so the clock of the last tick, a few
+    // times cheaper to read, is precise enough to pace it by 1/30 s.
+#if defined(CLOCK_MONOTONIC_COARSE)
+    if (::clock_gettime(CLOCK_MONOTONIC_COARSE, &now) != 0) return errno;
+#else
     if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return errno;
+#endif
     *microseconds = static_cast<std::int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
     return 0;
   }
