@@ -24,42 +24,55 @@ constexpr std::size_t kBreakWindow = kWrapWidth + 1;
 // Each stored line takes at most kBreakWindow characters, so the text beyond
 // that many for every record can never be shown.
 constexpr std::size_t kShownLength = kMaxListLines * kBreakWindow;
-// The blank search reads three chunks from a line start, justification a
-// block past a segment's end; past the cleaned text both read zeros.
-constexpr std::size_t kReadPastEnd = std::max(3 * kChunkSize, kJustifyBlock);
-static_assert(3 * kChunkSize >= kBreakWindow);
-// Blanks that pad a line behind a whole prefix; the block ends within the room
-// behind the record even for the longest line.
-constexpr std::size_t kPadBlock = 48;
+// The window is read in three chunks, the last of them ending with it;
+// justification reads a block past a segment's end. Past the cleaned text
+// both read zeros.
+constexpr std::size_t kThirdChunk = kBreakWindow - kChunkSize;
+static_assert(kThirdChunk > kChunkSize && kThirdChunk <= 2 * kChunkSize);
+constexpr std::size_t kReadPastEnd = std::max(kBreakWindow, kJustifyBlock);
+
+// A line is padded by three chunks of blanks from its end, which cover the
+// line's columns behind any line of a whole prefix and end within the room
+// behind the record, then CR LF.
+constexpr std::size_t kPadBlock = 3 * kChunkSize;
 static_assert(kHeaderWidth + 1 + kPadBlock >= kListLineWidth);
 static_assert(kHeaderWidth + kWrapWidth + kPadBlock <= kListRecordLength + ListRecords::kBlockRoom);
+constexpr std::size_t kShortestPadded = kListLineWidth - kPadBlock;
 
-// Bit k set for a blank at `from + k`, for the first kBreakWindow characters.
-std::uint64_t BlanksInWindow(const char* from) {
+// The blanks of the first kBreakWindow characters at a line start, and the
+// lane tests they were taken from, which also give their count.
+struct BreakWindow {
+  std::uint64_t blanks;  // bit k set for a blank at `from + k`
+  ChunkTest tests[3];
+};
+
+BreakWindow ReadWindow(const char* from) {
   const CharChunk blank = CharChunk{} + ' ';
-  std::uint64_t blanks = 0;
-  for (std::size_t k = 0; k < 3; ++k) {
-    blanks |= std::uint64_t{ChunkMask(LoadChunk(from + k * kChunkSize) == blank)} << (k * kChunkSize);
-  }
-  return blanks & ((std::uint64_t{1} << kBreakWindow) - 1);
+  BreakWindow window;
+  window.tests[0] = LoadChunk(from) == blank;
+  window.tests[1] = LoadChunk(from + kChunkSize) == blank;
+  window.tests[2] = LoadChunk(from + kThirdChunk) == blank;
+  // The third chunk's first lanes repeat the second's last ones: or-ed in
+  // again, they leave the mask as it is, and no lane past the window is read.
+  window.blanks = ChunkMask(window.tests[0]) | (std::uint64_t{ChunkMask(window.tests[1])} << kChunkSize) |
+                  (std::uint64_t{ChunkMask(window.tests[2])} << kThirdChunk);
+  return window;
 }
 
-// How many blanks the first kBreakWindow characters at `from` hold.
-int BlanksInWindowCount(const char* from) {
+// How many blanks the window holds.
+int BlanksInWindow(const BreakWindow& window) {
 #if defined(__SSE2__)
-  // Each blank's lane of the three chunks adds one, and the lanes of each
-  // half chunk are summed at once.
-  const __m128i blank = _mm_set1_epi8(' ');
-  __m128i lanes[3];
-  std::memcpy(lanes, from, sizeof lanes);
-  const __m128i in_window = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0);
-  static_assert(kBreakWindow == 2 * kChunkSize + 10);
-  const __m128i all = _mm_add_epi8(_mm_add_epi8(_mm_cmpeq_epi8(lanes[0], blank), _mm_cmpeq_epi8(lanes[1], blank)),
-                                   _mm_and_si128(_mm_cmpeq_epi8(lanes[2], blank), in_window));
-  const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), all), _mm_setzero_si128());
+  // Each blank's lane of the three tests adds one, leaving out the lanes of
+  // the third that the second covers, and the lanes of each half are summed at once.
+  constexpr ChunkTest kBeyondSecond = {0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  static_assert(2 * kChunkSize - kThirdChunk == 6);
+  const ChunkTest all = window.tests[0] + window.tests[1] + (window.tests[2] & kBeyondSecond);
+  __m128i lanes;
+  std::memcpy(&lanes, &all, sizeof lanes);
+  const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes), _mm_setzero_si128());
   return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 #else
-  return CountBits(BlanksInWindow(from));
+  return CountBits(window.blanks);
 #endif
 }
 
@@ -74,67 +87,80 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
   const std::size_t length = CleanDescriptionInto(text, cleaned.data(), kCleanedLength);
   std::memset(cleaned.data() + length, 0, kReadPastEnd);
 
-  const std::string_view first_prefix = header.substr(0, kHeaderWidth);
   const CharChunk blank_chunk = CharChunk{} + ' ';
   int share = 0;
-  int line_number = 0;
   const char* from = cleaned.data();  // the line's start
   const char* const end = cleaned.data() + length;
-  // The line is built in its record; the blocks justification writes past
-  // its end fall into the next record, which is built over them, or into
-  // the room behind the last.
-  char* record = records.bytes.data();
-  // Lines past the last record would never be shown, so breaking stops there.
-  while (end - from > 1 && line_number < kMaxListLines) {
-    std::size_t prefix_length = kHeaderWidth;
-    if (line_number > 0) {
-      // The indent, in three chunks of blanks.
-      StoreChunk(record, blank_chunk);
-      StoreChunk(record + kChunkSize, blank_chunk);
-      StoreChunk(record + kHeaderWidth - kChunkSize, blank_chunk);
-    } else {
-      prefix_length = first_prefix.size();
-      if (prefix_length == kHeaderWidth) {
-        std::memcpy(record, first_prefix.data(), kHeaderWidth);
-      } else {
-        std::copy(first_prefix.begin(), first_prefix.end(), record);
-      }
-    }
-    ++line_number;
-    char* const wrapped = record + prefix_length;
+  // A line needs a character before the closing blank.
+  const char* const last_start = cleaned.data() + std::max(length, std::size_t{1}) - 1;
+  const auto more_text = [&] { return from < last_start; };
 
-    // Every blank inside the window is accepted; the last one ends the line.
-    const std::uint64_t blanks = BlanksInWindow(from);
-    std::size_t line_length = prefix_length;
-    if (blanks == 0) {
+  // Wraps the line from `from` into `wrapped`, moves `from` on to the next
+  // line's start and returns the line's end.
+  const auto wrap_line = [&](char* wrapped) {
+    const BreakWindow window = ReadWindow(from);
+    if (window.blanks == 0) {
       // A word longer than the line is cut at full width and goes on in the next line.
       CopyJustifyBlock(wrapped, from);
-      line_length += std::min(kWrapWidth, static_cast<std::size_t>(end - from));
+      char* const line_end = wrapped + std::min(kWrapWidth, static_cast<std::size_t>(end - from));
       from += kWrapWidth;
-    } else {
-      const auto line_end = static_cast<std::size_t>(63 ^ __builtin_clzll(blanks));  // the highest bit set
-      if (Justified(line_end)) {
-        const std::uint64_t gaps = blanks ^ (std::uint64_t{1} << line_end);
-        line_length += JustifyLine(from, line_end, gaps, BlanksInWindowCount(from) - 1, share, wrapped);
-      } else {
-        CopyJustifyBlock(wrapped, from);
-        line_length += line_end;
-      }
-      from += line_end + 1;
+      return line_end;
     }
-    // A line behind a whole prefix is padded by one block of known length,
-    // which the room behind the record takes.
-    if (line_length + kPadBlock >= kListLineWidth) {
-      std::memset(record + line_length, ' ', kPadBlock);
+    // Every blank inside the window is accepted; the last one ends the line.
+    const auto segment = static_cast<std::size_t>(static_cast<unsigned>(63 ^ __builtin_clzll(window.blanks)));
+    std::size_t line_length = segment;
+    if (Justified(segment)) {
+      const std::uint64_t gaps = window.blanks ^ (std::uint64_t{1} << segment);
+      line_length = JustifyLine(from, segment, gaps, BlanksInWindow(window) - 1, share, wrapped);
     } else {
-      std::memset(record + line_length, ' ', kListLineWidth - line_length);
+      CopyJustifyBlock(wrapped, from);
     }
+    from += segment + 1;
+    return wrapped + line_length;
+  };
+  const auto pad = [&](char* record, char* line_end) {
+    StoreChunkValue(line_end, blank_chunk);
+    StoreChunkValue(line_end + kChunkSize, blank_chunk);
+    StoreChunkValue(line_end + 2 * kChunkSize, blank_chunk);
     record[kListLineWidth] = '\r';
     record[kListLineWidth + 1] = '\n';
+  };
+
+  // The line is built in its record; the blocks written past its end fall
+  // into the next record, which is built over them, or into the room behind
+  // the last.
+  char* record = records.bytes.data();
+  if (more_text()) {
+    const std::string_view prefix = header.substr(0, kHeaderWidth);
+    if (prefix.size() == kHeaderWidth) {
+      std::memcpy(record, prefix.data(), kHeaderWidth);
+    } else {
+      std::copy(prefix.begin(), prefix.end(), record);
+    }
+    char* const line_end = wrap_line(record + prefix.size());
+    if (line_end >= record + kShortestPadded) {
+      pad(record, line_end);
+    } else {
+      // Only behind a short header.
+      std::memset(line_end, ' ', static_cast<std::size_t>(record + kListLineWidth - line_end));
+      record[kListLineWidth] = '\r';
+      record[kListLineWidth + 1] = '\n';
+    }
     record += kListRecordLength;
   }
-  records.description_cut = end - from > 1;
-  return static_cast<std::int16_t>(line_number);
+  // Lines past the last record would never be shown, so breaking stops there.
+  char* const records_end = records.bytes.data() + kMaxListLines * kListRecordLength;
+  while (more_text()) {
+    if (record == records_end) break;
+    // The indent, in three chunks of blanks.
+    StoreChunkValue(record, blank_chunk);
+    StoreChunkValue(record + kChunkSize, blank_chunk);
+    StoreChunkValue(record + kHeaderWidth - kChunkSize, blank_chunk);
+    pad(record, wrap_line(record + kHeaderWidth));
+    record += kListRecordLength;
+  }
+  records.description_cut = more_text();
+  return static_cast<std::int16_t>((record - records.bytes.data()) / static_cast<std::ptrdiff_t>(kListRecordLength));
 }
 
 }  // namespace kevra
