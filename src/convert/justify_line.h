@@ -35,6 +35,29 @@ inline void StoreChunkValue(char* to, CharChunk chunk) {
   *reinterpret_cast<UnalignedChunk*>(to) = chunk;
 }
 
+// The lowest and the highest bit set of `bits`, which is not 0. On x86-64 one
+// bit scan each: the builtins give an int, which the compiler widens again
+// on every use, and their tzcnt form takes one more instruction to break a
+// dependency on the register it writes.
+inline std::size_t LowestBitSet(std::uint64_t bits) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::size_t position;
+  asm("bsf %1, %0" : "=r"(position) : "rm"(bits) : "cc");
+  return position;
+#else
+  return static_cast<std::size_t>(__builtin_ctzll(bits));
+#endif
+}
+inline std::size_t HighestBitSet(std::uint64_t bits) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  std::size_t position;
+  asm("bsr %1, %0" : "=r"(position) : "rm"(bits) : "cc");
+  return position;
+#else
+  return static_cast<std::size_t>(63 ^ __builtin_clzll(bits));
+#endif
+}
+
 // Justifies the `length` characters at `segment` (at most kWrapWidth, single
 // blanks between words, bit k of `blanks` set for a blank at offset k) into
 // `line`, which has room for kJustifiedRoom, and returns the line's length.
@@ -48,6 +71,10 @@ std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t b
 // knows it more cheaply.
 inline std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int gaps, int& share,
                                char* line);
+// The same for a segment that is widened (Justified, 1 to 40 gaps), with the
+// share as a previous call of this function left it, or 0.
+inline std::size_t WidenSegment(const char* segment, std::size_t length, std::uint64_t blanks, std::size_t gaps,
+                                std::size_t& share, char* line);
 
 namespace justify_detail {
 
@@ -57,10 +84,11 @@ inline constexpr std::size_t kMostShort = kWrapWidth - kLongestUnjustified - 1;
 static_assert(kChunkSize >= kMostShort);
 // A widened segment holds fewer characters, so fewer gaps, than this.
 inline constexpr std::size_t kMostGaps = kWrapWidth - 1;
+inline constexpr std::size_t kShortestJustified = kLongestUnjustified + 1;
 
 // How a widened line's shortfall is spread: `widest` blanks added to each
-// gap from the left, `added` in all, and the share the line leaves, in four
-// bytes so that an entry is found by a scaled index.
+// gap from the left, `added` in all, and the share the line leaves; four
+// bytes, so that an entry is found by a scaled index.
 struct alignas(4) Spread {
   std::uint8_t widest;
   std::uint8_t added;
@@ -70,24 +98,29 @@ static_assert(sizeof(Spread) == 4);
 
 // A line short by one or two blanks keeps the share before it, and only
 // whether that is 0, 1 or more tells how its blanks go.
-inline constexpr int kShareClasses = 3;
-constexpr std::size_t ShareClass(int share) { return static_cast<std::size_t>(std::min(share, kShareClasses - 1)); }
+inline constexpr std::size_t kShareClasses = 3;
+constexpr std::size_t ShareClass(std::size_t share) { return std::min(share, kShareClasses - 1); }
 
 // Each gap from the left takes the same number of blanks, the share and one
 // more where the line has room for that on every gap, until the shortfall is
 // used up: the last gap widened takes what is left of it. The share is
 // recomputed where the line is short by more than two blanks. Worked out for
-// every share class, gap count and shortfall, so that no line divides.
+// every gap count, share and widened length, so that no line divides; the
+// rows are rounded up to powers of two, so that one is found by shifts.
+using SpreadRow = std::array<Spread, 16>;
+static_assert(std::tuple_size_v<SpreadRow> >= kMostShort);
 inline constexpr auto kSpreads = [] {
-  std::array<std::array<std::array<Spread, kMostShort + 1>, kMostGaps + 1>, kShareClasses> spreads{};
-  for (int share_class = 0; share_class < kShareClasses; ++share_class) {
-    for (std::size_t gaps = 1; gaps <= kMostGaps; ++gaps) {
-      for (std::size_t shortfall = 1; shortfall <= kMostShort; ++shortfall) {
-        const std::size_t share = shortfall > 2 ? shortfall / gaps : static_cast<std::size_t>(share_class);
+  std::array<std::array<SpreadRow, 4>, kMostGaps + 1> spreads{};
+  static_assert(std::tuple_size_v<decltype(spreads)::value_type> >= kShareClasses);
+  for (std::size_t gaps = 1; gaps <= kMostGaps; ++gaps) {
+    for (std::size_t before = 0; before < kShareClasses; ++before) {
+      for (std::size_t length = kShortestJustified; length < kWrapWidth; ++length) {
+        const std::size_t shortfall = kWrapWidth - length;
+        const std::size_t share = shortfall > 2 ? shortfall / gaps : before;
         const std::size_t widest = share > 0 ? share + (gaps * share < shortfall ? 1 : 0) : 1;
-        spreads[static_cast<std::size_t>(share_class)][gaps][shortfall] = {
+        spreads[gaps][before][length - kShortestJustified] = {
             static_cast<std::uint8_t>(widest), static_cast<std::uint8_t>(std::min(shortfall, gaps * widest)),
-            static_cast<std::uint8_t>(ShareClass(static_cast<int>(share)))};
+            static_cast<std::uint8_t>(ShareClass(share))};
       }
     }
   }
@@ -113,14 +146,21 @@ std::size_t SpreadOverLongWords(const char* segment, std::size_t length, std::ui
 
 inline std::size_t JustifyLine(const char* segment, std::size_t length, std::uint64_t blanks, int gaps, int& share,
                                char* line) {
-  using namespace justify_detail;
   if (!Justified(length) || gaps == 0) {
     CopyJustifyBlock(line, segment);
     return length;
   }
+  std::size_t share_class = justify_detail::ShareClass(static_cast<std::size_t>(share));
+  const std::size_t line_length =
+      WidenSegment(segment, length, blanks, static_cast<std::size_t>(gaps), share_class, line);
+  share = static_cast<int>(share_class);
+  return line_length;
+}
 
-  const std::size_t shortfall = kWrapWidth - length;
-  const Spread& spread = kSpreads[ShareClass(share)][static_cast<std::size_t>(gaps)][shortfall];
+inline std::size_t WidenSegment(const char* segment, std::size_t length, std::uint64_t blanks, std::size_t gaps,
+                                std::size_t& share, char* line) {
+  using namespace justify_detail;
+  const Spread& spread = kSpreads[gaps][share][length - kShortestJustified];
   share = spread.share;
   const int widest = spread.widest;
   const int added = spread.added;
@@ -139,13 +179,12 @@ inline std::size_t JustifyLine(const char* segment, std::size_t length, std::uin
   std::uint64_t starts = blanks << 1;  // bit k set where a word after a gap starts
   std::size_t word = 0;                // the offset of the word before the next gap
   do {
-    // The added blanks run out no later than the gaps, so `starts` is never empty here.
-    const auto next_word = static_cast<std::size_t>(__builtin_ctzll(starts));
-    starts &= starts - 1;
     StoreChunk(to + word, LoadChunk(segment + word));
     StoreChunk(to + word + kChunkSize, LoadChunk(segment + word + kChunkSize));
-    StoreChunkValue(to + next_word, blank_block);
-    word = next_word;
+    // The added blanks run out no later than the gaps, so `starts` is never empty here.
+    word = LowestBitSet(starts);
+    starts &= starts - 1;
+    StoreChunkValue(to + word, blank_block);
     to += step;
   } while (to < spread_end);
   // The last gap widened takes only what is left of the shortfall, and the

@@ -31,13 +31,17 @@ constexpr std::size_t kThirdChunk = kBreakWindow - kChunkSize;
 static_assert(kThirdChunk > kChunkSize && kThirdChunk <= 2 * kChunkSize);
 constexpr std::size_t kReadPastEnd = std::max(kBreakWindow, kJustifyBlock);
 
-// A line is padded by three chunks of blanks from its end, which cover the
-// line's columns behind any line of a whole prefix and end within the room
-// behind the record, then CR LF.
+// A line is padded by three chunks of blanks from its end and two more that
+// end with the next record's indent, then CR LF: together they cover the
+// record behind any line of a whole prefix and the next one's indent, which
+// so needs no stores of its own. They end within the room behind the record.
 constexpr std::size_t kPadBlock = 3 * kChunkSize;
-static_assert(kHeaderWidth + 1 + kPadBlock >= kListLineWidth);
+constexpr std::size_t kIndentEnd = kListRecordLength + kHeaderWidth;
+constexpr std::size_t kIndentChunks = kIndentEnd - 2 * kChunkSize;
+constexpr std::size_t kShortestPadded = kIndentChunks - kPadBlock;
+static_assert(kHeaderWidth + 1 >= kShortestPadded);
 static_assert(kHeaderWidth + kWrapWidth + kPadBlock <= kListRecordLength + ListRecords::kBlockRoom);
-constexpr std::size_t kShortestPadded = kListLineWidth - kPadBlock;
+static_assert(kIndentEnd <= kListRecordLength + ListRecords::kBlockRoom);
 
 // The blanks of the first kBreakWindow characters at a line start, and the
 // lane tests they were taken from, which also give their count.
@@ -60,7 +64,7 @@ BreakWindow ReadWindow(const char* from) {
 }
 
 // How many blanks the window holds.
-int BlanksInWindow(const BreakWindow& window) {
+std::size_t BlanksInWindow(const BreakWindow& window) {
 #if defined(__SSE2__)
   // Each blank's lane of the three tests adds one, leaving out the lanes of
   // the third that the second covers, and the lanes of each half are summed at once.
@@ -70,9 +74,9 @@ int BlanksInWindow(const BreakWindow& window) {
   __m128i lanes;
   std::memcpy(&lanes, &all, sizeof lanes);
   const __m128i sums = _mm_sad_epu8(_mm_sub_epi8(_mm_setzero_si128(), lanes), _mm_setzero_si128());
-  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+  return static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) + static_cast<std::uint16_t>(_mm_extract_epi16(sums, 4));
 #else
-  return CountBits(window.blanks);
+  return static_cast<std::size_t>(CountBits(window.blanks));
 #endif
 }
 
@@ -88,7 +92,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
   std::memset(cleaned.data() + length, 0, kReadPastEnd);
 
   const CharChunk blank_chunk = CharChunk{} + ' ';
-  int share = 0;
+  std::size_t share = 0;              // the share of the lines so far, as WidenSegment keeps it
   const char* from = cleaned.data();  // the line's start
   const char* const end = cleaned.data() + length;
   // A line needs a character before the closing blank.
@@ -107,11 +111,14 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
       return line_end;
     }
     // Every blank inside the window is accepted; the last one ends the line.
-    const auto segment = static_cast<std::size_t>(static_cast<unsigned>(63 ^ __builtin_clzll(window.blanks)));
+    const std::size_t segment = HighestBitSet(window.blanks);
     std::size_t line_length = segment;
-    if (Justified(segment)) {
+    // The count is taken only for a segment that may be widened; one without
+    // a gap is not.
+    const std::size_t blank_count = Justified(segment) ? BlanksInWindow(window) : 0;
+    if (blank_count > 1) {
       const std::uint64_t gaps = window.blanks ^ (std::uint64_t{1} << segment);
-      line_length = JustifyLine(from, segment, gaps, BlanksInWindow(window) - 1, share, wrapped);
+      line_length = WidenSegment(from, segment, gaps, blank_count - 1, share, wrapped);
     } else {
       CopyJustifyBlock(wrapped, from);
     }
@@ -122,6 +129,8 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
     StoreChunkValue(line_end, blank_chunk);
     StoreChunkValue(line_end + kChunkSize, blank_chunk);
     StoreChunkValue(line_end + 2 * kChunkSize, blank_chunk);
+    StoreChunkValue(record + kIndentChunks, blank_chunk);
+    StoreChunkValue(record + kIndentChunks + kChunkSize, blank_chunk);
     record[kListLineWidth] = '\r';
     record[kListLineWidth + 1] = '\n';
   };
@@ -145,6 +154,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
       std::memset(line_end, ' ', static_cast<std::size_t>(record + kListLineWidth - line_end));
       record[kListLineWidth] = '\r';
       record[kListLineWidth + 1] = '\n';
+      std::memset(record + kListRecordLength, ' ', kHeaderWidth);
     }
     record += kListRecordLength;
   }
@@ -152,10 +162,7 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
   char* const records_end = records.bytes.data() + kMaxListLines * kListRecordLength;
   while (more_text()) {
     if (record == records_end) break;
-    // The indent, in three chunks of blanks.
-    StoreChunkValue(record, blank_chunk);
-    StoreChunkValue(record + kChunkSize, blank_chunk);
-    StoreChunkValue(record + kHeaderWidth - kChunkSize, blank_chunk);
+    // The indent is in place: the previous record's padding wrote it.
     pad(record, wrap_line(record + kHeaderWidth));
     record += kListRecordLength;
   }
