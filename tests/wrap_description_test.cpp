@@ -83,6 +83,7 @@ void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<WrapCase> WrapCases() {
   const std::string word30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD";
+  const std::string word31 = word30 + "E";
   return {
       {"DecorationRepeatsAndJustifiedFirstLine",
        Dots("-->·Great·new·game!!!·Sooo·much·fun...··1000·levels,·BOOKKEEPER·mode·"),
@@ -135,6 +136,24 @@ std::vector<WrapCase> WrapCases() {
        "TOOL " + Repeat("ABCDEFGHIJ", 5) + " END ",
        {"TOOL", Repeat("ABCDEFGHIJ", 4) + "A", "BCDEFGHIJ END"}},
       {"MissingClosingBlankLosesNothing", "ALPHA BETA", {"ALPHA", "BETA"}},
+      // Words of many lengths before a widened gap.
+      {"WordOf24BeforeAWidenedGap",
+       Dots("ABCDEFGHIJKLMNOPQRSTUVWX·YZ·AB·"),
+       {Dots("ABCDEFGHIJKLMNOPQRSTUVWX·······YZ······AB")}},
+      {"WordOf31BeforeAWidenedGap", Dots(word31 + "·HI·JK·"), {Dots(word31 + "···HI···JK")}},
+      {"WordOf32BeforeTheOnlyGap", Dots(word31 + "F·HI·"), {Dots(word31 + "F·······HI")}},
+      {"WordOf33BeforeWidenedGaps", Dots(word31 + "FG·HI·JK·"), {Dots(word31 + "FG··HI··JK")}},
+      // A share of 1 left by one line, then lines short by two blanks.
+      {"ShareOfOneGivesTwoGapsOneBlankEach",
+       Dots("ABCDEFGH·IJKLMNOP·QRSTUVWX·YZABCD·FG·HIJKLMNOPQ·RSTUVWXYZA·BCDEFGHIJK·LMNOPQ·END·"),
+       {Dots("ABCDEFGH···IJKLMNOP···QRSTUVWX··YZABCD·FG"), Dots("HIJKLMNOPQ··RSTUVWXYZA··BCDEFGHIJK·LMNOPQ"), "END"}},
+      {"ShareOfOneGivesTheOnlyGapTwoBlanks",
+       Dots("ABCDEFGH·IJKLMNOP·QRSTUVWX·YZABCD·FG·HIJKLMNOPQRSTUVWXYZ·ABCDEFGHIJKLMNOPQRS·END·"),
+       {Dots("ABCDEFGH···IJKLMNOP···QRSTUVWX··YZABCD·FG"), Dots("HIJKLMNOPQRSTUVWXYZ···ABCDEFGHIJKLMNOPQRS"), "END"}},
+      // A share of 5, then a line short by two blanks: the first gap takes both.
+      {"LargeShareGivesTheFirstGapBothBlanks",
+       Dots("ABCDEFGHIJ·KLMNOPQRST·UVWXYZABC·HIJKLMNOPQ·RSTUVWXYZA·BCDEFGHIJK·LMNOPQ·END·"),
+       {Dots("ABCDEFGHIJ······KLMNOPQRST······UVWXYZABC"), Dots("HIJKLMNOPQ···RSTUVWXYZA·BCDEFGHIJK·LMNOPQ"), "END"}},
   };
 }
 
