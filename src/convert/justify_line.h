@@ -30,10 +30,11 @@ inline void CopyJustifyBlock(char* to, const char* from) { std::memcpy(to, from,
 
 // Stores a chunk with a vector store: the compiler keeps a constant one in a
 // register through a loop, where a copy of it would load it on every pass.
-inline void StoreChunkValue(char* to, CharChunk chunk) {
-  using UnalignedChunk = CharChunk __attribute__((aligned(1), may_alias));
-  *reinterpret_cast<UnalignedChunk*>(to) = chunk;
-}
+// The packed member may sit at any address.
+struct __attribute__((packed, may_alias)) UnalignedChunk {
+  CharChunk chunk;
+};
+inline void StoreChunkValue(char* to, CharChunk chunk) { reinterpret_cast<UnalignedChunk*>(to)->chunk = chunk; }
 
 // The lowest and the highest bit set of `bits`, which is not 0. On x86-64 one
 // bit scan each: the builtins give an int, which the compiler widens again
