@@ -34,7 +34,10 @@ inline void CopyJustifyBlock(char* to, const char* from) { std::memcpy(to, from,
 struct __attribute__((packed, may_alias)) UnalignedChunk {
   CharChunk chunk;
 };
-inline void StoreChunkValue(char* to, CharChunk chunk) { reinterpret_cast<UnalignedChunk*>(to)->chunk = chunk; }
+inline void StoreChunkValue(char* to, CharChunk chunk) {
+  auto* const place = reinterpret_cast<UnalignedChunk*>(to);
+  place->chunk = chunk;
+}
 
 // The lowest and the highest bit set of `bits`, which is not 0. On x86-64 one
 // bit scan each: the builtins give an int, which the compiler widens again
