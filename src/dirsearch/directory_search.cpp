@@ -74,24 +74,35 @@ std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view directory_part, std::string_view name,
                                                             std::uint8_t characters, std::uint8_t attribute_mask) {
+  const DirectoryMatch* match = FindFirstIn(directory_part, name, characters, attribute_mask);
+  if (match == nullptr) return std::nullopt;
+  return *match;
+}
+
+const DirectoryMatch* DirectorySearch::FindFirstIn(std::string_view directory_part, std::string_view name,
+                                                   std::uint8_t characters, std::uint8_t attribute_mask) {
   // In the kept directory a plain name is the pattern as it stands: joined to
   // a directory part that ends in a separator, it would be its last
   // component, uncut and passing the name check as the directory part did.
   using namespace name_characters;
   const bool plain = (characters & (kCloserLook | kSeparator)) == 0;
+  critical_error_code_ = 0;
   if (plain && found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
-      !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name) {
-    critical_error_code_ = 0;
+      !directory_part.empty() && IsSeparator(directory_part.back()) &&
+      SameBytes(directory_part, found_directory_->name)) {
     const int result =
         StartInKeptDirectory(name, attribute_mask, characters == 0 ? Pattern::kPlainCapitals : Pattern::kPlain);
-    if (result != kNoLongerKept) return Answer(result);
+    if (result != kNoLongerKept) return Answered(result);
     // The directory is gone: the joined text is looked up afresh, and what
     // this call met on the way still counts.
     std::array<char, kSearchNameRoom> text;
-    return Answer(Start(Joined(directory_part, name, &text), attribute_mask));
+    return Answered(Start(Joined(directory_part, name, &text), attribute_mask));
   }
   std::array<char, kSearchNameRoom> text;
-  return FirstMatch(Joined(directory_part, name, &text), attribute_mask);
+  // As FirstMatch takes the joined text.
+  const std::string_view search_text = Joined(directory_part, name, &text);
+  if (search_text.empty()) return Answered(find_error::kPathNotFound);
+  return Answered(Start(search_text.substr(0, search_text.find('\0')), attribute_mask));
 }
 
 std::string_view DirectorySearch::Joined(std::string_view directory_part, std::string_view name,
@@ -133,9 +144,9 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
     search.directory = found_directory_->host_path;
     search.directory_version = found_version_;
   }
-  bool listed = false;
+  const DirectoryListing* kept = nullptr;
   int handle = -1;
-  if (FoundInCapitals(search, known, &listed, &handle)) {
+  if (FoundInCapitals(search, known, &kept, &handle)) {
     continued_ ^= 1U;
     return 0;
   }
@@ -146,8 +157,7 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
     // While the kept listing holds, the matches just taken from it are the
     // candidates that reading it again would give, and its handle is the
     // directory's.
-    if (listed && holds) return Walked(search, handle);
-    search.names.clear();
+    if (kept != nullptr && holds) return WalkedKept(search, *kept, handle);
     return Finish(search, &info);
   }
   found_directory_.reset();
@@ -175,7 +185,8 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   return true;
 }
 
-bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* listed, int* handle_out) {
+bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, const DirectoryListing** kept_out,
+                                      int* handle_out) {
   // Of all the spellings of a name of ASCII, the one without small letters
   // comes first in byte order (a spelling beyond ASCII has higher bytes).
   // When the last listing shows the match in that spelling and the file is
@@ -187,33 +198,58 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   int handle = -1;
   const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
   *handle_out = handle;
+  *kept_out = kept;
   if (kept == nullptr) return false;
   std::uint32_t spelled_alike = DirectoryListing::kNoPosition;
   kept->ExactMatchPositions(search.pattern(), &positions_, &spelled_alike);
-  *listed = true;
-  // A name spelled as a pattern of capitals is in capitals.
-  if (!positions_.empty()) {
-    const std::string& name = kept->NameAt(positions_.front());
-    const bool in_capitals = (known == Pattern::kPlainCapitals && positions_.front() == spelled_alike) ||
-                             std::none_of(name.begin(), name.end(), [](char c) {
-                               return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-                             });
-    if (in_capitals) {
-      FileInfo info;
-      const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
-      const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
-      if (error == 0 && Admitted(bits, search.mask)) {
-        Hold(bits, info, search, name);
-        search.next = 1;
-        search.unchecked = true;
-        return true;
-      }
-      if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
-    }
+  if (positions_.empty()) return false;
+  // A name spelled as a pattern of capitals is in capitals; any other
+  // spelling of such a pattern differs from it in a letter made small, or
+  // lies beyond ASCII, so the one spelled alike is the only one in capitals.
+  const std::string& name = kept->NameAt(positions_.front());
+  const bool in_capitals = known == Pattern::kPlainCapitals
+                               ? positions_.front() == spelled_alike
+                               : std::none_of(name.begin(), name.end(), [](char c) {
+                                   return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+                                 });
+  if (!in_capitals) return false;
+  FileInfo info;
+  std::uint8_t bits = 0;
+  if (!Admits(name, handle, search, &info, &bits)) return false;
+  Hold(bits, info, search, name);
+  search.next = 1;
+  search.unchecked = true;
+  return true;
+}
+
+bool DirectorySearch::Admits(const std::string& name, int handle, const Search& search, FileInfo* info,
+                             std::uint8_t* bits) {
+  const int error = handle >= 0 ? env_.StatAt(handle, name, info) : StatInDirectory(search.directory, name, info);
+  if (error != 0) {
+    if (!IsMissingEntry(error)) RecordDeviceFailure(error);
+    return false;
   }
-  // The candidates of a walk through the directory.
-  for (const std::uint32_t position : positions_) search.names.push_back(kept->NameAt(position));
-  return false;
+  *bits = AttributesOf(name, *info);
+  return Admitted(*bits, search.mask);
+}
+
+int DirectorySearch::WalkedKept(Search& search, const DirectoryListing& kept, int handle) {
+  const std::size_t count = positions_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name = kept.NameAt(positions_[i]);
+    FileInfo info;
+    std::uint8_t bits = 0;
+    if (!Admits(name, handle, search, &info, &bits)) continue;
+    Hold(bits, info, search, name);
+    // Only the candidates after the match are taken, for the next call; a
+    // plain name seldom has any.
+    for (std::size_t rest = i + 1; rest < count; ++rest) search.names.push_back(kept.NameAt(positions_[rest]));
+    search.next = 0;
+    // The next call continues the search that found the last match.
+    continued_ ^= 1U;
+    return 0;
+  }
+  return find_error::kFileNotFound;
 }
 
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
@@ -246,13 +282,8 @@ int DirectorySearch::Walk(Search& search, int none_left, int handle) {
   for (std::size_t i = search.next; i < search.names.size(); ++i) {
     const std::string& name = search.names[i];
     FileInfo info;
-    const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
-    if (error != 0) {
-      if (!IsMissingEntry(error)) RecordDeviceFailure(error);
-      continue;
-    }
-    const std::uint8_t bits = AttributesOf(name, info);
-    if (!Admitted(bits, search.mask)) continue;
+    std::uint8_t bits = 0;
+    if (!Admits(name, handle, search, &info, &bits)) continue;
     Hold(bits, info, search, name);
     search.next = i + 1;
     return 0;
@@ -321,12 +352,17 @@ void DirectorySearch::RecordDeviceFailure(int error) {
 }
 
 std::optional<DirectoryMatch> DirectorySearch::Answer(int host_answer) {
+  const DirectoryMatch* match = Answered(host_answer);
+  if (match == nullptr) return std::nullopt;
+  return *match;
+}
+
+const DirectoryMatch* DirectorySearch::Answered(int host_answer) {
   // A recorded device failure outweighs whatever the host answered; the
   // recorded code is the device code plus 1.
   last_result_ = static_cast<std::int16_t>(
       critical_error_code_ != 0 ? critical_error_code_ + find_error::kDeviceFailureBase - 1 : host_answer);
-  if (host_answer != 0) return std::nullopt;
-  return match_;
+  return host_answer == 0 ? &match_ : nullptr;
 }
 
 }  // namespace kevra

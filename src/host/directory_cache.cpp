@@ -276,7 +276,7 @@ void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& ta
     if (slot.tag != tag) continue;
     const std::string_view form = FormOf(slot.position - 1);
     // Most often the name is spelled as the pattern is.
-    if (form == pattern) {
+    if (SameBytes(form, pattern)) {
       take(slot.position - 1, IsOwnForm(slot.position - 1));
     } else if (EqualFolded(form, pattern)) {
       take(slot.position - 1, false);
@@ -360,7 +360,7 @@ void DirectoryCache::Hold(const std::string& directory, int handle, const FileIn
 }
 
 const DirectoryListing* DirectoryCache::Kept(const std::string& directory, int* handle) const {
-  const bool held = held_entry_ != nullptr && directory == held_;
+  const bool held = held_entry_ != nullptr && SameBytes(directory, held_);
   if (handle != nullptr) *handle = held ? handle_ : -1;
   if (held) return &held_entry_->listing;
   const auto kept = entries_.find(directory);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,29 @@
 #include "host/env.h"
 
 namespace kevra {
+
+// Whether `a` and `b` hold the same bytes; inline for the short texts that
+// names and directory paths mostly are: a text of 4 to 16 bytes is compared
+// as its first and its last eight (or four) bytes, which may overlap.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const auto words_differ = [&](auto word) {
+    constexpr std::size_t kWidth = sizeof word;
+    decltype(word) a_first;
+    decltype(word) a_last;
+    decltype(word) b_first;
+    decltype(word) b_last;
+    std::memcpy(&a_first, a.data(), kWidth);
+    std::memcpy(&a_last, a.data() + size - kWidth, kWidth);
+    std::memcpy(&b_first, b.data(), kWidth);
+    std::memcpy(&b_last, b.data() + size - kWidth, kWidth);
+    return ((a_first ^ b_first) | (a_last ^ b_last)) != 0;
+  };
+  if (size >= 8 && size <= 16) return !words_differ(std::uint64_t{});
+  if (size >= 4 && size < 8) return !words_differ(std::uint32_t{});
+  return a == b;
+}
 
 // The names of one directory, without "." and "..", each seen in CP437 for
 // its matching: a name that is valid UTF-8 of characters CP437 has by its
@@ -100,7 +124,7 @@ class DirectoryCache {
   const DirectoryListing* Kept(const std::string& directory, int* handle = nullptr) const;
   // The handle held on `directory`, the directory its last kept listing
   // read, or -1.
-  int Handle(const std::string& directory) const { return handle_ >= 0 && directory == held_ ? handle_ : -1; }
+  int Handle(const std::string& directory) const { return handle_ >= 0 && SameBytes(directory, held_) ? handle_ : -1; }
   // True when the listing kept of `directory` still holds for a directory
   // whose stat is now `info`, as List decides it.
   bool Holds(const std::string& directory, const FileInfo& info) const;
