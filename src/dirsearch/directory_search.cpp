@@ -3,6 +3,7 @@
 #include "dirsearch/directory_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -17,7 +18,7 @@ namespace {
 // The host receives at most this much of a search text.
 constexpr std::size_t kSearchNameRoom = kSearchTextRoom;
 
-std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
+[[gnu::always_inline]] inline std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   std::uint8_t bits = 0;
   switch (info.type) {
     case FileInfo::Type::kDirectory: bits |= attr::kDirectory; break;
@@ -28,6 +29,21 @@ std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   if (name.size() > 1 && name.front() == '.' && name != "..") bits |= attr::kHidden;
   if (!info.owner_writable) bits |= attr::kReadOnly;
   return bits;
+}
+
+// Copies `size` bytes from `from` to `to`; a size of 8 to 16, as most
+// names have, as the first and the last eight bytes, which may overlap.
+void CopyShort(const char* from, std::size_t size, char* to) {
+  if (size < 8 || size > 16) {
+    if (size != 0) std::memcpy(to, from, size);
+    return;
+  }
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + size - 8, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + size - 8, &last, sizeof last);
 }
 
 // Normal, read-only and archive entries always match; the others need their bit.
@@ -43,11 +59,15 @@ DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 void DirectorySearch::Search::Clear() {
   // The directory is set by every start, and often to what it was.
   pattern_length = 0;
-  names.clear();
+  // A search of a plain name seldom leaves names behind, and letting them go
+  // is kept out of the way of the usual start.
+  if (!names.empty()) ClearNames();
   next = 0;
   mask = 0;
   unchecked = false;
 }
+
+void DirectorySearch::Search::ClearNames() { names.clear(); }
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatch(std::string_view search_text, std::uint8_t attribute_mask) {
   critical_error_code_ = 0;
@@ -129,11 +149,13 @@ int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   return Finish(search, nullptr);
 }
 
-DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std::uint8_t mask) {
+// Inline, as every search starts this way.
+[[gnu::always_inline]] inline DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern,
+                                                                                 std::uint8_t mask) {
   Search& search = searches_[continued_ ^ 1U];
   search.Clear();
   search.pattern_length = std::min(pattern.size(), search.pattern_text.size());
-  std::copy_n(pattern.begin(), search.pattern_length, search.pattern_text.begin());
+  CopyShort(pattern.data(), search.pattern_length, search.pattern_text.data());
   search.mask = mask;
   return search;
 }
@@ -222,8 +244,9 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, const Direc
   return true;
 }
 
-bool DirectorySearch::Admits(const std::string& name, int handle, const Search& search, FileInfo* info,
-                             std::uint8_t* bits) {
+// Inline, as every candidate of every search comes this way.
+[[gnu::always_inline]] inline bool DirectorySearch::Admits(const std::string& name, int handle, const Search& search,
+                                                           FileInfo* info, std::uint8_t* bits) {
   const int error = handle >= 0 ? env_.StatAt(handle, name, info) : StatInDirectory(search.directory, name, info);
   if (error != 0) {
     if (!IsMissingEntry(error)) RecordDeviceFailure(error);
@@ -311,8 +334,9 @@ int DirectorySearch::StatDirectory(const std::string& directory, int handle, Fil
   return error;
 }
 
-void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const Search& search,
-                           const std::string& name) {
+// Inline, as every match of every search comes this way.
+[[gnu::always_inline]] inline void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info,
+                                                         const Search& search, const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
   const std::string& directory = search.directory;
   // The directory's part of the path stays from one match to the next while
@@ -329,7 +353,7 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
       leaf_at_ = match_path_.size() - 1;
     }
     if (match_path_.size() < leaf_at_ + name.size()) match_path_.resize(leaf_at_ + name.size());
-    std::copy(name.begin(), name.end(), match_path_.begin() + static_cast<std::ptrdiff_t>(leaf_at_));
+    CopyShort(name.data(), name.size(), match_path_.data() + leaf_at_);
     match_path_length_ = leaf_at_ + name.size();
   }
   // Files of one directory often share their time, and the local time of a
@@ -339,12 +363,12 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
     stamp_mtime_ = info.mtime;
     stamp_known_ = true;
   }
-  const std::string_view path(match_path_.data(), match_path_length_);
-  match_ = DirectoryMatch{.host_path = path,
-                          .name = path.substr(path.size() - name.size()),
-                          .attributes = attributes,
-                          .size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)),
-                          .modified = stamp_};
+  // The name is the end of the path; each field is stored in its place.
+  match_.host_path = std::string_view(match_path_.data(), match_path_length_);
+  match_.name = std::string_view(match_path_.data() + match_path_length_ - name.size(), name.size());
+  match_.attributes = attributes;
+  match_.size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest));
+  match_.modified = stamp_;
 }
 
 void DirectorySearch::RecordDeviceFailure(int error) {

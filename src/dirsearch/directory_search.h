@@ -101,6 +101,7 @@ class DirectorySearch {
     std::string_view pattern() const { return {pattern_text.data(), pattern_length}; }
     // Empty again but for the directory, keeping the storage.
     void Clear();
+    [[gnu::noinline]] void ClearNames();
   };
 
   // What StartInKeptDirectory answers once the kept directory is no longer one.

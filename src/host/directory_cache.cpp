@@ -178,6 +178,8 @@ std::int64_t InNanoseconds(std::int64_t seconds, std::int32_t nanoseconds) {
   return seconds * kNanosecondsPerSecond + nanoseconds;
 }
 
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -195,9 +197,6 @@ std::string Cp437Form(std::string_view name) {
 }  // namespace
 
 void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& name) { return name.size() <= 2 && (name == "." || name == ".."); }),
-              names.end());
   names_ = std::move(names);
   ordered_ = false;
   order_.clear();
@@ -210,6 +209,12 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     // The hash of the bytes, and whether any lies beyond ASCII, in one pass.
     const std::string& name = names_[i];
+    // "." and ".." are no entries of a listing; the host seldom hands them
+    // on, so they are looked for here rather than by a pass of their own.
+    if (name.size() <= 2 && IsDotEntry(name)) [[unlikely]] {
+      AssignWithoutDotEntries(indexed);
+      return;
+    }
     bool beyond_ascii = false;
     std::uint64_t hash = FoldedHash(name, &beyond_ascii);
     if (beyond_ascii) {
@@ -225,6 +230,12 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
     while (slots_[place].position != 0) place = (place + 1) & mask;
     slots_[place] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
   }
+}
+
+void DirectoryListing::AssignWithoutDotEntries(bool indexed) {
+  std::vector<std::string> names = std::move(names_);
+  names.erase(std::remove_if(names.begin(), names.end(), IsDotEntry), names.end());
+  Assign(std::move(names), indexed);
 }
 
 const std::vector<std::uint32_t>& DirectoryListing::Order() const {

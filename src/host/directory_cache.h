@@ -84,6 +84,8 @@ class DirectoryListing {
   // is the pattern byte for byte.
   template <class Take>
   void TakeExactMatches(std::string_view pattern, const Take& take) const;
+  // Assign for the names held, once "." and ".." are taken out of them.
+  [[gnu::noinline]] void AssignWithoutDotEntries(bool indexed);
   // AppendMatches by a pass over every name.
   void AppendScanned(std::string_view pattern, std::vector<std::string>* matches) const;
   // The positions of the names in their byte order, worked out the first time.
