@@ -318,12 +318,15 @@ void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector
 }
 
 bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
+  // The times must be those of the listing, so whether they had settled is
+  // what it was then.
   const FileInfo& then = entry.info;
-  if (info.type != FileInfo::Type::kDirectory || info.device != then.device || info.inode != then.inode ||
-      info.mtime != then.mtime || info.ctime != then.ctime || info.mtime_nanoseconds != then.mtime_nanoseconds ||
-      info.ctime_nanoseconds != then.ctime_nanoseconds) {
-    return false;
-  }
+  return entry.settled && info.type == FileInfo::Type::kDirectory && info.device == then.device &&
+         info.inode == then.inode && info.mtime == then.mtime && info.ctime == then.ctime &&
+         info.mtime_nanoseconds == then.mtime_nanoseconds && info.ctime_nanoseconds == then.ctime_nanoseconds;
+}
+
+bool DirectoryCache::Settled(const FileInfo& info, std::int64_t listed_at) {
   // A change after the listing leaves the times as they were only when it
   // falls in the same step of the file system's clock as the last change
   // before it. Where the file system keeps whole seconds (no nanoseconds in
@@ -337,7 +340,7 @@ bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
   const std::int64_t window = fine ? kFineWindow : 2 * kNanosecondsPerSecond;
   const std::int64_t newest =
       std::max(InNanoseconds(info.mtime, info.mtime_nanoseconds), InNanoseconds(info.ctime, info.ctime_nanoseconds));
-  return newest <= entry.listed_at - window;
+  return newest <= listed_at - window;
 }
 
 bool DirectoryCache::Holds(const std::string& directory, const FileInfo& info) const {
@@ -415,6 +418,7 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
   Entry& entry = entries_[directory];
   entry.info = info;
   entry.listed_at = InNanoseconds(now, now_nanoseconds);
+  entry.settled = Settled(info, entry.listed_at);
   entry.listing.Assign(std::move(names), /*indexed=*/true);
   *listing = &entry.listing;
   Hold(directory, handle, held, entry);

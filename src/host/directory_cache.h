@@ -137,11 +137,17 @@ class DirectoryCache {
   struct Entry {
     FileInfo info;               // the directory's stat, taken before it was listed
     std::int64_t listed_at = 0;  // the clock just before the listing, in nanoseconds
+    // Whether the directory's last change, as `info` shows it, lay far
+    // enough before the listing (see Settled).
+    bool settled = false;
     DirectoryListing listing;
   };
 
   // True when the listing of `entry` still holds for a directory whose stat is now `info`.
   static bool StillHolds(const Entry& entry, const FileInfo& info);
+  // Whether a directory whose stat is `info` had changed last so long before
+  // `listed_at` that a later change must have moved one of its times.
+  static bool Settled(const FileInfo& info, std::int64_t listed_at);
   // Keeps `handle`, through which `directory` was just listed into `entry`,
   // when `held`, what the handle holds, is the directory whose stat the
   // entry keeps; lets it go otherwise.
