@@ -317,15 +317,6 @@ void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector
   }
 }
 
-bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
-  // The times must be those of the listing, so whether they had settled is
-  // what it was then.
-  const FileInfo& then = entry.info;
-  return entry.settled && info.type == FileInfo::Type::kDirectory && info.device == then.device &&
-         info.inode == then.inode && info.mtime == then.mtime && info.ctime == then.ctime &&
-         info.mtime_nanoseconds == then.mtime_nanoseconds && info.ctime_nanoseconds == then.ctime_nanoseconds;
-}
-
 bool DirectoryCache::Settled(const FileInfo& info, std::int64_t listed_at) {
   // A change after the listing leaves the times as they were only when it
   // falls in the same step of the file system's clock as the last change

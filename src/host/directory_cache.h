@@ -143,8 +143,15 @@ class DirectoryCache {
     DirectoryListing listing;
   };
 
-  // True when the listing of `entry` still holds for a directory whose stat is now `info`.
-  static bool StillHolds(const Entry& entry, const FileInfo& info);
+  // True when the listing of `entry` still holds for a directory whose stat
+  // is now `info`. The times must be those of the listing, so whether they
+  // had settled is what it was then.
+  static bool StillHolds(const Entry& entry, const FileInfo& info) {
+    const FileInfo& then = entry.info;
+    return entry.settled && info.type == FileInfo::Type::kDirectory && info.device == then.device &&
+           info.inode == then.inode && info.mtime == then.mtime && info.ctime == then.ctime &&
+           info.mtime_nanoseconds == then.mtime_nanoseconds && info.ctime_nanoseconds == then.ctime_nanoseconds;
+  }
   // Whether a directory whose stat is `info` had changed last so long before
   // `listed_at` that a later change must have moved one of its times.
   static bool Settled(const FileInfo& info, std::int64_t listed_at);
