@@ -419,7 +419,7 @@ class CleanPass {
         // repeat one, as at a record's padding, the plain lanes before it
         // are kept as stored and the run behind them is passed over at
         // once, as the rules would.
-        const int first_ruled = std::countr_zero(~plain);
+        const int first_ruled = LowestLane(~plain);
         if (from[first_ruled] == ' ') {
           stored += static_cast<std::size_t>(first_ruled);
           at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
@@ -487,7 +487,7 @@ class CleanPass {
     const unsigned stops = discards | (repeats & (repeats >> 2));
     std::size_t lanes = kChunkSize;
     if (stops != 0) {
-      lanes = static_cast<std::size_t>(std::countr_zero(stops));
+      lanes = static_cast<std::size_t>(LowestLane(stops));
       repeats &= (stops & -stops) - 1;
     }
     // A further blank vanishes; the other repeats are told by their code.
@@ -500,11 +500,15 @@ class CleanPass {
     // Each character left out is stored over by those behind it.
     std::size_t gone = 0;
     for (; left_out != 0; left_out &= left_out - 1, ++gone) {
-      char* const hole = to + std::countr_zero(left_out) - gone;
+      char* const hole = to + LowestLane(left_out) - gone;
       StoreChunk(hole, LoadChunk(hole + 1));
     }
     return {lanes, gone};
   }
+
+  // The lowest lane of `lanes`, which holds one at least: the target's
+  // instruction for it, without the test for none.
+  static int LowestLane(unsigned lanes) { return __builtin_ctz(lanes); }
 
   // One bit per lane of `chunk` that repeats `previous`'s, but for a letter
   // A to Z that repeats only once, which every rule keeps: the repeats that
@@ -558,7 +562,7 @@ class CleanPass {
     unsigned dropped = 0;
     unsigned asked = 0;
     for (; coded != 0; coded &= coded - 1) {
-      const auto lane = static_cast<unsigned>(std::countr_zero(coded));
+      const auto lane = static_cast<unsigned>(LowestLane(coded));
       const unsigned fate = kCodedFates[static_cast<unsigned char>(from[lane]) | (((third >> lane) & 1U) << 8)];
       dropped |= (fate & 1U) << lane;
       asked |= (fate >> 1) << lane;
