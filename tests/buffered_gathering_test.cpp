@@ -275,6 +275,14 @@ std::vector<GatherCase> GatherCases() {
       {"Nul", column + std::string("nu\0l\r\n", 6)},
       {"Tab", column + "a\tb\r\n"},
       {"Long", column + std::string(900, 'w') + "\r\n"},
+      // Texts that end on either side of the 64 bytes tested at once, and
+      // codes that take the closer look inside and beyond them.
+      {"EndsInWindow", column + std::string(61, 'e') + "\r\n" + column + std::string(62, 'e') + "\r\n"},
+      {"EndsAtWindow", column + std::string(63, 'e') + "\r\n" + column + std::string(64, 'e') + "\r\n"},
+      {"EndsPastWindow", column + std::string(65, 'e') + "\r\n" + column + std::string(80, 'e') + "\r\n"},
+      {"HighInWindow", column + "caf\x82 au lait " + std::string(40, 'h') + "\xe1\r\n"},
+      {"TabPastWindow", column + std::string(70, 't') + "\tend\r\n"},
+      {"LoneCrAtWindow", column + std::string(63, 'c') + "\r" + column + "next\r\n"},
   };
   for (const auto& [name, line] : kinds) {
     std::string bytes;
