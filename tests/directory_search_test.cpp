@@ -569,6 +569,31 @@ TEST_F(FakeDirectoryTest, LongNamesMatchWhole) {
   EXPECT_EQ(find_.First("\\D\\verylongfile", 0), find_error::kFileNotFound);
 }
 
+// Spellings of one name that all hold small letters are walked from the kept
+// listing in byte order, the later ones by find next, and a spelling that is
+// gone is passed over.
+TEST_F(FakeDirectoryTest, SpellingsInSmallLettersAreWalkedInByteOrder) {
+  host_.set_clock(1000000);
+  host_.AddFile("/D/ab.TXT", "one");
+  host_.AddFile("/D/AB.txt", "second");
+  ASSERT_EQ(find_.First("\\D\\A.TXT"), 0);
+  for (const std::string name : {"\\D\\AB.TXT", "\\D\\ab.txt", "\\D\\AB.TXT"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(find_.First(name), 0);
+    EXPECT_EQ(find_.Name(), "AB.txt");
+    EXPECT_EQ(find_.Size(), 6);
+    ASSERT_EQ(find_.Next(), 0);
+    EXPECT_EQ(find_.Name(), "ab.TXT");
+    EXPECT_EQ(find_.Next(), 18);
+  }
+  host_.Remove("/D/AB.txt");
+  ASSERT_EQ(find_.First("\\D\\AB.TXT"), 0);
+  EXPECT_EQ(find_.Name(), "ab.TXT");
+  EXPECT_EQ(find_.Next(), 18);
+  host_.Remove("/D/ab.TXT");
+  EXPECT_EQ(find_.First("\\D\\AB.TXT"), find_error::kFileNotFound);
+}
+
 // The find calls over the search of directory /D of the fake.
 class FindCallsTest : public FakeDirectoryTest {
  protected:

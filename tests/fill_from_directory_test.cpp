@@ -135,6 +135,48 @@ TEST_F(FillFromDirectoryTest, WhichFilesAreFound) {
   }
 }
 
+// Name fields of any length and make find the same files, whether or not
+// their last characters are blanks, their letters small or their characters
+// other than letters, digits and dots.
+TEST_F(FillFromDirectoryTest, NameFieldsOfEveryShapeFindTheirFiles) {
+  MakeFile("X", 5, Utc(1995, 3, 7));
+  MakeFile("A B.ZIP", 6, Utc(1995, 3, 7));
+  MakeFile("FILE-1_2.ZIP", 7, Utc(1995, 3, 7));
+  MakeFile("LONGER.NAMES.ZIP", 8, Utc(1995, 3, 7));
+  const SizeAndDate given = {"", "        "};
+  struct Case {
+    std::string name_field;
+    std::string size;  // empty: not found
+  };
+  const std::vector<Case> cases = {
+      {"FILE.ZIP", " 1234"},
+      {"FILE.ZIP ", " 1234"},
+      {"FILE.ZIP        ", " 1234"},
+      {"FILE.ZIP         ", " 1234"},
+      {"file.zip     ", " 1234"},
+      {"File.Zip", " 1234"},
+      {"FI?E.ZIP     ", " 1234"},
+      {"FILE.ZIP\\    ", ""},
+      {"FILE.ZI      ", ""},
+      {"X", " 5"},
+      {"X       ", " 5"},
+      {"X               ", " 5"},
+      {"X                    ", " 5"},
+      {"A B.ZIP      ", " 6"},
+      {"a b.zip", " 6"},
+      {"FILE-1_2.ZIP ", " 7"},
+      {"file-1_2.zip", " 7"},
+      {"LONGER.NAMES.ZIP", " 8"},
+      {"longer.names.zip ", " 8"},
+      {"LONGER.NAMES.ZI", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("\"" + c.name_field + "\"");
+    const SizeAndDate filled = Fill(c.name_field, given);
+    EXPECT_EQ(filled.size, c.size.empty() ? given.size : c.size);
+  }
+}
+
 TEST_F(FillFromDirectoryTest, MissingDirectoryOrFailingDeviceLeavesTheFields) {
   const SizeAndDate given = {"", "   "};
   EXPECT_EQ(Fill("FILE.ZIP     ", given, Path() + "NODIR\\"), given);

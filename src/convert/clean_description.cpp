@@ -77,6 +77,35 @@ constexpr std::array<RepeatFate, 256> MakeRepeatFates() {
 
 constexpr std::array<RepeatFate, 256> kRepeatFates = MakeRepeatFates();
 
+// The repeat fates by code as bits, for a character that repeats the one
+// before (the first 256) and for one that repeats the one before that as
+// well (the next 256): bit 0 when it is dropped but in a web address, bit 1
+// when it is dropped unless its word or the character before keeps it. A
+// digit stays, and a blank, which vanishes, is not looked up.
+constexpr std::array<unsigned char, 512> MakeCodedFates() {
+  constexpr unsigned char kDropped = 1;
+  constexpr unsigned char kAsked = 2;
+  constexpr std::size_t kThird = 256;
+  std::array<unsigned char, 512> fates{};
+  for (std::size_t c = 0; c < kThird; ++c) {
+    switch (kRepeatFates[c]) {
+      case RepeatFate::kKept:
+      case RepeatFate::kVanishes: break;
+      case RepeatFate::kDroppedAsThird: fates[kThird + c] = kDropped; break;
+      case RepeatFate::kLetterAsThird: fates[kThird + c] = kAsked; break;
+      case RepeatFate::kDropped: fates[c] = fates[kThird + c] = kDropped; break;
+      case RepeatFate::kDroppedAfterWord:
+        fates[c] = kAsked;
+        // Behind another "+", it follows no letter or digit.
+        fates[kThird + c] = kDropped;
+        break;
+    }
+  }
+  return fates;
+}
+
+constexpr std::array<unsigned char, 512> kCodedFates = MakeCodedFates();
+
 // Tells whether a word of a text (a run of characters other than blanks)
 // holds "://" or "www." in any case: a web address, which the clean-up keeps
 // as written. Only the words the rules ask about are looked at, each once, so
@@ -84,6 +113,22 @@ constexpr std::array<RepeatFate, 256> kRepeatFates = MakeRepeatFates();
 class AddressWords {
  public:
   explicit AddressWords(std::string_view text) : text_(text) {}
+
+  // Whether no lane of `lanes`, some of the chunk `chunk` of the text at
+  // `at`, lies in a web address; the chunk's lanes follow those of
+  // `previous`, and `blanks` are its blanks. False when a mark may be near:
+  // the lanes are then looked at one by one. Their words mostly lie in the
+  // chunk, or reach into the chunk before or after it, and hold no ":" and
+  // no "." behind a "w".
+  bool Clear(std::size_t at, CharChunk chunk, CharChunk previous, unsigned blanks, unsigned lanes) const {
+    const unsigned below = blanks & ((lanes & -lanes) - 1);
+    const unsigned above = blanks & (~0U << std::bit_width(lanes));
+    // The lanes of their words in the chunk.
+    const unsigned words = (above == 0 ? 0xFFFFU : (above & -above) - 1) & ~((1U << std::bit_width(below)) - 1);
+    if ((MarkLanes(chunk, previous) & words) != 0) return false;
+    // At the text's end, the chunk's last word ends with it.
+    return (below != 0 || ClearBefore(at)) && (above != 0 || text_.size() - at <= kChunkSize || ClearAfter(at));
+  }
 
   // Whether the word holding `at`, which is no blank, is a web address. `at`
   // may not go back from one call to the next.
@@ -148,6 +193,32 @@ class AddressWords {
 
  private:
   static bool IsW(char c) { return c == 'w' || c == 'W'; }
+
+  // One bit per lane of `chunk`, whose lanes follow those of `previous`,
+  // that may start or end a mark: a ":" or a "." behind a "w" or "W".
+  static unsigned MarkLanes(CharChunk chunk, CharChunk previous) {
+    return ChunkMask((chunk == ':') | ((chunk == '.') & ((previous | ('a' - 'A')) == 'w')));
+  }
+
+  // Whether the word that runs into the chunk at `at` holds no mark before
+  // it, as its start lies in the chunk before.
+  bool ClearBefore(std::size_t at) const {
+    if (at <= kChunkSize) return false;
+    const char* const from = text_.data() + at - kChunkSize;
+    const CharChunk before = LoadChunk(from);
+    const unsigned blanks = ChunkMask(before == ' ');
+    return blanks != 0 && (MarkLanes(before, LoadChunk(from - 1)) >> std::bit_width(blanks)) == 0;
+  }
+
+  // Whether the word that runs on from the chunk at `at` holds no mark
+  // behind it, as its end lies in the chunk after.
+  bool ClearAfter(std::size_t at) const {
+    if (text_.size() - at < 2 * kChunkSize) return false;
+    const char* const from = text_.data() + at + kChunkSize;
+    const CharChunk after = LoadChunk(from);
+    const unsigned blanks = ChunkMask(after == ' ');
+    return blanks != 0 && (MarkLanes(after, LoadChunk(from - 1)) & ((blanks & -blanks) - 1)) == 0;
+  }
 
   // One bit per lane of `chunk` that may be part of a mark: a ":" before a
   // "/" (`next` is the chunk one character on) or a "." behind a "w" or "W"
@@ -336,7 +407,8 @@ class CleanPass {
       const CharChunk chunk = LoadChunk(from);
       StoreChunk(out + stored, chunk);
       // Most chunks discard nothing and repeat no character: no rule applies.
-      const unsigned plain = PlainLanes(chunk, LoadChunk(from - 1));
+      const CharChunk previous = LoadChunk(from - 1);
+      const unsigned plain = PlainLanes(chunk, previous);
       if (plain == 0xFFFFU) {
         at += kChunkSize;
         stored += kChunkSize;
@@ -347,7 +419,7 @@ class CleanPass {
         // repeat one, as at a record's padding, the plain lanes before it
         // are kept as stored and the run behind them is passed over at
         // once, as the rules would.
-        const int first_ruled = std::countr_zero(~plain);
+        const int first_ruled = LowestLane(~plain);
         if (from[first_ruled] == ' ') {
           stored += static_cast<std::size_t>(first_ruled);
           at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
@@ -357,7 +429,7 @@ class CleanPass {
           break;
         }
       }
-      const Taken taken = TakeRuled(at, from, out + stored, chunk);
+      const Taken taken = TakeRuled(at, from, out + stored, chunk, previous);
       at += taken.lanes;
       stored += taken.lanes - taken.gone;
       if (taken.lanes < kChunkSize) {
@@ -396,32 +468,47 @@ class CleanPass {
   // The chunk of the text at `at`, read at `from` and stored at `to`, where a
   // rule may apply: its lanes up to the first discarded character are
   // taken, each repeat under the repeat rules, and those left out are stored over.
-  [[gnu::always_inline]] Taken TakeRuled(std::size_t at, const char* from, char* to, CharChunk chunk) {
+  [[gnu::always_inline]] Taken TakeRuled(std::size_t at, const char* from, char* to, CharChunk chunk,
+                                         CharChunk previous) {
     unsigned discards = ChunkMask(SignedChunk(chunk + 100) >= -31);
+    const CharChunk before_previous = LoadChunk(from - 2);
+    unsigned repeats = RepeatLanes(chunk, previous, before_previous);
+    // Many chunks only repeat a letter once, as in "all", which every rule keeps.
+    if ((repeats | discards) == 0) return {kChunkSize, 0};
     if (discards != 0 && TopBitMask(chunk) != 0) {
       // The letters kept from 128 up: 128 to 168 and 225.
       const ChunkTest kept_letter = (chunk - 128 < CharChunk{} + 41) | (chunk == 225);
       discards = ChunkMask((chunk < 28) | ((chunk >= 125) & ~kept_letter));
     }
-    // The lanes up to the first discarded character.
-    unsigned stops = discards;
-    unsigned repeats = RepeatLanes(chunk, LoadChunk(from - 1), LoadChunk(from - 2));
     // A run of four characters or more, such as a record's padding, is left
     // to the full rules, which pass over it at once: the chunk ends at its
     // second character, or earlier at a repeat two before another, which
     // the full rules take as well.
-    stops |= repeats & (repeats >> 2);
-    const std::size_t lanes = stops == 0 ? kChunkSize : static_cast<std::size_t>(std::countr_zero(stops));
-    repeats &= static_cast<unsigned>((1UL << lanes) - 1);
-    unsigned left_out = repeats == 0 ? 0 : RepeatsLeftOut(at, from, repeats);
+    const unsigned stops = discards | (repeats & (repeats >> 2));
+    std::size_t lanes = kChunkSize;
+    if (stops != 0) {
+      lanes = static_cast<std::size_t>(LowestLane(stops));
+      repeats &= (stops & -stops) - 1;
+    }
+    // A further blank vanishes; the other repeats are told by their code.
+    const unsigned blanks = ChunkMask(chunk == ' ');
+    unsigned left_out = repeats & blanks;
+    const unsigned coded = repeats & ~blanks;
+    if (coded != 0) {
+      left_out |= CodedLeftOut(at, from, coded, ChunkMask(chunk == before_previous), chunk, previous, blanks);
+    }
     // Each character left out is stored over by those behind it.
     std::size_t gone = 0;
     for (; left_out != 0; left_out &= left_out - 1, ++gone) {
-      char* const hole = to + std::countr_zero(left_out) - gone;
+      char* const hole = to + LowestLane(left_out) - gone;
       StoreChunk(hole, LoadChunk(hole + 1));
     }
     return {lanes, gone};
   }
+
+  // The lowest lane of `lanes`, which holds one at least: the target's
+  // instruction for it, without the test for none.
+  static int LowestLane(unsigned lanes) { return __builtin_ctz(lanes); }
 
   // One bit per lane of `chunk` that repeats `previous`'s, but for a letter
   // A to Z that repeats only once, which every rule keeps: the repeats that
@@ -463,32 +550,34 @@ class CleanPass {
 #endif
   }
 
-  // The repeats, lanes of the chunk at `chunk`, that are left out: a further
-  // blank vanishes, a digit stays, another is dropped as the repeat rules
-  // say. The history behind each is the text's own: the two characters
-  // before it. Most are told by their code and the one before; the rest,
-  // which may be kept or lie in a web address, are looked at after them.
-  [[gnu::always_inline]] unsigned RepeatsLeftOut(std::size_t at, const char* chunk, unsigned repeats) {
-    unsigned left_out = 0;
+  // Of the repeats `coded`, lanes of the chunk `chunk` of the text at `at`,
+  // read at `from`, that are neither blanks nor past a discarded character,
+  // those left out; `third` holds the lanes that repeat the character two
+  // before, `blanks` the chunk's blanks. Each is told by one look at its
+  // code, without a branch. Those the rules drop are left out but in a web
+  // address, which most chunks are far from; those their word or the
+  // character before may keep are told one by one.
+  [[gnu::always_inline]] unsigned CodedLeftOut(std::size_t at, const char* from, unsigned coded, unsigned third,
+                                               CharChunk chunk, CharChunk previous, unsigned blanks) {
+    unsigned dropped = 0;
     unsigned asked = 0;
-    for (unsigned rest = repeats; rest != 0; rest &= rest - 1) {
-      const int lane = std::countr_zero(rest);
-      const auto c = static_cast<unsigned char>(chunk[lane]);
-      const RepeatFate fate = kRepeatFates[c];
-      if (fate == RepeatFate::kVanishes) {
-        left_out |= 1U << lane;
-      } else if (fate != RepeatFate::kKept &&
-                 (fate > RepeatFate::kLetterAsThird || c == static_cast<unsigned char>(chunk[lane - 2]))) {
-        asked |= 1U << lane;
-      }
+    for (; coded != 0; coded &= coded - 1) {
+      const auto lane = static_cast<unsigned>(LowestLane(coded));
+      const unsigned fate = kCodedFates[static_cast<unsigned char>(from[lane]) | (((third >> lane) & 1U) << 8)];
+      dropped |= (fate & 1U) << lane;
+      asked |= (fate >> 1) << lane;
     }
-    return asked == 0 ? left_out : left_out | AskedLeftOut(at, chunk, asked);
+    if ((dropped | asked) == 0) return 0;
+    if (!addresses_.Clear(at, chunk, previous, blanks, dropped | asked)) {
+      return AskedLeftOut(at, from, dropped | asked, true);
+    }
+    return asked == 0 ? dropped : dropped | AskedLeftOut(at, from, asked, false);
   }
 
   // Of the repeats `asked`, lanes of the chunk of the text at `at` read at
   // `chunk`, which the repeat rules drop by their code, those that are
-  // neither kept nor in a web address.
-  [[gnu::noinline]] unsigned AskedLeftOut(std::size_t at, const char* chunk, unsigned asked) {
+  // neither kept nor, when `address` tells one may be near, in a web address.
+  [[gnu::noinline]] unsigned AskedLeftOut(std::size_t at, const char* chunk, unsigned asked, bool address) {
     unsigned left_out = 0;
     for (; asked != 0; asked &= asked - 1) {
       const int lane = std::countr_zero(asked);
@@ -498,7 +587,7 @@ class CleanPass {
       bool kept = false;
       if (kRepeatFates[c] == RepeatFate::kLetterAsThird) kept = kept_repeats_.Keeps(offset, before_last);
       if (kRepeatFates[c] == RepeatFate::kDroppedAfterWord) kept = IsLetterOrDigit(before_last);
-      if (!kept && !addresses_.Holds(offset)) left_out |= 1U << lane;
+      if (!kept && !(address && addresses_.Holds(offset))) left_out |= 1U << lane;
     }
     return left_out;
   }

@@ -3,6 +3,7 @@
 #include "dirsearch/directory_search.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -17,7 +18,7 @@ namespace {
 // The host receives at most this much of a search text.
 constexpr std::size_t kSearchNameRoom = kSearchTextRoom;
 
-std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
+[[gnu::always_inline]] inline std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   std::uint8_t bits = 0;
   switch (info.type) {
     case FileInfo::Type::kDirectory: bits |= attr::kDirectory; break;
@@ -28,6 +29,21 @@ std::uint8_t AttributesOf(std::string_view name, const FileInfo& info) {
   if (name.size() > 1 && name.front() == '.' && name != "..") bits |= attr::kHidden;
   if (!info.owner_writable) bits |= attr::kReadOnly;
   return bits;
+}
+
+// Copies `size` bytes from `from` to `to`; a size of 8 to 16, as most
+// names have, as the first and the last eight bytes, which may overlap.
+void CopyShort(const char* from, std::size_t size, char* to) {
+  if (size < 8 || size > 16) {
+    if (size != 0) std::memcpy(to, from, size);
+    return;
+  }
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;
+  std::memcpy(&first, from, sizeof first);
+  std::memcpy(&last, from + size - 8, sizeof last);
+  std::memcpy(to, &first, sizeof first);
+  std::memcpy(to + size - 8, &last, sizeof last);
 }
 
 // Normal, read-only and archive entries always match; the others need their bit.
@@ -43,11 +59,15 @@ DirectorySearch::DirectorySearch(Env& env) : env_(env), directories_(env) {}
 void DirectorySearch::Search::Clear() {
   // The directory is set by every start, and often to what it was.
   pattern_length = 0;
-  names.clear();
+  // A search of a plain name seldom leaves names behind, and letting them go
+  // is kept out of the way of the usual start.
+  if (!names.empty()) ClearNames();
   next = 0;
   mask = 0;
   unchecked = false;
 }
+
+void DirectorySearch::Search::ClearNames() { names.clear(); }
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatch(std::string_view search_text, std::uint8_t attribute_mask) {
   critical_error_code_ = 0;
@@ -74,24 +94,35 @@ std::optional<DirectoryMatch> DirectorySearch::NextMatch() {
 
 std::optional<DirectoryMatch> DirectorySearch::FirstMatchIn(std::string_view directory_part, std::string_view name,
                                                             std::uint8_t characters, std::uint8_t attribute_mask) {
+  const DirectoryMatch* match = FindFirstIn(directory_part, name, characters, attribute_mask);
+  if (match == nullptr) return std::nullopt;
+  return *match;
+}
+
+const DirectoryMatch* DirectorySearch::FindFirstIn(std::string_view directory_part, std::string_view name,
+                                                   std::uint8_t characters, std::uint8_t attribute_mask) {
   // In the kept directory a plain name is the pattern as it stands: joined to
   // a directory part that ends in a separator, it would be its last
   // component, uncut and passing the name check as the directory part did.
   using namespace name_characters;
   const bool plain = (characters & (kCloserLook | kSeparator)) == 0;
+  critical_error_code_ = 0;
   if (plain && found_directory_ && !name.empty() && directory_part.size() + name.size() <= kSearchNameRoom &&
-      !directory_part.empty() && IsSeparator(directory_part.back()) && directory_part == found_directory_->name) {
-    critical_error_code_ = 0;
+      !directory_part.empty() && IsSeparator(directory_part.back()) &&
+      SameBytes(directory_part, found_directory_->name)) {
     const int result =
         StartInKeptDirectory(name, attribute_mask, characters == 0 ? Pattern::kPlainCapitals : Pattern::kPlain);
-    if (result != kNoLongerKept) return Answer(result);
+    if (result != kNoLongerKept) return Answered(result);
     // The directory is gone: the joined text is looked up afresh, and what
     // this call met on the way still counts.
     std::array<char, kSearchNameRoom> text;
-    return Answer(Start(Joined(directory_part, name, &text), attribute_mask));
+    return Answered(Start(Joined(directory_part, name, &text), attribute_mask));
   }
   std::array<char, kSearchNameRoom> text;
-  return FirstMatch(Joined(directory_part, name, &text), attribute_mask);
+  // As FirstMatch takes the joined text.
+  const std::string_view search_text = Joined(directory_part, name, &text);
+  if (search_text.empty()) return Answered(find_error::kPathNotFound);
+  return Answered(Start(search_text.substr(0, search_text.find('\0')), attribute_mask));
 }
 
 std::string_view DirectorySearch::Joined(std::string_view directory_part, std::string_view name,
@@ -118,11 +149,13 @@ int DirectorySearch::Start(std::string_view search_name, std::uint8_t mask) {
   return Finish(search, nullptr);
 }
 
-DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern, std::uint8_t mask) {
+// Inline, as every search starts this way.
+[[gnu::always_inline]] inline DirectorySearch::Search& DirectorySearch::Prepared(std::string_view pattern,
+                                                                                 std::uint8_t mask) {
   Search& search = searches_[continued_ ^ 1U];
   search.Clear();
   search.pattern_length = std::min(pattern.size(), search.pattern_text.size());
-  std::copy_n(pattern.begin(), search.pattern_length, search.pattern_text.begin());
+  CopyShort(pattern.data(), search.pattern_length, search.pattern_text.data());
   search.mask = mask;
   return search;
 }
@@ -133,9 +166,9 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
     search.directory = found_directory_->host_path;
     search.directory_version = found_version_;
   }
-  bool listed = false;
+  const DirectoryListing* kept = nullptr;
   int handle = -1;
-  if (FoundInCapitals(search, known, &listed, &handle)) {
+  if (FoundInCapitals(search, known, &kept, &handle)) {
     continued_ ^= 1U;
     return 0;
   }
@@ -146,8 +179,7 @@ int DirectorySearch::StartInKeptDirectory(std::string_view pattern, std::uint8_t
     // While the kept listing holds, the matches just taken from it are the
     // candidates that reading it again would give, and its handle is the
     // directory's.
-    if (listed && holds) return Walked(search, handle);
-    search.names.clear();
+    if (kept != nullptr && holds) return WalkedKept(search, *kept, handle);
     return Finish(search, &info);
   }
   found_directory_.reset();
@@ -175,7 +207,8 @@ bool DirectorySearch::ResolveDirectory(std::string_view search_name, std::string
   return true;
 }
 
-bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* listed, int* handle_out) {
+bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, const DirectoryListing** kept_out,
+                                      int* handle_out) {
   // Of all the spellings of a name of ASCII, the one without small letters
   // comes first in byte order (a spelling beyond ASCII has higher bytes).
   // When the last listing shows the match in that spelling and the file is
@@ -187,33 +220,59 @@ bool DirectorySearch::FoundInCapitals(Search& search, Pattern known, bool* liste
   int handle = -1;
   const DirectoryListing* kept = directories_.Kept(search.directory, &handle);
   *handle_out = handle;
+  *kept_out = kept;
   if (kept == nullptr) return false;
   std::uint32_t spelled_alike = DirectoryListing::kNoPosition;
   kept->ExactMatchPositions(search.pattern(), &positions_, &spelled_alike);
-  *listed = true;
-  // A name spelled as a pattern of capitals is in capitals.
-  if (!positions_.empty()) {
-    const std::string& name = kept->NameAt(positions_.front());
-    const bool in_capitals = (known == Pattern::kPlainCapitals && positions_.front() == spelled_alike) ||
-                             std::none_of(name.begin(), name.end(), [](char c) {
-                               return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-                             });
-    if (in_capitals) {
-      FileInfo info;
-      const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
-      const std::uint8_t bits = error == 0 ? AttributesOf(name, info) : 0;
-      if (error == 0 && Admitted(bits, search.mask)) {
-        Hold(bits, info, search, name);
-        search.next = 1;
-        search.unchecked = true;
-        return true;
-      }
-      if (error != 0 && !IsMissingEntry(error)) RecordDeviceFailure(error);
-    }
+  if (positions_.empty()) return false;
+  // A name spelled as a pattern of capitals is in capitals; any other
+  // spelling of such a pattern differs from it in a letter made small, or
+  // lies beyond ASCII, so the one spelled alike is the only one in capitals.
+  const std::string& name = kept->NameAt(positions_.front());
+  const bool in_capitals = known == Pattern::kPlainCapitals
+                               ? positions_.front() == spelled_alike
+                               : std::none_of(name.begin(), name.end(), [](char c) {
+                                   return (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
+                                 });
+  if (!in_capitals) return false;
+  FileInfo info;
+  std::uint8_t bits = 0;
+  if (!Admits(name, handle, search, &info, &bits)) return false;
+  Hold(bits, info, search, name);
+  search.next = 1;
+  search.unchecked = true;
+  return true;
+}
+
+// Inline, as every candidate of every search comes this way.
+[[gnu::always_inline]] inline bool DirectorySearch::Admits(const std::string& name, int handle, const Search& search,
+                                                           FileInfo* info, std::uint8_t* bits) {
+  const int error = handle >= 0 ? env_.StatAt(handle, name, info) : StatInDirectory(search.directory, name, info);
+  if (error != 0) {
+    if (!IsMissingEntry(error)) RecordDeviceFailure(error);
+    return false;
   }
-  // The candidates of a walk through the directory.
-  for (const std::uint32_t position : positions_) search.names.push_back(kept->NameAt(position));
-  return false;
+  *bits = AttributesOf(name, *info);
+  return Admitted(*bits, search.mask);
+}
+
+int DirectorySearch::WalkedKept(Search& search, const DirectoryListing& kept, int handle) {
+  const std::size_t count = positions_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& name = kept.NameAt(positions_[i]);
+    FileInfo info;
+    std::uint8_t bits = 0;
+    if (!Admits(name, handle, search, &info, &bits)) continue;
+    Hold(bits, info, search, name);
+    // Only the candidates after the match are taken, for the next call; a
+    // plain name seldom has any.
+    for (std::size_t rest = i + 1; rest < count; ++rest) search.names.push_back(kept.NameAt(positions_[rest]));
+    search.next = 0;
+    // The next call continues the search that found the last match.
+    continued_ ^= 1U;
+    return 0;
+  }
+  return find_error::kFileNotFound;
 }
 
 int DirectorySearch::Finish(Search& search, const FileInfo* directory_info) {
@@ -246,13 +305,8 @@ int DirectorySearch::Walk(Search& search, int none_left, int handle) {
   for (std::size_t i = search.next; i < search.names.size(); ++i) {
     const std::string& name = search.names[i];
     FileInfo info;
-    const int error = handle >= 0 ? env_.StatAt(handle, name, &info) : StatInDirectory(search.directory, name, &info);
-    if (error != 0) {
-      if (!IsMissingEntry(error)) RecordDeviceFailure(error);
-      continue;
-    }
-    const std::uint8_t bits = AttributesOf(name, info);
-    if (!Admitted(bits, search.mask)) continue;
+    std::uint8_t bits = 0;
+    if (!Admits(name, handle, search, &info, &bits)) continue;
     Hold(bits, info, search, name);
     search.next = i + 1;
     return 0;
@@ -280,8 +334,9 @@ int DirectorySearch::StatDirectory(const std::string& directory, int handle, Fil
   return error;
 }
 
-void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const Search& search,
-                           const std::string& name) {
+// Inline, as every match of every search comes this way.
+[[gnu::always_inline]] inline void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info,
+                                                         const Search& search, const std::string& name) {
   constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
   const std::string& directory = search.directory;
   // The directory's part of the path stays from one match to the next while
@@ -298,7 +353,7 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
       leaf_at_ = match_path_.size() - 1;
     }
     if (match_path_.size() < leaf_at_ + name.size()) match_path_.resize(leaf_at_ + name.size());
-    std::copy(name.begin(), name.end(), match_path_.begin() + static_cast<std::ptrdiff_t>(leaf_at_));
+    CopyShort(name.data(), name.size(), match_path_.data() + leaf_at_);
     match_path_length_ = leaf_at_ + name.size();
   }
   // Files of one directory often share their time, and the local time of a
@@ -308,12 +363,12 @@ void DirectorySearch::Hold(std::uint8_t attributes, const FileInfo& info, const 
     stamp_mtime_ = info.mtime;
     stamp_known_ = true;
   }
-  const std::string_view path(match_path_.data(), match_path_length_);
-  match_ = DirectoryMatch{.host_path = path,
-                          .name = path.substr(path.size() - name.size()),
-                          .attributes = attributes,
-                          .size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest)),
-                          .modified = stamp_};
+  // The name is the end of the path; each field is stored in its place.
+  match_.host_path = std::string_view(match_path_.data(), match_path_length_);
+  match_.name = std::string_view(match_path_.data() + match_path_length_ - name.size(), name.size());
+  match_.attributes = attributes;
+  match_.size = static_cast<std::int32_t>(std::clamp<std::int64_t>(info.size, 0, kLargest));
+  match_.modified = stamp_;
 }
 
 void DirectorySearch::RecordDeviceFailure(int error) {
@@ -321,12 +376,17 @@ void DirectorySearch::RecordDeviceFailure(int error) {
 }
 
 std::optional<DirectoryMatch> DirectorySearch::Answer(int host_answer) {
+  const DirectoryMatch* match = Answered(host_answer);
+  if (match == nullptr) return std::nullopt;
+  return *match;
+}
+
+const DirectoryMatch* DirectorySearch::Answered(int host_answer) {
   // A recorded device failure outweighs whatever the host answered; the
   // recorded code is the device code plus 1.
   last_result_ = static_cast<std::int16_t>(
       critical_error_code_ != 0 ? critical_error_code_ + find_error::kDeviceFailureBase - 1 : host_answer);
-  if (host_answer != 0) return std::nullopt;
-  return match_;
+  return host_answer == 0 ? &match_ : nullptr;
 }
 
 }  // namespace kevra

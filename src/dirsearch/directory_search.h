@@ -69,6 +69,10 @@ class DirectorySearch {
   // joined.
   std::optional<DirectoryMatch> FirstMatchIn(std::string_view directory_part, std::string_view name,
                                              std::uint8_t characters, std::uint8_t attribute_mask);
+  // FirstMatchIn answered with the match the search holds, valid until its
+  // next call, or null, so that nothing is copied on the way.
+  const DirectoryMatch* FindFirstIn(std::string_view directory_part, std::string_view name, std::uint8_t characters,
+                                    std::uint8_t attribute_mask);
   // The next match of the last search that found one; nothing after the
   // last, or before any search.
   std::optional<DirectoryMatch> NextMatch();
@@ -97,6 +101,7 @@ class DirectorySearch {
     std::string_view pattern() const { return {pattern_text.data(), pattern_length}; }
     // Empty again but for the directory, keeping the storage.
     void Clear();
+    [[gnu::noinline]] void ClearNames();
   };
 
   // What StartInKeptDirectory answers once the kept directory is no longer one.
@@ -122,10 +127,19 @@ class DirectorySearch {
   // `result` when it does not resolve.
   bool ResolveDirectory(std::string_view search_name, std::string_view directory_part, Search* search, int* result);
   // True with the match held when the file is found by its spelling in
-  // capitals alone, with what is `known` of the pattern. `*listed` tells
-  // whether search.names then hold the matches of the kept listing.
-  // `*handle` receives the handle held on the search's directory, or -1.
-  bool FoundInCapitals(Search& search, Pattern known, bool* listed, int* handle);
+  // capitals alone, with what is `known` of the pattern. `*kept` receives
+  // the kept listing, or null; when there is one, positions_ then hold its
+  // matches. `*handle` receives the handle held on the search's directory,
+  // or -1.
+  bool FoundInCapitals(Search& search, Pattern known, const DirectoryListing** kept, int* handle);
+  // True when the entry `name` of the search's directory, stated through
+  // `handle` as Walk states it into `*info`, is there and admitted, with its
+  // attributes in `*bits`; a failure other than a missing entry is recorded.
+  bool Admits(const std::string& name, int handle, const Search& search, FileInfo* info, std::uint8_t* bits);
+  // Walked for the matches positions_ hold in `kept`, the listing that
+  // still holds for the search's directory, without taking their names
+  // first.
+  int WalkedKept(Search& search, const DirectoryListing& kept, int handle);
   // Reads the candidates and holds the first admitted one; `directory_info`
   // is the directory's stat when one was just taken.
   int Finish(Search& search, const FileInfo* directory_info);
@@ -153,6 +167,8 @@ class DirectorySearch {
   void RecordDeviceFailure(int error);
   // The call's result from the host's answer, and the match when the answer is 0.
   std::optional<DirectoryMatch> Answer(int host_answer);
+  // Answer as FindFirstIn gives it.
+  const DirectoryMatch* Answered(int host_answer);
 
   // The directory part of a search name and the host directory it resolved
   // to: found once without regard to case and kept while that host path

@@ -178,6 +178,8 @@ std::int64_t InNanoseconds(std::int64_t seconds, std::int32_t nanoseconds) {
   return seconds * kNanosecondsPerSecond + nanoseconds;
 }
 
+bool IsDotEntry(const std::string& name) { return name == "." || name == ".."; }
+
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
@@ -195,9 +197,6 @@ std::string Cp437Form(std::string_view name) {
 }  // namespace
 
 void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
-  names.erase(std::remove_if(names.begin(), names.end(),
-                             [](const std::string& name) { return name.size() <= 2 && (name == "." || name == ".."); }),
-              names.end());
   names_ = std::move(names);
   ordered_ = false;
   order_.clear();
@@ -210,6 +209,12 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     // The hash of the bytes, and whether any lies beyond ASCII, in one pass.
     const std::string& name = names_[i];
+    // "." and ".." are no entries of a listing; the host seldom hands them
+    // on, so they are looked for here rather than by a pass of their own.
+    if (name.size() <= 2 && IsDotEntry(name)) [[unlikely]] {
+      AssignWithoutDotEntries(indexed);
+      return;
+    }
     bool beyond_ascii = false;
     std::uint64_t hash = FoldedHash(name, &beyond_ascii);
     if (beyond_ascii) {
@@ -225,6 +230,12 @@ void DirectoryListing::Assign(std::vector<std::string> names, bool indexed) {
     while (slots_[place].position != 0) place = (place + 1) & mask;
     slots_[place] = Slot{static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(i + 1)};
   }
+}
+
+void DirectoryListing::AssignWithoutDotEntries(bool indexed) {
+  std::vector<std::string> names = std::move(names_);
+  names.erase(std::remove_if(names.begin(), names.end(), IsDotEntry), names.end());
+  Assign(std::move(names), indexed);
 }
 
 const std::vector<std::uint32_t>& DirectoryListing::Order() const {
@@ -276,7 +287,7 @@ void DirectoryListing::TakeExactMatches(std::string_view pattern, const Take& ta
     if (slot.tag != tag) continue;
     const std::string_view form = FormOf(slot.position - 1);
     // Most often the name is spelled as the pattern is.
-    if (form == pattern) {
+    if (SameBytes(form, pattern)) {
       take(slot.position - 1, IsOwnForm(slot.position - 1));
     } else if (EqualFolded(form, pattern)) {
       take(slot.position - 1, false);
@@ -306,13 +317,7 @@ void DirectoryListing::ExactMatchPositions(std::string_view pattern, std::vector
   }
 }
 
-bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
-  const FileInfo& then = entry.info;
-  if (info.type != FileInfo::Type::kDirectory || info.device != then.device || info.inode != then.inode ||
-      info.mtime != then.mtime || info.ctime != then.ctime || info.mtime_nanoseconds != then.mtime_nanoseconds ||
-      info.ctime_nanoseconds != then.ctime_nanoseconds) {
-    return false;
-  }
+bool DirectoryCache::Settled(const FileInfo& info, std::int64_t listed_at) {
   // A change after the listing leaves the times as they were only when it
   // falls in the same step of the file system's clock as the last change
   // before it. Where the file system keeps whole seconds (no nanoseconds in
@@ -326,7 +331,7 @@ bool DirectoryCache::StillHolds(const Entry& entry, const FileInfo& info) {
   const std::int64_t window = fine ? kFineWindow : 2 * kNanosecondsPerSecond;
   const std::int64_t newest =
       std::max(InNanoseconds(info.mtime, info.mtime_nanoseconds), InNanoseconds(info.ctime, info.ctime_nanoseconds));
-  return newest <= entry.listed_at - window;
+  return newest <= listed_at - window;
 }
 
 bool DirectoryCache::Holds(const std::string& directory, const FileInfo& info) const {
@@ -360,7 +365,7 @@ void DirectoryCache::Hold(const std::string& directory, int handle, const FileIn
 }
 
 const DirectoryListing* DirectoryCache::Kept(const std::string& directory, int* handle) const {
-  const bool held = held_entry_ != nullptr && directory == held_;
+  const bool held = held_entry_ != nullptr && SameBytes(directory, held_);
   if (handle != nullptr) *handle = held ? handle_ : -1;
   if (held) return &held_entry_->listing;
   const auto kept = entries_.find(directory);
@@ -404,6 +409,7 @@ int DirectoryCache::List(const std::string& directory, const FileInfo* stat, con
   Entry& entry = entries_[directory];
   entry.info = info;
   entry.listed_at = InNanoseconds(now, now_nanoseconds);
+  entry.settled = Settled(info, entry.listed_at);
   entry.listing.Assign(std::move(names), /*indexed=*/true);
   *listing = &entry.listing;
   Hold(directory, handle, held, entry);

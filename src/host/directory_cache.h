@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -12,6 +13,29 @@
 #include "host/env.h"
 
 namespace kevra {
+
+// Whether `a` and `b` hold the same bytes; inline for the short texts that
+// names and directory paths mostly are: a text of 4 to 16 bytes is compared
+// as its first and its last eight (or four) bytes, which may overlap.
+inline bool SameBytes(std::string_view a, std::string_view b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const auto words_differ = [&](auto word) {
+    constexpr std::size_t kWidth = sizeof word;
+    decltype(word) a_first;
+    decltype(word) a_last;
+    decltype(word) b_first;
+    decltype(word) b_last;
+    std::memcpy(&a_first, a.data(), kWidth);
+    std::memcpy(&a_last, a.data() + size - kWidth, kWidth);
+    std::memcpy(&b_first, b.data(), kWidth);
+    std::memcpy(&b_last, b.data() + size - kWidth, kWidth);
+    return ((a_first ^ b_first) | (a_last ^ b_last)) != 0;
+  };
+  if (size >= 8 && size <= 16) return !words_differ(std::uint64_t{});
+  if (size >= 4 && size < 8) return !words_differ(std::uint32_t{});
+  return a == b;
+}
 
 // The names of one directory, without "." and "..", each seen in CP437 for
 // its matching: a name that is valid UTF-8 of characters CP437 has by its
@@ -60,6 +84,8 @@ class DirectoryListing {
   // is the pattern byte for byte.
   template <class Take>
   void TakeExactMatches(std::string_view pattern, const Take& take) const;
+  // Assign for the names held, once "." and ".." are taken out of them.
+  [[gnu::noinline]] void AssignWithoutDotEntries(bool indexed);
   // AppendMatches by a pass over every name.
   void AppendScanned(std::string_view pattern, std::vector<std::string>* matches) const;
   // The positions of the names in their byte order, worked out the first time.
@@ -100,7 +126,7 @@ class DirectoryCache {
   const DirectoryListing* Kept(const std::string& directory, int* handle = nullptr) const;
   // The handle held on `directory`, the directory its last kept listing
   // read, or -1.
-  int Handle(const std::string& directory) const { return handle_ >= 0 && directory == held_ ? handle_ : -1; }
+  int Handle(const std::string& directory) const { return handle_ >= 0 && SameBytes(directory, held_) ? handle_ : -1; }
   // True when the listing kept of `directory` still holds for a directory
   // whose stat is now `info`, as List decides it.
   bool Holds(const std::string& directory, const FileInfo& info) const;
@@ -111,11 +137,24 @@ class DirectoryCache {
   struct Entry {
     FileInfo info;               // the directory's stat, taken before it was listed
     std::int64_t listed_at = 0;  // the clock just before the listing, in nanoseconds
+    // Whether the directory's last change, as `info` shows it, lay far
+    // enough before the listing (see Settled).
+    bool settled = false;
     DirectoryListing listing;
   };
 
-  // True when the listing of `entry` still holds for a directory whose stat is now `info`.
-  static bool StillHolds(const Entry& entry, const FileInfo& info);
+  // True when the listing of `entry` still holds for a directory whose stat
+  // is now `info`. The times must be those of the listing, so whether they
+  // had settled is what it was then.
+  static bool StillHolds(const Entry& entry, const FileInfo& info) {
+    const FileInfo& then = entry.info;
+    return entry.settled && info.type == FileInfo::Type::kDirectory && info.device == then.device &&
+           info.inode == then.inode && info.mtime == then.mtime && info.ctime == then.ctime &&
+           info.mtime_nanoseconds == then.mtime_nanoseconds && info.ctime_nanoseconds == then.ctime_nanoseconds;
+  }
+  // Whether a directory whose stat is `info` had changed last so long before
+  // `listed_at` that a later change must have moved one of its times.
+  static bool Settled(const FileInfo& info, std::int64_t listed_at);
   // Keeps `handle`, through which `directory` was just listed into `entry`,
   // when `held`, what the handle holds, is the directory whose stat the
   // entry keeps; lets it go otherwise.
