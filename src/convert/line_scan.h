@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 
 #include "convert/text.h"
@@ -36,10 +35,6 @@ inline unsigned BelowLineStopsOrTopBit(CharChunk chunk) {
   return ChunkMask(SignedChunk(chunk) < below);
 #endif
 }
-
-// The bytes from a line's text on that ScanBufferedLine copies and tests at
-// once when the room allows; the read buffer's slack covers them.
-inline constexpr std::size_t kScanWindow = 4 * kChunkSize;
 
 // What ScanBufferedLine found.
 struct ScannedLine {
@@ -101,39 +96,6 @@ inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, 
   const std::size_t last_chunk = room - kChunkSize;
   std::size_t k = 0;
   unsigned marked = 0;
-  if (room >= kScanWindow) [[likely]] {
-    // Most lines end within the four chunks from their text on: those are
-    // copied and tested at once, which leaves no loop whose end depends on
-    // the line's length, and so no branch to guess wrong.
-    std::uint64_t window = 0;
-    for (std::size_t c = 0; c < kScanWindow; c += kChunkSize) {
-      const CharChunk chunk = LoadChunk(text + c);
-      StoreChunk(copy_to + c, chunk);
-      window |= std::uint64_t{BelowLineStopsOrTopBit(chunk)} << c;
-    }
-    if (window != 0) [[likely]] {
-      const auto place = static_cast<std::size_t>(__builtin_ctzll(window));
-      const char* const stop = text + place;
-      const bool stops = kStopsLineScan[static_cast<unsigned char>(*stop)];
-      if (stops) [[likely]] {
-        scanned.length = first_text + place;
-        scanned.first_text = first_text;
-        scanned.holds_code_from_128 = false;
-        // A CR ends the scan; the NUL behind the buffered bytes is no LF.
-        scanned.line_end =
-            stop[0] == InputFile::kCarriageReturn && stop[1] == InputFile::kLineFeed ? std::size_t{2} : 0;
-        return true;
-      }
-      // A byte from 128 up, or below 27, comes before the line's end.
-      ScannedLine marked_line;
-      if (!ScanMarkedLine(line, first_text, place & ~(kChunkSize - 1), copy_to, last_chunk, marked_line)) {
-        return false;
-      }
-      scanned = marked_line;
-      return true;
-    }
-    k = kScanWindow;
-  }
   for (;;) {
     const CharChunk chunk = LoadChunk(text + k);
     StoreChunk(copy_to + k, chunk);

@@ -21,9 +21,8 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
-// Behind the bytes read: a NUL, which stops every scan, and what a scan loads
-// past it, 64 bytes at a time at most.
-constexpr std::size_t kBufferSlack = 64;
+// Behind the bytes read: a NUL, which stops every scan, and what a scan 16 bytes at a time loads past it.
+constexpr std::size_t kBufferSlack = 16;
 // Every byte with a meaning of its own in a line is below this.
 constexpr std::uint64_t kBelowSpecial = InputFile::kBelowLineStops;
 

@@ -64,8 +64,8 @@ class InputFile {
   static constexpr int kBelowLineStops = 27;
   // What the read buffer holds from the next unread byte on, when the lines
   // are read as CP437 and the buffer holds that byte; empty otherwise. A NUL
-  // follows it in storage, then 63 more readable bytes, so a scan up to 64
-  // bytes at a time always stops within storage without testing a bound.
+  // follows it in storage, then 15 more readable bytes, so a scan 16 bytes at
+  // a time always stops within storage without testing a bound.
   std::string_view BufferedAhead() const {
     if (converts_utf8_ || record_length_ > 0) return {};
     return UnreadInBuffer();
