@@ -39,28 +39,9 @@ inline void StoreChunkValue(char* to, CharChunk chunk) {
   place->chunk = chunk;
 }
 
-// The lowest and the highest bit set of `bits`, which is not 0. On x86-64 one
-// bit scan each: the builtins give an int, which the compiler widens again
-// on every use, and their tzcnt form takes one more instruction to break a
-// dependency on the register it writes.
-inline std::size_t LowestBitSet(std::uint64_t bits) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  std::size_t position;
-  asm("bsf %1, %0" : "=r"(position) : "rm"(bits) : "cc");
-  return position;
-#else
-  return static_cast<std::size_t>(__builtin_ctzll(bits));
-#endif
-}
-inline std::size_t HighestBitSet(std::uint64_t bits) {
-#if defined(__x86_64__) && defined(__GNUC__)
-  std::size_t position;
-  asm("bsr %1, %0" : "=r"(position) : "rm"(bits) : "cc");
-  return position;
-#else
-  return static_cast<std::size_t>(63 ^ __builtin_clzll(bits));
-#endif
-}
+// The lowest and the highest bit set of `bits`, which is not 0, as offsets.
+inline std::size_t LowestBitSet(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_ctzll(bits)); }
+inline std::size_t HighestBitSet(std::uint64_t bits) { return static_cast<std::size_t>(63 ^ __builtin_clzll(bits)); }
 
 // Justifies the `length` characters at `segment` (at most kWrapWidth, single
 // blanks between words, bit k of `blanks` set for a blank at offset k) into
