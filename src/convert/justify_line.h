@@ -28,17 +28,6 @@ constexpr bool Justified(std::size_t length) { return length > kLongestUnjustifi
 // Copies kJustifyBlock characters, so a piece of up to that many needs no length.
 inline void CopyJustifyBlock(char* to, const char* from) { std::memcpy(to, from, kJustifyBlock); }
 
-// Stores a chunk with a vector store: the compiler keeps a constant one in a
-// register through a loop, where a copy of it would load it on every pass.
-// The packed member may sit at any address.
-struct __attribute__((packed, may_alias)) UnalignedChunk {
-  CharChunk chunk;
-};
-inline void StoreChunkValue(char* to, CharChunk chunk) {
-  auto* const place = reinterpret_cast<UnalignedChunk*>(to);
-  place->chunk = chunk;
-}
-
 // The lowest and the highest bit set of `bits`, which is not 0, as offsets.
 inline std::size_t LowestBitSet(std::uint64_t bits) { return static_cast<std::size_t>(__builtin_ctzll(bits)); }
 inline std::size_t HighestBitSet(std::uint64_t bits) { return static_cast<std::size_t>(63 ^ __builtin_clzll(bits)); }
@@ -169,7 +158,7 @@ inline std::size_t WidenSegment(const char* segment, std::size_t length, std::ui
     // The added blanks run out no later than the gaps, so `starts` is never empty here.
     word = LowestBitSet(starts);
     starts &= starts - 1;
-    StoreChunkValue(to + word, blank_block);
+    StoreChunk(to + word, blank_block);
     to += step;
   } while (to < spread_end);
   // The last gap widened takes only what is left of the shortfall, and the

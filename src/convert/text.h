@@ -74,7 +74,16 @@ inline CharChunk LoadChunk(const char* from) {
   return chunk;
 }
 
-inline void StoreChunk(char* to, CharChunk chunk) { std::memcpy(to, &chunk, sizeof chunk); }
+// Stored through a packed member, which may sit at any address, rather than
+// copied: the compiler then keeps a constant chunk in a register through a
+// loop, where a copy of it is loaded again on every pass.
+struct __attribute__((packed, may_alias)) UnalignedChunk {
+  CharChunk chunk;
+};
+inline void StoreChunk(char* to, CharChunk chunk) {
+  auto* const place = reinterpret_cast<UnalignedChunk*>(to);
+  place->chunk = chunk;
+}
 
 // One bit per lane of a test, the first character's lane lowest, without the
 // target's own instruction for it.

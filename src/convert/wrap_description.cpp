@@ -126,11 +126,11 @@ std::int16_t WrapDescription(std::string_view text, std::string_view header, Lis
     return wrapped + line_length;
   };
   const auto pad = [&](char* record, char* line_end) {
-    StoreChunkValue(line_end, blank_chunk);
-    StoreChunkValue(line_end + kChunkSize, blank_chunk);
-    StoreChunkValue(line_end + 2 * kChunkSize, blank_chunk);
-    StoreChunkValue(record + kIndentChunks, blank_chunk);
-    StoreChunkValue(record + kIndentChunks + kChunkSize, blank_chunk);
+    StoreChunk(line_end, blank_chunk);
+    StoreChunk(line_end + kChunkSize, blank_chunk);
+    StoreChunk(line_end + 2 * kChunkSize, blank_chunk);
+    StoreChunk(record + kIndentChunks, blank_chunk);
+    StoreChunk(record + kIndentChunks + kChunkSize, blank_chunk);
     record[kListLineWidth] = '\r';
     record[kListLineWidth + 1] = '\n';
   };
