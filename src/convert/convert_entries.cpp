@@ -225,73 +225,91 @@ class EntryLoop {
     const char* const begin = ahead.data();
     const char* const end = begin + ahead.size();
     char* const text = description_.data();
-    std::size_t length = description_length_;
-    const char* line = begin;    // the next line
-    const char* last = nullptr;  // the last line read, its length, its bytes from 128 up
-    std::size_t last_length = 0;
-    bool last_high = false;
-    BufferedGathering stopped = BufferedGathering::kBufferEnds;
-    // The lines read and the longest of them, counted at the end.
-    int lines = 0;
-    std::size_t longest = 0;
+    const std::size_t length = description_length_;
     // A piece goes behind a joining blank unless the text is empty or ends
-    // with one, as it does behind every piece. The scan copies whole chunks
-    // behind it, so they must fit; each piece appended leaves room for them.
-    std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
-    if (joined + kChunkSize > kMaxTextLength) return BufferedGathering::kBufferEnds;
+    // with one, as it does behind every piece; even an empty piece takes its
+    // closing blank.
+    const std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    if (joined >= kMaxTextLength) return BufferedGathering::kBufferEnds;
     // Past the text, the blank counts only once a piece is appended.
     if (joined != length) text[length] = ' ';
+    // Where the next piece goes. The scan copies whole chunks there without a
+    // bound, which the storage allows: a piece and its blank take fewer bytes
+    // than its line, so the copy never runs further past the text limit than
+    // the buffered bytes reach.
+    char* out = text + joined;
+    // The last byte a piece may end before, as its closing blank must fit in the limit.
+    const char* const piece_limit = text + kMaxTextLength - 1;
+    const char* line = begin;    // the next line
+    const char* last = nullptr;  // the last line read and its length
+    std::size_t last_length = 0;
+    const char* high_line = nullptr;  // the last line read with a byte from 128 up
+    BufferedGathering stopped = BufferedGathering::kBufferEnds;
+    // The lines read, counted at the end; the longest line read so far, in
+    // the run, which a line must pass to need a test of the text limit.
+    int lines = 0;
+    std::size_t longest = std::min(findings_.longest_line(), kMaxTextLength);
     for (;;) {
-      ScannedLine scanned;
-      if (!ScanBufferedLine(line, text + joined, kMaxTextLength - joined, scanned)) break;
-      const std::size_t line_end =
-          scanned.line_end != 0 ? scanned.line_end : InputFile::BufferedLineEnd(line + scanned.length, end);
-      if (line_end == 0 || scanned.length > kMaxTextLength) break;
-      last = line;
-      last_length = scanned.length;
-      last_high = scanned.holds_code_from_128;
-      line += scanned.length + line_end;
-      ++lines;
-      longest = std::max(longest, scanned.length);
-      if (last_high) [[unlikely]] {
-        // Only a line beyond the head that told the character set counts.
-        const std::int64_t offset = input_.offset() + (last - begin);
-        if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii({last, scanned.length})) {
-          // The finding names the line, so the count must be up to it.
-          findings_.LinesRead(lines, longest);
-          lines = 0;
-          findings_.Utf8LineInCp437List();
+      const std::size_t first_text = FirstNonBlank(line);
+      const char* const line_text = line + first_text;
+      const std::size_t at = CopyToFirstMark(line_text, out);
+      const char* stop = line_text + at;
+      std::size_t line_end = 2;
+      if (!IsCrLf(stop)) [[unlikely]] {
+        ScannedLine scanned;
+        const auto room = static_cast<std::size_t>(description_.data() + description_.size() - out);
+        if (!ScanUnusualLine(line, first_text, at, out, room, end, scanned)) break;
+        stop = line + scanned.length;
+        line_end = scanned.line_end;
+        if (scanned.holds_code_from_128) {
+          if (scanned.length > kMaxTextLength) break;
+          high_line = line;
+          // Only a line beyond the head that told the character set counts.
+          const std::int64_t offset = input_.offset() + (line - begin);
+          if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
+              IsUtf8BeyondAscii({line, scanned.length})) {
+            findings_.Utf8LineInCp437List(findings_.lines() + lines + 1);
+          }
         }
       }
+      const auto line_length = static_cast<std::size_t>(stop - line);
+      if (line_length > longest) [[unlikely]] {
+        if (line_length > kMaxTextLength) break;
+        longest = line_length;
+      }
+      ++lines;
+      last = line;
+      last_length = line_length;
+      line = stop + line_end;
       // One test for the rare lines: one that begins an entry, and one whose
       // text starts left of the column, whose piece the general rules cut.
-      if (scanned.first_text < least_text) [[unlikely]] {
-        stopped = scanned.first_text < 2 ? BufferedGathering::kEntryEnds : BufferedGathering::kPieceLeft;
+      if (first_text < least_text) [[unlikely]] {
+        stopped = first_text < 2 ? BufferedGathering::kEntryEnds : BufferedGathering::kPieceLeft;
         break;
       }
       // Only blanks come before the text, so as it starts at the column or
       // beyond it the piece starts with it; the piece ends at the last byte
       // that is no blank, and most lines end in one.
-      std::size_t piece_end = scanned.length;
-      if (last[piece_end - 1] == ' ') {
-        while (piece_end > scanned.first_text && last[piece_end - 1] == ' ') --piece_end;
+      const char* piece_end = stop;
+      if (piece_end[-1] == ' ') {
+        while (piece_end > line_text && piece_end[-1] == ' ') --piece_end;
       }
-      const std::size_t size = piece_end - scanned.first_text;
-      if (joined + size + 1 + kChunkSize > kMaxTextLength) {
+      // The scan copied the piece to `out`, and maybe more, which the
+      // closing blank and the next piece overwrite.
+      char* const closing = out + (piece_end - line_text);
+      if (closing > piece_limit) [[unlikely]] {
         stopped = BufferedGathering::kPieceLeft;
         break;
       }
-      // The scan copied the piece behind the joining blank, and maybe more,
-      // which the closing blank and the next piece overwrite.
-      length = joined + size;
-      text[length++] = ' ';
-      joined = length;
+      *closing = ' ';
+      out = closing + 1;
     }
-    description_length_ = length;
+    // Every piece ends in a blank, so the text grew when one was appended.
+    if (out != text + joined) description_length_ = static_cast<std::size_t>(out - text);
     findings_.LinesRead(lines, longest);
     if (last != nullptr) {
       input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
-                               last_high);
+                               last == high_line);
       current_line_ = {last, last_length};
     }
     return stopped;
@@ -507,7 +525,9 @@ class EntryLoop {
   // the next line is read.
   std::string_view current_line_;
   // The current entry's description, in storage that every entry reuses.
-  std::array<char, kMaxTextLength> description_;
+  // Past the text limit it has room for as many bytes as the read buffer
+  // holds, and a chunk: GatherFromBuffer copies to it without a bound.
+  std::array<char, kMaxTextLength + InputFile::kBufferSize + kChunkSize> description_;
   std::size_t description_length_ = 0;
   bool line_unused_ = false;  // the current line still waits to be converted
   int entry_line_ = 0;        // the number of the entry's first line

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/text.h"
@@ -49,6 +51,44 @@ struct ScannedLine {
   std::size_t line_end = 0;
 };
 
+// The first byte of the line at `line` that is no blank: the blanks go
+// sixteen at a time, as none of them ends the line, and the NUL behind the
+// buffered bytes ends the loop.
+inline std::size_t FirstNonBlank(const char* line) {
+  const CharChunk blank = CharChunk{} + ' ';
+  std::size_t at = 0;
+  unsigned blanks = 0;
+  while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
+  // The mask has no bit above the sixteenth, so its inverse is never zero.
+  return at + static_cast<unsigned>(__builtin_ctz(~blanks));
+}
+
+// Copies `text` to `copy_to` in whole chunks up to the first chunk that holds
+// a byte below 27 or from 128 up, that one included, and returns the place of
+// that byte. No bound is tested, which would cost a test on every chunk: the
+// NUL behind the buffered bytes stops the copy, so the storage at `copy_to`
+// must hold as many bytes as are buffered from `text` on, and 16 more.
+inline std::size_t CopyToFirstMark(const char* text, char* copy_to) {
+  std::size_t k = 0;
+  for (;;) {
+    const CharChunk chunk = LoadChunk(text + k);
+    StoreChunk(copy_to + k, chunk);
+    const unsigned marked = BelowLineStopsOrTopBit(chunk);
+    if (marked != 0) return k + static_cast<unsigned>(__builtin_ctz(marked));
+    k += kChunkSize;
+  }
+}
+
+// Whether the bytes at `stop` are a CR LF, as most lines end; one load of the
+// pair tests both.
+inline bool IsCrLf(const char* stop) {
+  constexpr auto kCrLf = std::bit_cast<std::uint16_t>(
+      std::array<char, 2>{static_cast<char>(InputFile::kCarriageReturn), static_cast<char>(InputFile::kLineFeed)});
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, stop, sizeof pair);
+  return pair == kCrLf;
+}
+
 // The general part of ScanBufferedLine: from the chunk `k` bytes past the
 // line's first byte that is no blank on, each byte that a chunk marks is
 // looked at in turn, as a byte from 128 up or one below 27 that does not end
@@ -75,23 +115,37 @@ struct ScannedLine {
   return false;
 }
 
+// The rest of the scan of a line whose first byte below 27 or from 128 up
+// past its text, `at` bytes past its first byte that is no blank, is no CR of
+// a CR LF; the chunks up to that byte's are copied to `copy_to`, which has
+// `room` bytes (at least 16). It sets all of `scanned`, its line end as
+// InputFile::BufferedLineEnd tells it, `end` the end of the buffered bytes;
+// false when that is 0 or the copy would need more room.
+[[gnu::noinline]] inline bool ScanUnusualLine(const char* line, std::size_t first_text, std::size_t at, char* copy_to,
+                                              std::size_t room, const char* end, ScannedLine& scanned) {
+  const std::size_t stop = first_text + at;
+  if (kStopsLineScan[static_cast<unsigned char>(line[stop])]) {
+    scanned.length = stop;
+    scanned.first_text = first_text;
+    scanned.holds_code_from_128 = false;
+  } else if (!ScanMarkedLine(line, first_text, at & ~(kChunkSize - 1), copy_to, room - kChunkSize, scanned)) {
+    return false;
+  }
+  scanned.line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
+  return scanned.line_end != 0;
+}
+
 // Scans the line at `line`, bytes of InputFile::BufferedAhead(), and copies
 // its bytes from the first that is no blank on to `copy_to` as it goes, in
 // whole chunks: a continuation's piece starts there, and the pass then needs
-// no copy of its own. The leading blanks go sixteen at a time, as none of them
-// ends the line; from the first other byte on, a chunk needs a closer look
-// only when a byte in it is below 27 or from 128 up, which one saturating
-// subtraction finds, and most lines need none but at their end. The NUL
-// behind the buffered bytes ends both loops. False, with `scanned` unset,
-// when the chunks would need more than the `room` bytes at `copy_to` (at
-// least 16), which only a long line does.
+// no copy of its own. From the first byte that is no blank on, a chunk needs
+// a closer look only when a byte in it is below 27 or from 128 up, which one
+// saturating subtraction finds, and most lines need none but at their end.
+// The NUL behind the buffered bytes ends both loops. False, with `scanned`
+// unset, when the chunks would need more than the `room` bytes at `copy_to`
+// (at least 16), which only a long line does.
 inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
-  const CharChunk blank = CharChunk{} + ' ';
-  std::size_t at = 0;
-  unsigned blanks = 0;
-  while ((blanks = ChunkMask(LoadChunk(line + at) == blank)) == 0xFFFFU) at += kChunkSize;
-  // The mask has no bit above the sixteenth, so its inverse is never zero.
-  const std::size_t first_text = at + static_cast<unsigned>(__builtin_ctz(~blanks));
+  const std::size_t first_text = FirstNonBlank(line);
   const char* const text = line + first_text;
   const std::size_t last_chunk = room - kChunkSize;
   std::size_t k = 0;
@@ -107,7 +161,7 @@ inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, 
   const auto place = static_cast<unsigned>(__builtin_ctz(marked));
   const char* const stop = text + k + place;
   // A CR ends the scan; the NUL behind the buffered bytes is no LF.
-  if (stop[0] == InputFile::kCarriageReturn && stop[1] == InputFile::kLineFeed) [[likely]] {
+  if (IsCrLf(stop)) [[likely]] {
     scanned.length = first_text + k + place;
     scanned.first_text = first_text;
     scanned.holds_code_from_128 = false;

@@ -28,8 +28,8 @@ void ListFindings::CharactersDropped(std::size_t count) {
   dropped_characters_ += count;
 }
 
-void ListFindings::Utf8LineInCp437List() {
-  if (utf8_lines_in_cp437_list_++ == 0) first_utf8_line_ = lines_;
+void ListFindings::Utf8LineInCp437List(int line) {
+  if (utf8_lines_in_cp437_list_++ == 0) first_utf8_line_ = line;
 }
 
 void ListFindings::FileNotInDirectory(std::string_view name, int line) {

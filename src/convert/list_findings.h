@@ -52,7 +52,10 @@ class ListFindings {
 
   // The current line, read as CP437 beyond the head that told the character
   // set, is valid UTF-8 holding characters beyond ASCII.
-  void Utf8LineInCp437List();
+  void Utf8LineInCp437List() { Utf8LineInCp437List(lines_); }
+  // The same for the line numbered `line`, which the count of lines may not
+  // have reached yet when lines are counted together.
+  void Utf8LineInCp437List(int line);
   int utf8_lines_in_cp437_list() const { return utf8_lines_in_cp437_list_; }
   int first_utf8_line() const { return first_utf8_line_; }
 

@@ -20,7 +20,7 @@
 namespace kevra {
 namespace {
 
-constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+constexpr std::size_t kBufferSize = InputFile::kBufferSize;
 // Behind the bytes read: a NUL, which stops every scan, and what a scan 16 bytes at a time loads past it.
 constexpr std::size_t kBufferSlack = 16;
 // Every byte with a meaning of its own in a line is below this.

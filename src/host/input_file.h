@@ -62,6 +62,8 @@ class InputFile {
     return c == 0 || c == kLineFeed || c == kCarriageReturn || c == kEndOfText;
   }
   static constexpr int kBelowLineStops = 27;
+  // The most bytes the read buffer holds, and so BufferedAhead().
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
   // What the read buffer holds from the next unread byte on, when the lines
   // are read as CP437 and the buffer holds that byte; empty otherwise. A NUL
   // follows it in storage, then 15 more readable bytes, so a scan 16 bytes at
