@@ -249,43 +249,26 @@ class EntryLoop {
     // the run, which a line must pass to need a test of the text limit.
     int lines = 0;
     std::size_t longest = std::min(findings_.longest_line(), kMaxTextLength);
-    for (;;) {
-      const std::size_t first_text = FirstNonBlank(line);
-      const char* const line_text = line + first_text;
-      const std::size_t at = CopyToFirstMark(line_text, out);
-      const char* stop = line_text + at;
-      std::size_t line_end = 2;
-      if (!IsCrLf(stop)) [[unlikely]] {
-        ScannedLine scanned;
-        const auto room = static_cast<std::size_t>(description_.data() + description_.size() - out);
-        if (!ScanUnusualLine(line, first_text, at, out, room, end, scanned)) break;
-        stop = line + scanned.length;
-        line_end = scanned.line_end;
-        if (scanned.holds_code_from_128) {
-          if (scanned.length > kMaxTextLength) break;
-          high_line = line;
-          // Only a line beyond the head that told the character set counts.
-          const std::int64_t offset = input_.offset() + (line - begin);
-          if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
-              IsUtf8BeyondAscii({line, scanned.length})) {
-            findings_.Utf8LineInCp437List(findings_.lines() + lines + 1);
-          }
-        }
-      }
+    // Takes the line whose text begins `first_text` bytes in and which ends at
+    // `stop`, the next line beginning at `next`: counts it, reads it, and
+    // appends its piece. False when the pass stops there: before the line
+    // when it is too long, behind it when the general rules must see it.
+    const auto take = [&](std::size_t first_text, const char* stop, const char* next) {
       const auto line_length = static_cast<std::size_t>(stop - line);
       if (line_length > longest) [[unlikely]] {
-        if (line_length > kMaxTextLength) break;
+        if (line_length > kMaxTextLength) return false;
         longest = line_length;
       }
       ++lines;
       last = line;
       last_length = line_length;
-      line = stop + line_end;
+      const char* const line_text = line + first_text;
+      line = next;
       // One test for the rare lines: one that begins an entry, and one whose
       // text starts left of the column, whose piece the general rules cut.
       if (first_text < least_text) [[unlikely]] {
         stopped = first_text < 2 ? BufferedGathering::kEntryEnds : BufferedGathering::kPieceLeft;
-        break;
+        return false;
       }
       // Only blanks come before the text, so as it starts at the column or
       // beyond it the piece starts with it; the piece ends at the last byte
@@ -299,10 +282,49 @@ class EntryLoop {
       char* const closing = out + (piece_end - line_text);
       if (closing > piece_limit) [[unlikely]] {
         stopped = BufferedGathering::kPieceLeft;
-        break;
+        return false;
       }
       *closing = ' ';
       out = closing + 1;
+      return true;
+    };
+    const ColumnProbe probe(least_text);
+    for (;;) {
+      std::size_t first_text = least_text;
+      std::size_t at = 0;  // where the first byte below 27 or from 128 up lies past the text's start
+      if (probe.TextAtColumn(line)) [[likely]] {
+        at = CopyToFirstMark(line + least_text, out);
+        const char* const stop = line + least_text + at;
+        // The usual line, with its text at the column and a CR LF at its
+        // end, has a path of its own, where both are known.
+        if (IsCrLf(stop)) [[likely]] {
+          if (!take(least_text, stop, stop + 2)) break;
+          continue;
+        }
+      } else {
+        first_text = FirstNonBlank(line);
+        at = CopyToFirstMark(line + first_text, out);
+      }
+      const char* stop = line + first_text + at;
+      const char* next = stop + 2;
+      if (!IsCrLf(stop)) {
+        ScannedLine scanned;
+        const auto room = static_cast<std::size_t>(description_.data() + description_.size() - out);
+        if (!ScanUnusualLine(line, first_text, at, out, room, end, scanned)) break;
+        stop = line + scanned.length;
+        next = stop + scanned.line_end;
+        if (scanned.holds_code_from_128) {
+          if (scanned.length > kMaxTextLength) break;
+          high_line = line;
+          // Only a line beyond the head that told the character set counts.
+          const std::int64_t offset = input_.offset() + (line - begin);
+          if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
+              IsUtf8BeyondAscii({line, scanned.length})) {
+            findings_.Utf8LineInCp437List(findings_.lines() + lines + 1);
+          }
+        }
+      }
+      if (!take(first_text, stop, next)) break;
     }
     // Every piece ends in a blank, so the text grew when one was appended.
     if (out != text + joined) description_length_ = static_cast<std::size_t>(out - text);

@@ -63,6 +63,34 @@ inline std::size_t FirstNonBlank(const char* line) {
   return at + static_cast<unsigned>(__builtin_ctz(~blanks));
 }
 
+// Tells the lines of a pass whose continuations have their text at `column`
+// bytes in: on most of them the bytes before it are blanks and the one at it
+// is not, which the chunk at the line's first byte and the one ending at the
+// column test at once when the column is 16 to 31 bytes in. For any other
+// column the test never holds, and each line takes the general skip.
+class ColumnProbe {
+ public:
+  explicit ColumnProbe(std::size_t column)
+      : tail_(column >= kChunkSize - 1 ? column - (kChunkSize - 1) : 0),
+        // No mask of a chunk has the seventeenth bit.
+        lead_(column >= kChunkSize && column < 2 * kChunkSize ? 0xFFFFU : 0x10000U) {}
+
+  // Whether FirstNonBlank(line) is the column, for a line of
+  // InputFile::BufferedAhead(). Both chunks are read before either is
+  // tested, which the 31 readable bytes behind the NUL allow; when that NUL
+  // comes before the column the test fails.
+  bool TextAtColumn(const char* line) const {
+    const CharChunk blank = CharChunk{} + ' ';
+    const unsigned lead = ChunkMask(LoadChunk(line) == blank);
+    const unsigned tail = ChunkMask(LoadChunk(line + tail_) == blank);
+    return ((lead ^ lead_) | (tail ^ 0x7FFFU)) == 0;
+  }
+
+ private:
+  std::size_t tail_;  // where the chunk that ends at the column begins
+  unsigned lead_;     // the first chunk's mask on a line whose text is at the column
+};
+
 // Copies `text` to `copy_to` in whole chunks up to the first chunk that holds
 // a byte below 27 or from 128 up, that one included, and returns the place of
 // that byte. No bound is tested, which would cost a test on every chunk: the

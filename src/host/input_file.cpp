@@ -21,8 +21,9 @@ namespace kevra {
 namespace {
 
 constexpr std::size_t kBufferSize = InputFile::kBufferSize;
-// Behind the bytes read: a NUL, which stops every scan, and what a scan 16 bytes at a time loads past it.
-constexpr std::size_t kBufferSlack = 16;
+// Behind the bytes read: a NUL, which stops every scan, and what a scan 16
+// bytes at a time loads past it, a chunk ahead.
+constexpr std::size_t kBufferSlack = 32;
 // Every byte with a meaning of its own in a line is below this.
 constexpr std::uint64_t kBelowSpecial = InputFile::kBelowLineStops;
 

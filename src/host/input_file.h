@@ -66,8 +66,9 @@ class InputFile {
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
   // What the read buffer holds from the next unread byte on, when the lines
   // are read as CP437 and the buffer holds that byte; empty otherwise. A NUL
-  // follows it in storage, then 15 more readable bytes, so a scan 16 bytes at
-  // a time always stops within storage without testing a bound.
+  // follows it in storage, then 31 more readable bytes, so a scan 16 bytes at
+  // a time always stops within storage without testing a bound, even one
+  // that looks a chunk ahead.
   std::string_view BufferedAhead() const {
     if (converts_utf8_ || record_length_ > 0) return {};
     return UnreadInBuffer();
@@ -98,7 +99,7 @@ class InputFile {
   }
   // What the read buffer holds from the next unread byte on, when the list is
   // read as records and the buffer holds that byte; empty otherwise. As with
-  // BufferedAhead(), 16 readable bytes follow it in storage.
+  // BufferedAhead(), 32 readable bytes follow it in storage.
   std::string_view BufferedRecords() const {
     if (converts_utf8_ || record_length_ <= 0) return {};
     return UnreadInBuffer();
