@@ -240,9 +240,8 @@ class EntryLoop {
     char* out = text + joined;
     // The last byte a piece may end before, as its closing blank must fit in the limit.
     const char* const piece_limit = text + kMaxTextLength - 1;
-    const char* line = begin;    // the next line
-    const char* last = nullptr;  // the last line read and its length
-    std::size_t last_length = 0;
+    const char* line = begin;         // the next line
+    const char* last = nullptr;       // the last line read
     const char* high_line = nullptr;  // the last line read with a byte from 128 up
     BufferedGathering stopped = BufferedGathering::kBufferEnds;
     // The lines read, counted at the end; the longest line read so far, in
@@ -261,7 +260,6 @@ class EntryLoop {
       }
       ++lines;
       last = line;
-      last_length = line_length;
       const char* const line_text = line + first_text;
       line = next;
       // One test for the rare lines: one that begins an entry, and one whose
@@ -307,6 +305,7 @@ class EntryLoop {
       }
       const char* stop = line + first_text + at;
       const char* next = stop + 2;
+      bool utf8 = false;  // the line is UTF-8 beyond ASCII, past the head that told the character set
       if (!IsCrLf(stop)) {
         ScannedLine scanned;
         const auto room = static_cast<std::size_t>(description_.data() + description_.size() - out);
@@ -314,17 +313,19 @@ class EntryLoop {
         stop = line + scanned.length;
         next = stop + scanned.line_end;
         if (scanned.holds_code_from_128) {
+          // A line too long stops the pass here, so take() below takes this one.
           if (scanned.length > kMaxTextLength) break;
           high_line = line;
-          // Only a line beyond the head that told the character set counts.
           const std::int64_t offset = input_.offset() + (line - begin);
-          if (offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) &&
-              IsUtf8BeyondAscii({line, scanned.length})) {
-            findings_.Utf8LineInCp437List(findings_.lines() + lines + 1);
-          }
+          utf8 =
+              offset >= static_cast<std::int64_t>(kCharacterSetProbeSize) && IsUtf8BeyondAscii({line, scanned.length});
         }
       }
-      if (!take(first_text, stop, next)) break;
+      const bool goes_on = take(first_text, stop, next);
+      // The finding names the line, which the lines of the pass now count.
+      if (utf8) [[unlikely]]
+        findings_.Utf8LineInCp437List(findings_.lines() + lines);
+      if (!goes_on) break;
     }
     // Every piece ends in a blank, so the text grew when one was appended.
     if (out != text + joined) description_length_ = static_cast<std::size_t>(out - text);
@@ -332,7 +333,8 @@ class EntryLoop {
     if (last != nullptr) {
       input_.TakeBufferedLines(static_cast<std::size_t>(line - begin), static_cast<std::size_t>(last - begin),
                                last == high_line);
-      current_line_ = {last, last_length};
+      // Its length is not kept, as the next line's start and its end tell it.
+      current_line_ = {last, static_cast<std::size_t>(line - last) - InputFile::LineEndBefore(last, line)};
     }
     return stopped;
   }

@@ -87,6 +87,13 @@ class InputFile {
     }
     return *stop == kLineFeed ? 1 : 0;
   }
+  // How many bytes the end of the line at `line` takes, a line of
+  // BufferedAhead() that ends as BufferedLineEnd told and the next one
+  // beginning at `next`: 2 for CR LF, else 1. A LF alone follows no CR, as
+  // the line's first CR would have ended it.
+  static std::size_t LineEndBefore(const char* line, const char* next) {
+    return next - line >= 2 && next[-2] == kCarriageReturn && next[-1] == kLineFeed ? 2 : 1;
+  }
   // Takes the first `length` bytes of BufferedAhead() as read: whole lines,
   // each ended as BufferedLineEnd tells and none over the text limit, the
   // last of them beginning `last_line` bytes in and holding a byte from 128
