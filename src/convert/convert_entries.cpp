@@ -43,6 +43,8 @@ class EntryLoop {
         input_(context.input),
         columns_(context.columns),
         continuation_start_(context.columns.ContinuationStart()),
+        least_text_(std::max(static_cast<std::size_t>(std::max<int>(continuation_start_, 1)) - 1, std::size_t{2})),
+        probe_(least_text_),
         records_(context.records),
         findings_(context.progress.findings()),
         console_(context.console),
@@ -180,12 +182,7 @@ class EntryLoop {
   // last entry's description used; the current line is then the next entry's
   // first, when one is left.
   void GatherDescription() {
-    description_length_ = trap_.Act([&] {
-      // A line holds no more than the text limit, which the storage has room for.
-      const std::string_view first = TrimView(CutToEndView(current_line_, columns_.description_column - 1));
-      std::copy(first.begin(), first.end(), description_.begin());
-      return first.size();
-    });
+    description_length_ = trap_.Act([&] { return CopyFirstDescription(); });
     for (;;) {
       const BufferedGathering gathered = GatherFromBuffer();
       if (gathered == BufferedGathering::kEntryEnds) break;
@@ -197,6 +194,24 @@ class EntryLoop {
       AppendCurrentPiece();
     }
     CloseDescription();
+  }
+
+  // The first line's description, trimmed, at the start of the storage; its
+  // length. Out of line, which keeps the entry loop small enough for the
+  // compiler to inline its steps.
+  [[gnu::noinline]] std::size_t CopyFirstDescription() {
+    // A line holds no more than the text limit, which the storage has room for.
+    const std::string_view first = TrimView(CutToEndView(current_line_, columns_.description_column - 1));
+    if (input_.HoldsInBuffer(first)) {
+      // Whole chunks, as readable bytes follow the line in the buffer and the
+      // storage has room past the limit.
+      for (std::size_t k = 0; k < first.size(); k += kChunkSize) {
+        StoreChunk(description_.data() + k, LoadChunk(first.data() + k));
+      }
+    } else {
+      std::copy(first.begin(), first.end(), description_.begin());
+    }
+    return first.size();
   }
 
   // How GatherFromBuffer stopped: at a line that begins the next entry, now
@@ -216,10 +231,8 @@ class EntryLoop {
   // is counted as read.
   BufferedGathering GatherFromBuffer() {
     if (input_.ReadsRecords()) return GatherRecordsFromBuffer();
-    const int start = continuation_start_;
-    if (start < 1) return BufferedGathering::kBufferEnds;
-    // A line continues the entry when its text lies beyond the first two bytes.
-    const std::size_t least_text = std::max(static_cast<std::size_t>(start) - 1, std::size_t{2});
+    if (continuation_start_ < 1) return BufferedGathering::kBufferEnds;
+    const std::size_t least_text = least_text_;
     const std::string_view ahead = input_.BufferedAhead();
     if (ahead.empty()) return BufferedGathering::kBufferEnds;
     const char* const begin = ahead.data();
@@ -286,7 +299,8 @@ class EntryLoop {
       out = closing + 1;
       return true;
     };
-    const ColumnProbe probe(least_text);
+    // Copies, so that the stores of the pass need not reload them.
+    const ColumnProbe probe = probe_;
     for (;;) {
       std::size_t first_text = least_text;
       std::size_t at = 0;  // where the first byte below 27 or from 128 up lies past the text's start
@@ -539,6 +553,11 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   const std::int16_t continuation_start_;  // the layout's, which no line changes
+  // Where a continuation line's text lies beyond the first two bytes and
+  // starts at the column or beyond it, when that start is 1 or more; and the
+  // test of GatherFromBuffer for a line whose text starts at it.
+  const std::size_t least_text_;
+  const ColumnProbe probe_;
   ListRecords& records_;
   ListFindings& findings_;
   Console& console_;

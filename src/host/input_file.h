@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,6 +87,13 @@ class InputFile {
       return end - stop < 2 ? 0 : 1;
     }
     return *stop == kLineFeed ? 1 : 0;
+  }
+  // Whether `text` lies in the read buffer, so that 32 readable bytes follow
+  // it in storage, as they follow BufferedAhead().
+  bool HoldsInBuffer(std::string_view text) const {
+    const std::less_equal<const char*> not_after;
+    return not_after(buffer_.data(), text.data()) &&
+           not_after(text.data() + text.size(), buffer_.data() + buffer_size_);
   }
   // How many bytes the end of the line at `line` takes, a line of
   // BufferedAhead() that ends as BufferedLineEnd told and the next one
