@@ -228,8 +228,9 @@ class EntryLoop {
   // so nothing here can fail and nothing needs an action of its own: the
   // lines are taken from the reader, and counted, at the end, all at once.
   // The lines past the entry's first are past the run's first line, so each
-  // is counted as read.
-  BufferedGathering GatherFromBuffer() {
+  // is counted as read. Out of line: the entry loop with it inline leaves the
+  // compiler fewer registers for this loop, and for the loop's other steps.
+  [[gnu::noinline]] BufferedGathering GatherFromBuffer() {
     if (input_.ReadsRecords()) return GatherRecordsFromBuffer();
     if (continuation_start_ < 1) return BufferedGathering::kBufferEnds;
     const std::size_t least_text = least_text_;
