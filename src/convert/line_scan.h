@@ -71,14 +71,15 @@ inline std::size_t FirstNonBlank(const char* line) {
 class ColumnProbe {
  public:
   explicit ColumnProbe(std::size_t column)
-      : tail_(column >= kChunkSize - 1 ? column - (kChunkSize - 1) : 0),
+      : tail_(InReach(column) ? column - (kChunkSize - 1) : 0),
         // No mask of a chunk has the seventeenth bit.
-        lead_(column >= kChunkSize && column < 2 * kChunkSize ? 0xFFFFU : 0x10000U) {}
+        lead_(InReach(column) ? 0xFFFFU : 0x10000U) {}
 
   // Whether FirstNonBlank(line) is the column, for a line of
   // InputFile::BufferedAhead(). Both chunks are read before either is
-  // tested, which the 31 readable bytes behind the NUL allow; when that NUL
-  // comes before the column the test fails.
+  // tested, which the 31 readable bytes behind the NUL allow, as neither
+  // reaches past the line's first 32 bytes; when that NUL comes before the
+  // column the test fails.
   bool TextAtColumn(const char* line) const {
     const CharChunk blank = CharChunk{} + ' ';
     const unsigned lead = ChunkMask(LoadChunk(line) == blank);
@@ -87,7 +88,8 @@ class ColumnProbe {
   }
 
  private:
-  std::size_t tail_;  // where the chunk that ends at the column begins
+  static constexpr bool InReach(std::size_t column) { return column >= kChunkSize && column < 2 * kChunkSize; }
+  std::size_t tail_;  // where the chunk that ends at the column begins, or 0
   unsigned lead_;     // the first chunk's mask on a line whose text is at the column
 };
 
