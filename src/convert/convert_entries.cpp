@@ -252,7 +252,7 @@ class EntryLoop {
     // than its line, so the copy never runs further past the text limit than
     // the buffered bytes reach.
     char* out = text + joined;
-    // The last byte a piece may end before, as its closing blank must fit in the limit.
+    // The last place for a piece's closing blank, which must fit in the limit.
     const char* const piece_limit = text + kMaxTextLength - 1;
     const char* line = begin;         // the next line
     const char* last = nullptr;       // the last line read
@@ -338,8 +338,9 @@ class EntryLoop {
       }
       const bool goes_on = take(first_text, stop, next);
       // The finding names the line, which the lines of the pass now count.
-      if (utf8) [[unlikely]]
+      if (utf8) [[unlikely]] {
         findings_.Utf8LineInCp437List(findings_.lines() + lines);
+      }
       if (!goes_on) break;
     }
     // Every piece ends in a blank, so the text grew when one was appended.
@@ -554,9 +555,9 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   const std::int16_t continuation_start_;  // the layout's, which no line changes
-  // Where a continuation line's text lies beyond the first two bytes and
-  // starts at the column or beyond it, when that start is 1 or more; and the
-  // test of GatherFromBuffer for a line whose text starts at it.
+  // Where a continuation's piece begins, past the first two bytes, when
+  // the layout's start is 1 or more; and GatherFromBuffer's test for a line
+  // whose text begins just there.
   const std::size_t least_text_;
   const ColumnProbe probe_;
   ListRecords& records_;

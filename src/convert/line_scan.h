@@ -165,15 +165,17 @@ inline bool IsCrLf(const char* stop) {
   return scanned.line_end != 0;
 }
 
-// Scans the line at `line`, bytes of InputFile::BufferedAhead(), and copies
-// its bytes from the first that is no blank on to `copy_to` as it goes, in
-// whole chunks: a continuation's piece starts there, and the pass then needs
-// no copy of its own. From the first byte that is no blank on, a chunk needs
-// a closer look only when a byte in it is below 27 or from 128 up, which one
-// saturating subtraction finds, and most lines need none but at their end.
-// The NUL behind the buffered bytes ends both loops. False, with `scanned`
-// unset, when the chunks would need more than the `room` bytes at `copy_to`
-// (at least 16), which only a long line does.
+// The whole scan of one line, which GatherFromBuffer makes in the parts
+// above, with a path of its own for the usual line. It scans the line at
+// `line`, bytes of InputFile::BufferedAhead(), and copies its bytes from the
+// first that is no blank on to `copy_to` as it goes, in whole chunks: a
+// continuation's piece starts there, and the pass then needs no copy of its
+// own. From the first byte that is no blank on, a chunk needs a closer look
+// only when a byte in it is below 27 or from 128 up, which one saturating
+// subtraction finds, and most lines need none but at their end. The NUL
+// behind the buffered bytes ends both loops. False, with `scanned` unset,
+// when the chunks would need more than the `room` bytes at `copy_to` (at
+// least 16), which only a long line does.
 inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, ScannedLine& scanned) {
   const std::size_t first_text = FirstNonBlank(line);
   const char* const text = line + first_text;
