@@ -20,7 +20,6 @@
 namespace kevra {
 namespace {
 
-constexpr std::size_t kBufferSize = InputFile::kBufferSize;
 // Behind the bytes read: a NUL, which stops every scan, and what a scan 16
 // bytes at a time loads past it, a chunk ahead.
 constexpr std::size_t kBufferSlack = 32;
