@@ -325,20 +325,26 @@ class EntryLoop {
         stopped = BufferedGathering::kEntryEnds;
         break;
       }
-      // The first byte that is no blank; the chunks may look past the
-      // record, but no further than the bytes behind the buffer's.
-      std::size_t first = 0;
-      unsigned blanks = 0;
-      while ((blanks = ChunkMask(LoadChunk(record + first) == blank)) == 0xFFFFU) {
-        first += kChunkSize;
-        if (first >= record_length) break;
-      }
-      first = std::min(first + static_cast<unsigned>(__builtin_ctz(~blanks)), record_length);
-      // Text left of the column is counted, and a record of blanks appends
-      // no piece but its blanks, both by the general rules.
-      if (first < column || first == record_length) [[unlikely]] {
-        stopped = BufferedGathering::kPieceLeft;
-        break;
+      // The first byte that is no blank. Most records start their text at
+      // the column, behind blanks that two chunks cover; else the chunks
+      // look for it from the start, and may look past the record, but no
+      // further than the bytes behind the buffer's.
+      std::size_t first = column;
+      if (column < kChunkSize || record[column] == ' ' ||
+          ChunkMask((LoadChunk(record) == blank) & (LoadChunk(record + column - kChunkSize) == blank)) != 0xFFFFU) {
+        first = 0;
+        unsigned blanks = 0;
+        while ((blanks = ChunkMask(LoadChunk(record + first) == blank)) == 0xFFFFU) {
+          first += kChunkSize;
+          if (first >= record_length) break;
+        }
+        first = std::min(first + static_cast<unsigned>(__builtin_ctz(~blanks)), record_length);
+        // Text left of the column is counted, and a record of blanks appends
+        // no piece but its blanks, both by the general rules.
+        if (first < column || first == record_length) [[unlikely]] {
+          stopped = BufferedGathering::kPieceLeft;
+          break;
+        }
       }
       // A record usually ends in its line end, which is no blank.
       std::size_t piece_end = record_length;
@@ -346,17 +352,20 @@ class EntryLoop {
       const std::size_t size = piece_end - first;
       const bool joining_blank = length > 0 && text[length - 1] != ' ';
       const std::size_t joined = length + (joining_blank ? 1 : 0);
-      // The general rules fail on the piece that would pass the limit.
-      if (joined + size + 1 > kMaxTextLength) [[unlikely]] {
-        stopped = BufferedGathering::kPieceLeft;
-        break;
-      }
-      if (joining_blank) text[length] = ' ';
-      const std::size_t chunks = (size + kChunkSize - 1) & ~(kChunkSize - 1);
+      // The piece is copied in whole chunks that reach past it, so that
+      // where they fit, so does the closing blank.
+      const std::size_t chunks = (size + kChunkSize) & ~(kChunkSize - 1);
       if (joined + chunks <= kMaxTextLength) [[likely]] {
+        if (joining_blank) text[length] = ' ';
         for (std::size_t k = 0; k < chunks; k += kChunkSize)
           StoreChunk(text + joined + k, LoadChunk(record + first + k));
       } else {
+        // The general rules fail on the piece that would pass the limit.
+        if (joined + size + 1 > kMaxTextLength) {
+          stopped = BufferedGathering::kPieceLeft;
+          break;
+        }
+        if (joining_blank) text[length] = ' ';
         std::memcpy(text + joined, record + first, size);
       }
       length = joined + size;
