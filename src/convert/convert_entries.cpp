@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -320,8 +321,16 @@ class EntryLoop {
     std::size_t taken = 0;
     BufferedGathering stopped = BufferedGathering::kBufferEnds;
     const CharChunk blank = CharChunk{} + ' ';
+    // A piece goes behind a joining blank unless the text is empty or ends
+    // with one, as it does behind every piece. Past the text, the blank
+    // counts only once a piece is appended.
+    std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    if (joined != length && length < kMaxTextLength) text[length] = ' ';
     for (; taken < whole; ++taken, record += record_length) {
-      if (record[0] != ' ' || record[1] != ' ') {
+      // A record begins an entry unless its first two bytes are blanks.
+      std::uint16_t head = 0;
+      std::memcpy(&head, record, sizeof head);
+      if (head != 0x2020U) {
         stopped = BufferedGathering::kEntryEnds;
         break;
       }
@@ -350,26 +359,26 @@ class EntryLoop {
       std::size_t piece_end = record_length;
       while (record[piece_end - 1] == ' ') --piece_end;
       const std::size_t size = piece_end - first;
-      const bool joining_blank = length > 0 && text[length - 1] != ' ';
-      const std::size_t joined = length + (joining_blank ? 1 : 0);
-      // The piece is copied in whole chunks that reach past it, so that
-      // where they fit, so does the closing blank.
+      // The piece is copied in whole chunks that reach past it, at least
+      // one, so that where they fit, so does the closing blank.
       const std::size_t chunks = (size + kChunkSize) & ~(kChunkSize - 1);
       if (joined + chunks <= kMaxTextLength) [[likely]] {
-        if (joining_blank) text[length] = ' ';
-        for (std::size_t k = 0; k < chunks; k += kChunkSize)
+        std::size_t k = 0;
+        do {
           StoreChunk(text + joined + k, LoadChunk(record + first + k));
+          k += kChunkSize;
+        } while (k < chunks);
       } else {
         // The general rules fail on the piece that would pass the limit.
         if (joined + size + 1 > kMaxTextLength) {
           stopped = BufferedGathering::kPieceLeft;
           break;
         }
-        if (joining_blank) text[length] = ' ';
         std::memcpy(text + joined, record + first, size);
       }
       length = joined + size;
       text[length++] = ' ';
+      joined = length;
     }
     // The record that stopped the pass is read too, as the current line.
     if (stopped != BufferedGathering::kBufferEnds) ++taken;
