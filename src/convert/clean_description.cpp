@@ -376,10 +376,11 @@ class CleanPass {
   // blanks of a run and the repeats its rules drop are left out of what it
   // stores. Both stay out of the way of the rules' look back at the text
   // before: a dropped character stays in the history, and a blank vanishes
-  // only behind another. A run of blanks and codes 0 to 27 behind a blank,
-  // which vanishes whole, is passed over. False when the character at `at_`
-  // takes the full rules; true when the text is taken to its end or the
-  // result is full.
+  // only behind another. A run of blanks and codes 0 to 27, such as a
+  // record's padding and CR LF, is passed over: behind a blank it vanishes
+  // whole, behind another character but its first blank. False when the
+  // character at `at_` takes the full rules; true when the text is taken to
+  // its end or the result is full.
   template <bool kPadded>
   bool PassChunks() {
     // The pass's state is copied, so that the stores into the result, which
@@ -439,9 +440,15 @@ class CleanPass {
         at += taken.lanes;
         stored += taken.lanes - taken.gone;
         if (taken.lanes < kChunkSize) {
-          // So is such a run where the chunk ends at it.
-          if (at < size && Vanishes(in[at]) && in[at - 1] == ' ') {
-            at = PassVanishing(in, at, size);
+          // So is such a run where the chunk ends at it; behind another
+          // character, its codes are discarded and its first blank is kept.
+          std::size_t run = at < size && Vanishes(in[at]) ? at : size;
+          if (run < size && in[at - 1] != ' ') {
+            run = BlankBehindCodes(in, size, at);
+            if (run != size) out[stored++] = ' ';
+          }
+          if (run < size) {
+            at = PassVanishing(in, run, size);
           } else {
             whole = at == size;
             break;
@@ -460,6 +467,15 @@ class CleanPass {
     at_ = at;
     stored_ = stored;
     return whole;
+  }
+
+  // For the codes 0 to 27 at `at`, behind a character other than a blank:
+  // where a blank follows them, the place behind it, else `size`. Rare, so
+  // kept out of the chunks' way.
+  [[gnu::noinline]] static std::size_t BlankBehindCodes(const char* in, std::size_t size, std::size_t at) {
+    std::size_t blank = at;
+    while (blank < size && static_cast<unsigned char>(in[blank]) < 28) ++blank;
+    return blank < size && in[blank] == ' ' ? blank + 1 : size;
   }
 
   // Of a chunk where a rule may apply, the lanes taken (up to the first
