@@ -298,72 +298,97 @@ namespace {
   return capitals;
 }
 
-// A code moved by 128 - 'A', wrapping, and then read as signed, is below
-// -102 for the capitals A to Z only; a code from 128 up is no capital by
-// this test.
-constexpr unsigned char kCapitalShift = 128 - 'A';
-constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
+// A code moved by 127 - 'Z', wrapping, and then read as signed, is above
+// 'A' + 127 - 'Z' - 1 for the capitals A to Z only: codes above 'Z' wrap
+// to negative ones. (Tested the other way round, for the characters other
+// than A to Z, the compiler makes the test its opposite and a negation.)
+constexpr unsigned char kCapitalShift = 127 - 'Z';
+constexpr signed char kBeforeCapitalsShifted = 'A' + kCapitalShift - 1;
 
-// Whether capitals make up more than half of the `size` characters at `text`.
-// Counting stops once the other characters reach half: each round counts
-// about as many chunks as could take them there, their capitals A to Z in one
-// byte per lane, and where a round met codes from 128 up, the CP437
-// capitals among them one by one.
-bool MostlyCapitals(const char* const text, const std::size_t size) {
-  const std::size_t enough_others = size / 2;
+// A lane counts one character of each chunk of a round, up to 255 of them;
+// a round is whole steps of four chunks, but for the text's last ones.
+constexpr std::size_t kMostChunksARound = 252;
+
+// The capitals among the `chunks` chunks at `text` (at most 255): A to Z
+// counted a lane each, four chunks a step, then the CP437 capitals among
+// the codes from 128 up where the chunks hold such codes.
+std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
   const CharChunk shift = CharChunk{} + kCapitalShift;
-  const ChunkTest after_capitals = ChunkTest{} + kAfterCapitalsShifted;
-  std::size_t others = 0;
+  const ChunkTest before_capitals = ChunkTest{} + kBeforeCapitalsShifted;
+  ChunkTest lanes{};
+  CharChunk high{};
+  const auto count = [&](const char* chunk_at) {
+    const CharChunk chunk = LoadChunk(chunk_at);
+    high |= chunk;
+    lanes -= SignedChunk(chunk + shift) > before_capitals;  // a lane that holds is -1
+  };
   const char* at = text;
-  const char* const end = text + size;
-  // A lane counts one of each chunk's characters, and LaneSum takes up to 31 a lane.
-  constexpr std::size_t kMostChunksARound = 31;
-  std::size_t chunks_left = size / kChunkSize;
-  while (others < enough_others && chunks_left > 0) {
-    // An eighth more than the others still wanted, as a text rarely holds
-    // no capital at all: most take one round.
-    const std::size_t still_wanted = enough_others - others;
-    const std::size_t wanted = (still_wanted + still_wanted / 8) / kChunkSize + 1;
-    const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
-    chunks_left -= chunks;
-    const char* const from = at;
-    ChunkTest lanes{};
-    CharChunk high{};
-    const auto count = [&](const char* chunk_at) {
-      const CharChunk chunk = LoadChunk(chunk_at);
-      high |= chunk;
-      lanes -= SignedChunk(chunk + shift) < after_capitals;  // a lane that holds is -1
-    };
-    // Two chunks a step, the first alone when their number is odd.
-    if (chunks % 2 != 0) {
-      count(at);
-      at += kChunkSize;
-    }
-    for (const char* const round_end = from + chunks * kChunkSize; at != round_end; at += 2 * kChunkSize) {
-      count(at);
-      count(at + kChunkSize);
-    }
-    std::size_t capitals = LaneSum(lanes);
-    if (TopBitMask(high) != 0) capitals += HighCapitals(from, chunks * kChunkSize);
-    others += chunks * kChunkSize - capitals;
+  for (const char* const steps_end = text + (chunks & ~std::size_t{3}) * kChunkSize; at != steps_end;
+       at += 4 * kChunkSize) {
+    count(at);
+    count(at + kChunkSize);
+    count(at + 2 * kChunkSize);
+    count(at + 3 * kChunkSize);
   }
-  if (enough_others <= others) return false;
-  if (at != end && size >= kChunkSize) {
+  for (const char* const end = text + chunks * kChunkSize; at != end; at += kChunkSize) count(at);
+  std::size_t capitals = LaneSum(lanes);
+  if (TopBitMask(high) != 0) capitals += HighCapitals(text, chunks * kChunkSize);
+  return capitals;
+}
+
+// MostlyCapitals for a text shorter than a chunk, a character at a time.
+// Out of line, so that the compiler does not unroll it into the chunks' path.
+[[gnu::noinline]] bool ShortMostlyCapitals(const char* const text, const std::size_t size) {
+  std::size_t others = 0;
+  for (std::size_t at = 0; at < size; ++at) others += IsCapital(static_cast<unsigned char>(text[at])) ? 0 : 1;
+  return others < size / 2;
+}
+
+// Whether capitals make up more than half of the `size` characters at `text`:
+// whether the others stay fewer than half. Counting stops as soon as that is
+// decided either way, once the others reach half, or once they stay below it
+// even if every character not yet counted is one. Each round counts as many
+// chunks as could decide it, and a sixteenth more, as a text seldom holds
+// only others or only capitals: most take one round.
+bool MostlyCapitals(const char* const text, const std::size_t size) {
+  if (size < kChunkSize) return ShortMostlyCapitals(text, size);
+  const std::size_t enough_others = size / 2;
+  std::size_t others = 0;
+  std::size_t counted = 0;
+  std::size_t chunks_left = size / kChunkSize;
+  // The fewest characters that could decide: at first the others, as
+  // enough of them are half the text and enough capitals a half and one more.
+  std::size_t least = enough_others;
+  for (;;) {
+    // Whole steps of four chunks.
+    const std::size_t wanted = ((least + least / 16) / kChunkSize + 4) & ~std::size_t{3};
+    const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
+    others += chunks * kChunkSize - CapitalsInChunks(text + counted, chunks);
+    counted += chunks * kChunkSize;
+    chunks_left -= chunks;
+    if (others >= enough_others) return false;
+    const std::size_t at_most = others + (size - counted);
+    if (at_most < enough_others) return true;
+    if (chunks_left == 0) break;
+    // Neither is zero: the others are below half, and with the rest they are not.
+    least = std::min(enough_others - others, at_most - enough_others + 1);
+  }
+  const std::size_t rest = size - counted;
+  if (rest != 0) {
     // The last characters, fewer than a chunk: the chunk that ends with
     // them, its lanes before them left out.
-    const auto rest = static_cast<std::size_t>(end - at);
-    const char* const last = end - kChunkSize;
+    const char* const last = text + size - kChunkSize;
     const CharChunk chunk = LoadChunk(last);
     constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
-    std::size_t capitals = LaneSum(-((SignedChunk(chunk + shift) < after_capitals) & in_rest));
+    const ChunkTest capital =
+        SignedChunk(chunk + (CharChunk{} + kCapitalShift)) > (ChunkTest{} + kBeforeCapitalsShifted);
+    std::size_t capitals = LaneSum(-(capital & in_rest));
     for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
       capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
     }
     others += rest - capitals;
-    at = end;
   }
-  for (; at != end; ++at) others += IsCapital(static_cast<unsigned char>(*at)) ? 0 : 1;
   return others < enough_others;
 }
 
