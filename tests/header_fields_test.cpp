@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,38 @@ TEST(SizeField, IsCutAndTrimmedFromShortAndLongLines) {
   for (const LineFieldCase& c : cases) {
     for (const std::string& line : LongAndShort(c.line)) {
       EXPECT_EQ(SizeField(line, c.start, c.length), c.field) << line;
+    }
+  }
+}
+
+// The size field and its column from one cut agree with the two steps
+// apart, for the fields a usual line holds and the shapes around them.
+TEST(CutSize, GivesTheFieldAndItsAlignedColumn) {
+  const std::vector<LineFieldCase> cases = {
+      {"x  661,908", 3, 8, "661,908"},  {"x 1234,567", 3, 8, "1234,567"}, {"x  1 234 5", 3, 8, "1 234 5"},
+      {"x   1 234", 3, 8, "1 234"},     {"x 1234,  6", 3, 8, "1234,  6"}, {"x 12,34567", 3, 8, "12,34567"},
+      {"x ********", 3, 8, "********"}, {"x  -- --", 3, 8, "-- --"},      {"x ,,,,,,,,", 3, 8, ",,,,,,,,"},
+      {"x     ,123", 3, 8, ",123"},     {"x 12345678", 3, 8, "12345678"}, {"x 661,908 ", 3, 8, "661,908"},
+      {"x  661908", 3, 7, "661908"},    {"x 1,234,56", 3, 8, "1,234,56"}, {"x      1.2", 3, 8, "1.2"},
+      {"x        ", 3, 8, ""},          {"x 123,4567", 3, 9, "123,4567"}, {"x 1'048'5", 3, 8, "1'048'5"},
+  };
+  for (const LineFieldCase& c : cases) {
+    for (const std::string& line : LongAndShort(c.line)) {
+      const SizeFields size = CutSize(line, c.start, c.length);
+      EXPECT_EQ(size.field, c.field) << line;
+      EXPECT_EQ(AsText(size.aligned), AsText(AlignedSize(SizeField(line, c.start, c.length)))) << line;
+    }
+  }
+  // Every field of eight characters from digits, commas, separators, blanks and a letter.
+  std::mt19937 random(8);
+  const std::string characters = "0123456789,,  .'x";
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = "name ";
+    for (int k = 0; k < 8; ++k) line.push_back(characters[random() % (n % 2 == 0 ? 12 : characters.size())]);
+    for (const std::string& long_or_short : LongAndShort(line)) {
+      const SizeFields size = CutSize(long_or_short, 6, 8);
+      ASSERT_EQ(size.field, SizeField(long_or_short, 6, 8)) << line;
+      ASSERT_EQ(AsText(size.aligned), AsText(AlignedSize(size.field))) << line;
     }
   }
 }

@@ -142,15 +142,16 @@ class EntryLoop {
   HeaderBytes BuildHeader() {
     const CharChunk name =
         trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
-    const std::string_view size =
-        trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
+    // The size's column comes with its field, from the same chunk of the line.
+    const SizeFields size =
+        trap_.Act([&] { return CutSize(current_line_, columns_.size_start, columns_.size_length); });
     const DateColumn date =
         trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
+    searched_directory_ =
+        trap_.Act([&] { return TakesFromDirectory(size.field, AsText(date), context_.directory_path); });
     found_in_directory_ = false;
-    if (searched_directory_) return HeaderFromDirectory(name, size, date);
-    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
-    return trap_.Act([&] { return Header(name, aligned_size, date); });
+    if (searched_directory_) return HeaderFromDirectory(name, size.field, date);
+    return trap_.Act([&] { return Header(name, size.aligned, date); });
   }
 
   // The rest of BuildHeader when the directory is searched for the size and

@@ -92,6 +92,12 @@ inline NameColumn NameField(std::string_view line, std::int16_t start, std::int1
 }
 // The size cut from the line and trimmed, as a part of the line.
 std::string_view SizeField(std::string_view line, std::int16_t start, std::int16_t length);
+// The size field as SizeField cuts it, and its column as AlignedSize gives it.
+struct SizeFields {
+  std::string_view field;
+  SizeColumn aligned;
+};
+SizeFields CutSize(std::string_view line, std::int16_t start, std::int16_t length);
 // The date cut from the line, padded or cut to 8 characters; a date written
 // longer (12/16/2010, 19-Jul-91) in its shortened form instead.
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length);
