@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -198,6 +199,49 @@ TEST(CutSize, GivesTheFieldAndItsAlignedColumn) {
       const SizeFields size = CutSize(long_or_short, 6, 8);
       ASSERT_EQ(size.field, SizeField(long_or_short, 6, 8)) << line;
       ASSERT_EQ(AsText(size.aligned), AsText(AlignedSize(size.field))) << line;
+    }
+  }
+}
+
+// The fields cut from chunks where the run's layout says they lie are the
+// fields cut one by one, for every line long enough to hold those chunks;
+// a layout with a field longer than a chunk, or before the first column,
+// has every line cut field by field.
+TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
+  struct Layout {
+    std::int16_t name_start, name_length, size_start, size_length, date_start, date_length;
+    bool fits;
+  };
+  const std::vector<Layout> layouts = {
+      {1, 12, 14, 8, 23, 8, true},   {1, 12, 13, 9, 23, 10, true}, {3, 16, 20, 7, 28, 9, true},
+      {1, 8, 10, 8, 19, 8, true},    {1, 17, 14, 8, 23, 8, false}, {0, 12, 14, 8, 23, 8, false},
+      {1, 12, 14, 8, 23, 17, false},
+  };
+  std::mt19937 random(3);
+  const std::string characters = "abcXYZ09,.-/ \x84\x99";
+  for (const Layout& l : layouts) {
+    const HeaderChunks chunks =
+        FieldChunks(l.name_start, l.name_length, l.size_start, l.size_length, l.date_start, l.date_length);
+    ASSERT_EQ(chunks.fits, l.fits);
+    if (!chunks.fits) continue;
+    for (int n = 0; n < 3000; ++n) {
+      std::string line;
+      const std::size_t length = chunks.least_line + random() % 20;
+      while (line.size() < length) line.push_back(characters[random() % characters.size()]);
+      // Usual fields now and then: a name, a size with a comma, a date.
+      if (n % 3 == 0) line.replace(static_cast<std::size_t>(l.size_start) - 1, 4, " 1,2");
+      if (n % 5 == 0) line.replace(static_cast<std::size_t>(l.date_start) - 1, 8, "03-15-94");
+      const CharChunk name = ChunkName(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
+      const CharChunk expected_name = NameLanes(line, l.name_start, l.name_length);
+      ASSERT_EQ(std::memcmp(&name, &expected_name, sizeof name), 0) << line;
+      const char* const size_field = line.data() + chunks.size_from;
+      const SizeFields size = ChunkSize(LoadChunk(size_field), size_field, l.size_length);
+      const SizeFields expected_size = CutSize(line, l.size_start, l.size_length);
+      ASSERT_EQ(size.field, expected_size.field) << line;
+      ASSERT_EQ(AsText(size.aligned), AsText(expected_size.aligned)) << line;
+      const DateColumn date =
+          ChunkDate(LoadChunk(line.data() + chunks.date_from), chunks.date_kept, line, l.date_start, l.date_length);
+      ASSERT_EQ(AsText(date), AsText(DateField(line, l.date_start, l.date_length))) << line;
     }
   }
 }

@@ -43,6 +43,8 @@ class EntryLoop {
         input_(context.input),
         columns_(context.columns),
         continuation_start_(context.columns.ContinuationStart()),
+        header_chunks_(FieldChunks(columns_.name_start, columns_.name_length, columns_.size_start, columns_.size_length,
+                                   columns_.date_start, columns_.date_length)),
         records_(context.records),
         findings_(context.progress.findings()),
         console_(context.console),
@@ -140,13 +142,28 @@ class EntryLoop {
   // date completed from the "/F" directory. The fields are fixed columns or
   // parts of the current line, so no field takes storage of its own.
   HeaderBytes BuildHeader() {
-    const CharChunk name =
-        trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
+    CharChunk name;
     // The size's column comes with its field, from the same chunk of the line.
-    const SizeFields size =
-        trap_.Act([&] { return CutSize(current_line_, columns_.size_start, columns_.size_length); });
-    const DateColumn date =
-        trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
+    SizeFields size;
+    DateColumn date;
+    if (header_chunks_.fits && current_line_.size() >= header_chunks_.least_line) {
+      // The usual line holds every field's chunk: each is cut from it as the
+      // run's layout tells, with no test of the line or the columns.
+      const char* const line = current_line_.data();
+      name = trap_.Act([&] { return ChunkName(LoadChunk(line + header_chunks_.name_from), header_chunks_.name_kept); });
+      size = trap_.Act([&] {
+        const char* const field = line + header_chunks_.size_from;
+        return ChunkSize(LoadChunk(field), field, columns_.size_length);
+      });
+      date = trap_.Act([&] {
+        return ChunkDate(LoadChunk(line + header_chunks_.date_from), header_chunks_.date_kept, current_line_,
+                         columns_.date_start, columns_.date_length);
+      });
+    } else {
+      name = trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
+      size = trap_.Act([&] { return CutSize(current_line_, columns_.size_start, columns_.size_length); });
+      date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
+    }
     searched_directory_ =
         trap_.Act([&] { return TakesFromDirectory(size.field, AsText(date), context_.directory_path); });
     found_in_directory_ = false;
@@ -498,6 +515,7 @@ class EntryLoop {
   InputFile& input_;
   const ColumnLayout& columns_;
   const std::int16_t continuation_start_;  // the layout's, which no line changes
+  const HeaderChunks header_chunks_;       // where the layout's header fields lie in a line
   ListRecords& records_;
   ListFindings& findings_;
   Console& console_;

@@ -188,63 +188,18 @@ std::string_view SizeField(std::string_view line, std::int16_t start, std::int16
   return {field + first, end - first};
 }
 
-namespace {
-
-// The column of a size field of 8 characters in the first lanes of
-// `chunk`, whose characters other than blanks are `others` (a lane a bit),
-// when the field is as most lists write a size: filled up to its last
-// column, with digits alone or with a comma before the last three and no
-// blank among them, or with neither a digit nor a comma, as a rule is.
-// Then the field, the comma taken out, is its column already. False for
-// any other field, which AlignedSize aligns.
-bool AlignedUsualSize(CharChunk chunk, unsigned others, SizeColumn* aligned) {
-  if constexpr (std::endian::native != std::endian::little) return false;
-  constexpr unsigned kLastLane = 1U << (kSizeWidth - 1);
-  constexpr unsigned kCommaLane = 1U << (kSizeWidth - 4);
-  if ((others & kLastLane) == 0) return false;
-  const ChunkTest digit = chunk - (CharChunk{} + '0') < (CharChunk{} + 10);
-  const unsigned digits = ChunkMask(digit) & others;
-  const unsigned commas = ChunkMask(chunk == (CharChunk{} + ',')) & others;
-  std::uint64_t word = 0;
-  std::memcpy(&word, &chunk, sizeof word);
-  if ((digits | commas) != 0) {
-    // No blank between the characters, which could group thousands, and none
-    // but digits and that comma.
-    if ((others | (others - 1)) != 0xFFU || (others & ~digits & ~(commas & kCommaLane)) != 0) return false;
-    // The characters before the comma move up one lane onto it, a blank into the first.
-    if (commas != 0) word = ((word & 0xFFFFFFFFU) << 8) | (word & 0xFFFFFF0000000000U) | ' ';
-  }
-  std::memcpy(aligned->data(), &word, sizeof word);
-  return true;
-}
-
-}  // namespace
-
 SizeFields CutSize(std::string_view line, std::int16_t start, std::int16_t length) {
   CharChunk chunk;
   if (!FieldChunk(line, start, length, &chunk)) {
     const std::string_view field = TrimView(CutView(line, start, length));
     return {field, AlignedSize(field)};
   }
-  const unsigned others = ~ChunkMask(chunk == (CharChunk{} + ' ')) & ((1U << length) - 1);
-  if (others == 0) {
-    SizeColumn blank;
-    blank.fill(' ');
-    return {{}, blank};
-  }
-  const char* const field = line.data() + (start - 1);
-  const auto first = static_cast<std::size_t>(std::countr_zero(others));
-  const auto end = static_cast<std::size_t>(std::bit_width(others));
-  SizeFields size{{field + first, end - first}, {}};
-  if (static_cast<std::size_t>(length) != kSizeWidth || !AlignedUsualSize(chunk, others, &size.aligned)) {
-    size.aligned = AlignedSize(size.field);
-  }
-  return size;
+  // A field behind the line's end is blanks, and cut from none of it.
+  const char* const field = line.size() >= static_cast<std::size_t>(start) ? line.data() + (start - 1) : nullptr;
+  return ChunkSize(chunk, field, length);
 }
 
-DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
-  CharChunk chunk;
-  if (!FieldChunk(line, start, length, &chunk)) return CutDate(line, start, length);
+DateColumn ChunkDate(CharChunk chunk, ChunkTest kept, std::string_view line, std::int16_t start, std::int16_t length) {
   // A date without a letter, a code from 128 up or four digits in a row
   // has no long form: it is only padded or cut.
   const unsigned field = (1U << length) - 1;
@@ -255,8 +210,31 @@ DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t len
       (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
     return CutDate(line, start, length);
   }
-  return FirstOfChunk<kDateWidth>(
-      KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)));
+  return FirstOfChunk<kDateWidth>(KeepLanes(chunk, kept));
+}
+
+DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
+  CharChunk chunk;
+  if (!FieldChunk(line, start, length, &chunk)) return CutDate(line, start, length);
+  return ChunkDate(chunk, LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)), line, start,
+                   length);
+}
+
+HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std::int16_t size_start,
+                         std::int16_t size_length, std::int16_t date_start, std::int16_t date_length) {
+  HeaderChunks chunks;
+  const auto usual = [](std::int16_t start, std::int16_t length) {
+    return start >= 1 && length >= 0 && static_cast<std::size_t>(length) <= kChunkSize;
+  };
+  chunks.fits = usual(name_start, name_length) && usual(size_start, size_length) && usual(date_start, date_length);
+  if (!chunks.fits) return chunks;
+  chunks.name_from = static_cast<std::size_t>(name_start) - 1;
+  chunks.size_from = static_cast<std::size_t>(size_start) - 1;
+  chunks.date_from = static_cast<std::size_t>(date_start) - 1;
+  chunks.least_line = std::max({chunks.name_from, chunks.size_from, chunks.date_from}) + kChunkSize;
+  chunks.name_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(name_length), kNameWidth));
+  chunks.date_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(date_length), kDateWidth));
+  return chunks;
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
