@@ -382,7 +382,7 @@ std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
 // even if every character not yet counted is one. Each round counts as many
 // chunks as could decide it, and a sixteenth more, as a text seldom holds
 // only others or only capitals: most take one round.
-bool MostlyCapitals(const char* const text, const std::size_t size) {
+[[gnu::always_inline]] inline bool MostlyCapitals(const char* const text, const std::size_t size) {
   if (size < kChunkSize) return ShortMostlyCapitals(text, size);
   const std::size_t enough_others = size / 2;
   std::size_t others = 0;
