@@ -341,14 +341,14 @@ constexpr signed char kBeforeCapitalsShifted = 'A' + kCapitalShift - 1;
 // a round is whole steps of four chunks, but for the text's last ones.
 constexpr std::size_t kMostChunksARound = 252;
 
-// The capitals among the `chunks` chunks at `text` (at most 255): A to Z
-// counted a lane each, four chunks a step, then the CP437 capitals among
-// the codes from 128 up where the chunks hold such codes.
-std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
+// The capitals A to Z among the `chunks` chunks at `text` (at most 255),
+// counted a lane each, four chunks a step; the bits of the chunks are
+// gathered in `high`, whose top bits then tell of codes from 128 up.
+[[gnu::always_inline]] inline std::size_t AsciiCapitalsInChunks(const char* const text, const std::size_t chunks,
+                                                                CharChunk& high) {
   const CharChunk shift = CharChunk{} + kCapitalShift;
   const ChunkTest before_capitals = ChunkTest{} + kBeforeCapitalsShifted;
   ChunkTest lanes{};
-  CharChunk high{};
   const auto count = [&](const char* chunk_at) {
     const CharChunk chunk = LoadChunk(chunk_at);
     high |= chunk;
@@ -363,9 +363,7 @@ std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
     count(at + 3 * kChunkSize);
   }
   for (const char* const end = text + chunks * kChunkSize; at != end; at += kChunkSize) count(at);
-  std::size_t capitals = LaneSum(lanes);
-  if (TopBitMask(high) != 0) capitals += HighCapitals(text, chunks * kChunkSize);
-  return capitals;
+  return LaneSum(lanes);
 }
 
 // MostlyCapitals for a text shorter than a chunk, a character at a time.
@@ -376,14 +374,24 @@ std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
   return others < size / 2;
 }
 
-// Whether capitals make up more than half of the `size` characters at `text`:
-// whether the others stay fewer than half. Counting stops as soon as that is
-// decided either way, once the others reach half, or once they stay below it
-// even if every character not yet counted is one. Each round counts as many
-// chunks as could decide it, and a sixteenth more, as a text seldom holds
-// only others or only capitals: most take one round.
-[[gnu::always_inline]] inline bool MostlyCapitals(const char* const text, const std::size_t size) {
-  if (size < kChunkSize) return ShortMostlyCapitals(text, size);
+// MostlyCapitals for a text of a chunk or more. Counting stops as soon as
+// the answer is known either way: once the others reach half, or once they
+// stay below it even if every character not yet counted is one. Each round
+// counts as many chunks as could decide it, and a sixteenth more, as a text
+// seldom holds only others or only capitals: most take one round. Without
+// kBeyondAscii only A to Z are counted, and a round that meets a code from
+// 128 up counts the text again with it, where every round looks for the
+// CP437 capitals too: so the count of a usual text calls nothing, and keeps
+// every value it needs at hand.
+template <bool kBeyondAscii>
+bool CountedMostlyCapitals(const char* text, std::size_t size);
+
+[[gnu::noinline]] bool MostlyCapitalsBeyondAscii(const char* const text, const std::size_t size) {
+  return CountedMostlyCapitals<true>(text, size);
+}
+
+template <bool kBeyondAscii>
+bool CountedMostlyCapitals(const char* const text, const std::size_t size) {
   const std::size_t enough_others = size / 2;
   std::size_t others = 0;
   std::size_t counted = 0;
@@ -395,7 +403,13 @@ std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
     // Whole steps of four chunks.
     const std::size_t wanted = ((least + least / 16) / kChunkSize + 4) & ~std::size_t{3};
     const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
-    others += chunks * kChunkSize - CapitalsInChunks(text + counted, chunks);
+    CharChunk high{};
+    std::size_t capitals = AsciiCapitalsInChunks(text + counted, chunks, high);
+    if (TopBitMask(high) != 0) {
+      if constexpr (!kBeyondAscii) return MostlyCapitalsBeyondAscii(text, size);
+      capitals += HighCapitals(text + counted, chunks * kChunkSize);
+    }
+    others += chunks * kChunkSize - capitals;
     counted += chunks * kChunkSize;
     chunks_left -= chunks;
     if (others >= enough_others) return false;
@@ -422,6 +436,13 @@ std::size_t CapitalsInChunks(const char* const text, const std::size_t chunks) {
     others += rest - capitals;
   }
   return others < enough_others;
+}
+
+// Whether capitals make up more than half of the `size` characters at `text`:
+// whether the others stay fewer than half.
+[[gnu::always_inline]] inline bool MostlyCapitals(const char* const text, const std::size_t size) {
+  if (size < kChunkSize) return ShortMostlyCapitals(text, size);
+  return CountedMostlyCapitals<false>(text, size);
 }
 
 }  // namespace
