@@ -455,38 +455,52 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   const auto changed_letter = [](unsigned char c, bool after_blank) {
     return static_cast<char>(after_blank ? ToCapital(c) : ToSmall(c));
   };
-  text[0] = changed_letter(static_cast<unsigned char>(text[0]), true);  // an empty text is left above
-  // Whether a character is a blank does not change with its case, so a chunk
-  // may read the character before it changed or not. Each chunk is stored
-  // only once the next one is read, which keeps the reads off bytes that are
-  // just being written. A chunk with codes from 128 up, where A to Z's case
-  // bit does not apply, is changed one character at a time.
+  // A chunk's characters changed, given which lanes follow a blank. A chunk
+  // with codes from 128 up, where A to Z's case bit does not apply, is
+  // changed one character at a time.
+  const auto changed_chunk = [&](CharChunk chunk, ChunkTest after_blank) {
+    if (TopBitMask(chunk) != 0) [[unlikely]] {
+      for (std::size_t k = 0; k < kChunkSize; ++k) {
+        chunk[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
+      }
+      return chunk;
+    }
+    const CharChunk case_bit = CharChunk{} + ('a' - 'A');
+    // A letter in small letters, moved by 127 - 'z', is above 'a' + 127 - 'z' - 1 read as signed.
+    const ChunkTest letter =
+        SignedChunk((chunk | case_bit) + (CharChunk{} + (127 - 'z'))) > (ChunkTest{} + ('a' + 127 - 'z' - 1));
+    // The case bit of a letter flips where it equals the lane's after-blank bit:
+    // it is to be clear after a blank and set elsewhere.
+    const CharChunk flip = ~(chunk ^ after_blank) & (case_bit & letter);
+    return chunk ^ flip;
+  };
   const CharChunk blank = CharChunk{} + ' ';
-  const CharChunk case_bit = CharChunk{} + ('a' - 'A');
-  // Read as signed, a small letter a to z moved by 128 - 'a' is below -102.
-  const CharChunk small_shift = CharChunk{} + (128 - 'a');
-  const ChunkTest after_small = ChunkTest{} + static_cast<signed char>('z' + 1 - 'a' - 128);
-  CharChunk changed{};
-  std::size_t at = 1;
+  // Whether a character is a blank does not change with its case, and the
+  // change of a character changed already changes nothing: so a chunk may
+  // read the characters before it changed or not, and chunks may overlap.
+  // The last chunk is changed from the text as it is before any store, and
+  // stored last, over the characters before it. The others are stored each
+  // once the next one is read, which keeps the reads off bytes that are
+  // just being written.
+  text[0] = changed_letter(static_cast<unsigned char>(text[0]), true);  // an empty text is left above
+  if (size <= kChunkSize) {
+    for (std::size_t at = 1; at < size; ++at) {
+      text[at] = changed_letter(static_cast<unsigned char>(text[at]), text[at - 1] == ' ');
+    }
+    return;
+  }
+  char* const last_at = text + size - kChunkSize;
+  const CharChunk last = changed_chunk(LoadChunk(last_at), LoadChunk(last_at - 1) == blank);
+  CharChunk changed = changed_chunk(LoadChunk(text + 1), LoadChunk(text) == blank);
+  std::size_t at = 1 + kChunkSize;
   for (; at + kChunkSize <= size; at += kChunkSize) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
-    if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-    if (TopBitMask(chunk) != 0) {
-      for (std::size_t k = 0; k < kChunkSize; ++k) {
-        changed[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
-      }
-      continue;
-    }
-    // A letter's case bit becomes the wanted one: clear after a blank, set elsewhere.
-    const ChunkTest letter = SignedChunk((chunk | case_bit) + small_shift) < after_small;
-    const CharChunk wanted = case_bit & ~after_blank;
-    changed = chunk ^ ((chunk ^ wanted) & case_bit & letter);
+    StoreChunk(text + at - kChunkSize, changed);
+    changed = changed_chunk(chunk, after_blank);
   }
-  if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-  for (; at < size; ++at) {
-    text[at] = changed_letter(static_cast<unsigned char>(text[at]), text[at - 1] == ' ');
-  }
+  StoreChunk(text + at - kChunkSize, changed);
+  StoreChunk(last_at, last);
 }
 
 }  // namespace kevra
