@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -219,6 +220,7 @@ TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
   };
   std::mt19937 random(3);
   const std::string characters = "abcXYZ09,.-/ \x84\x99";
+  int usual_headers = 0;
   for (const Layout& l : layouts) {
     const HeaderChunks chunks =
         FieldChunks(l.name_start, l.name_length, l.size_start, l.size_length, l.date_start, l.date_length);
@@ -229,8 +231,9 @@ TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
       const std::size_t length = chunks.least_line + random() % 20;
       while (line.size() < length) line.push_back(characters[random() % characters.size()]);
       // Usual fields now and then: a name, a size with a comma, a date.
-      if (n % 3 == 0) line.replace(static_cast<std::size_t>(l.size_start) - 1, 4, " 1,2");
-      if (n % 5 == 0) line.replace(static_cast<std::size_t>(l.date_start) - 1, 8, "03-15-94");
+      if (n % 2 == 0) line.replace(static_cast<std::size_t>(l.size_start) - 1, 8, n % 4 == 0 ? " 661,908" : "  1,2 3");
+      if (n % 3 != 2) line.replace(static_cast<std::size_t>(l.date_start) - 1, 8, "03-15-94");
+      if (n % 5 != 4) line.replace(static_cast<std::size_t>(l.name_start) - 1, 8, "name.zip");
       const CharChunk name = ChunkName(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
       const CharChunk expected_name = NameLanes(line, l.name_start, l.name_length);
       ASSERT_EQ(std::memcmp(&name, &expected_name, sizeof name), 0) << line;
@@ -242,8 +245,35 @@ TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
       const DateColumn date =
           ChunkDate(LoadChunk(line.data() + chunks.date_from), chunks.date_kept, line, l.date_start, l.date_length);
       ASSERT_EQ(AsText(date), AsText(DateField(line, l.date_start, l.date_length))) << line;
+      // The header in one step, where it comes, is the header of the three fields.
+      if (const std::optional<HeaderBytes> usual = UsualHeader(line.data(), chunks)) {
+        ASSERT_EQ(AsText(*usual), AsText(Header(expected_name, expected_size.aligned, date))) << line;
+        ++usual_headers;
+      }
     }
   }
+  EXPECT_GT(usual_headers, 0);
+}
+
+// A usual line, and lines with one field unusual, which the fields give one by one.
+TEST(UsualHeader, IsTheHeaderOfTheFieldsOfAUsualLine) {
+  const HeaderChunks chunks = FieldChunks(1, 12, 14, 8, 23, 8);
+  const std::string tail(40, ' ');
+  const std::optional<HeaderBytes> usual = UsualHeader(("game.zip      661,908 03-15-94 " + tail).data(), chunks);
+  ASSERT_TRUE(usual.has_value());
+  EXPECT_EQ(AsText(*usual), "GAME.ZIP        661908  03-15-94  ");
+  const std::optional<HeaderBytes> rule = UsualHeader(("------------ -------- -------- " + tail).data(), chunks);
+  ASSERT_TRUE(rule.has_value());
+  EXPECT_EQ(AsText(*rule), "------------  --------  --------  ");
+  const std::optional<HeaderBytes> empty = UsualHeader((std::string(31, ' ') + tail).data(), chunks);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(AsText(*empty), std::string(34, ' '));
+  for (const char* const unusual :
+       {"g\x84me.zip     661,908 03-15-94 ", "game.zip      1.234.56 03-15-94 ", "game.zip     661908   03-15-94 ",
+        "game.zip      661,908 19-Jul-91 ", "game.zip      661,908 2010-12-16"}) {
+    EXPECT_FALSE(UsualHeader((unusual + tail).data(), chunks).has_value()) << unusual;
+  }
+  EXPECT_FALSE(UsualHeader((std::string(31, ' ') + tail).data(), FieldChunks(1, 12, 14, 7, 22, 8)).has_value());
 }
 
 TEST(DateField, IsCutOrShortenedFromShortAndLongLines) {

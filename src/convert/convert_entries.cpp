@@ -142,6 +142,16 @@ class EntryLoop {
   // date completed from the "/F" directory. The fields are fixed columns or
   // parts of the current line, so no field takes storage of its own.
   HeaderBytes BuildHeader() {
+    // A usual line, searched in no directory, gives its header in one step.
+    if (header_chunks_.fits && current_line_.size() >= header_chunks_.least_line && context_.directory_path.empty()) {
+      const std::optional<HeaderBytes> usual =
+          trap_.Act([&] { return UsualHeader(current_line_.data(), header_chunks_); });
+      if (usual) {
+        searched_directory_ = false;
+        found_in_directory_ = false;
+        return *usual;
+      }
+    }
     CharChunk name;
     // The size's column comes with its field, from the same chunk of the line.
     SizeFields size;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "convert/text.h"
@@ -178,15 +179,23 @@ DateColumn ChunkDate(CharChunk chunk, ChunkTest kept, std::string_view line, std
 // by field.
 struct HeaderChunks {
   bool fits = false;
+  bool size_of_eight = false;  // the size field is as wide as its column
   std::size_t least_line = 0;
   std::size_t name_from = 0;
   std::size_t size_from = 0;
   std::size_t date_from = 0;
+  unsigned date_field = 0;  // the date field's lanes, a bit each
   ChunkTest name_kept{};
   ChunkTest date_kept{};
 };
 HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std::int16_t size_start,
                          std::int16_t size_length, std::int16_t date_start, std::int16_t date_length);
+// The header of a line that holds the chunks of every field, as `chunks`
+// tells, when each field is as most lists write it: a name without codes
+// from 128 up, a size field of 8 characters that AlignedUsualSize aligns or
+// of blanks, and a date with no long form. Then it is the header the fields
+// give one by one, cut in one pass with no call; none for any other line.
+std::optional<HeaderBytes> UsualHeader(const char* line, const HeaderChunks& chunks);
 // The 34-character header.
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);
 // The header of a name as NameLanes gives it.
