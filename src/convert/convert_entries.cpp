@@ -140,8 +140,9 @@ class EntryLoop {
 
   // The header from the fields of the entry's first line, a short size or
   // date completed from the "/F" directory. The fields are fixed columns or
-  // parts of the current line, so no field takes storage of its own.
-  HeaderBytes BuildHeader() {
+  // parts of the current line, so no field takes storage of its own. Out of
+  // the entry loop, which the compiler makes slower when it takes this in.
+  [[gnu::noinline]] HeaderBytes BuildHeader() {
     // A usual line, searched in no directory, gives its header in one step.
     if (header_chunks_.fits && current_line_.size() >= header_chunks_.least_line && context_.directory_path.empty()) {
       const std::optional<HeaderBytes> usual =
@@ -152,6 +153,12 @@ class EntryLoop {
         return *usual;
       }
     }
+    return HeaderByFields();
+  }
+
+  // The rest of BuildHeader: the header of the fields cut one by one. Out of
+  // line, so that the usual header keeps few values at hand.
+  [[gnu::noinline]] HeaderBytes HeaderByFields() {
     CharChunk name;
     // The size's column comes with its field, from the same chunk of the line.
     SizeFields size;
