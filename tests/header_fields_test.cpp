@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -246,8 +245,8 @@ TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
           ChunkDate(LoadChunk(line.data() + chunks.date_from), chunks.date_kept, line, l.date_start, l.date_length);
       ASSERT_EQ(AsText(date), AsText(DateField(line, l.date_start, l.date_length))) << line;
       // The header in one step, where it comes, is the header of the three fields.
-      if (const std::optional<HeaderBytes> usual = UsualHeader(line.data(), chunks)) {
-        ASSERT_EQ(AsText(*usual), AsText(Header(expected_name, expected_size.aligned, date))) << line;
+      if (HeaderBytes usual; UsualHeader(line, chunks, &usual)) {
+        ASSERT_EQ(AsText(usual), AsText(Header(expected_name, expected_size.aligned, date))) << line;
         ++usual_headers;
       }
     }
@@ -259,21 +258,37 @@ TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
 TEST(UsualHeader, IsTheHeaderOfTheFieldsOfAUsualLine) {
   const HeaderChunks chunks = FieldChunks(1, 12, 14, 8, 23, 8);
   const std::string tail(40, ' ');
-  const std::optional<HeaderBytes> usual = UsualHeader(("game.zip      661,908 03-15-94 " + tail).data(), chunks);
-  ASSERT_TRUE(usual.has_value());
-  EXPECT_EQ(AsText(*usual), "GAME.ZIP        661908  03-15-94  ");
-  const std::optional<HeaderBytes> rule = UsualHeader(("------------ -------- -------- " + tail).data(), chunks);
-  ASSERT_TRUE(rule.has_value());
-  EXPECT_EQ(AsText(*rule), "------------  --------  --------  ");
-  const std::optional<HeaderBytes> empty = UsualHeader((std::string(31, ' ') + tail).data(), chunks);
-  ASSERT_TRUE(empty.has_value());
-  EXPECT_EQ(AsText(*empty), std::string(34, ' '));
+  HeaderBytes header;
+  ASSERT_TRUE(UsualHeader("game.zip      661,908 03-15-94 " + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), "GAME.ZIP        661908  03-15-94  ");
+  ASSERT_TRUE(UsualHeader("------------ -------- -------- " + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), "------------  --------  --------  ");
+  ASSERT_TRUE(UsualHeader(std::string(31, ' ') + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), std::string(34, ' '));
   for (const char* const unusual :
        {"g\x84me.zip     661,908 03-15-94 ", "game.zip      1.234.56 03-15-94 ", "game.zip     661908   03-15-94 ",
         "game.zip      661,908 19-Jul-91 ", "game.zip      661,908 2010-12-16"}) {
-    EXPECT_FALSE(UsualHeader((unusual + tail).data(), chunks).has_value()) << unusual;
+    EXPECT_FALSE(UsualHeader(unusual + tail, chunks, &header)) << unusual;
   }
-  EXPECT_FALSE(UsualHeader((std::string(31, ' ') + tail).data(), FieldChunks(1, 12, 14, 7, 22, 8)).has_value());
+  EXPECT_FALSE(UsualHeader(std::string(31, ' ') + tail, FieldChunks(1, 12, 14, 7, 22, 8), &header));
+  // A line that ends before every field has blanks for a header; one that
+  // ends in a field has its fields cut one by one.
+  for (const std::string_view line : {"", "  "}) {
+    header.fill('x');
+    ASSERT_TRUE(UsualHeader(line, FieldChunks(3, 12, 16, 8, 25, 8), &header));
+    EXPECT_EQ(AsText(header), std::string(34, ' '));
+  }
+  EXPECT_FALSE(UsualHeader("game.zip", chunks, &header));
+  EXPECT_FALSE(UsualHeader("", FieldChunks(1, 17, 14, 8, 23, 8), &header));
+  // Short lines of every length, where they give a header in one step, give the fields' header.
+  for (std::size_t length = 0; length < 20; ++length) {
+    const std::string line = std::string("game.zip      661,908 03-15-94").substr(0, length);
+    if (UsualHeader(line, FieldChunks(5, 12, 18, 8, 27, 8), &header)) {
+      EXPECT_LE(length, 4U);
+      EXPECT_EQ(AsText(header),
+                AsText(Header(NameLanes(line, 5, 12), CutSize(line, 18, 8).aligned, DateField(line, 27, 8))));
+    }
+  }
 }
 
 TEST(DateField, IsCutOrShortenedFromShortAndLongLines) {

@@ -144,14 +144,12 @@ class EntryLoop {
   // the entry loop, which the compiler makes slower when it takes this in.
   [[gnu::noinline]] HeaderBytes BuildHeader() {
     // A usual line, searched in no directory, gives its header in one step.
-    if (header_chunks_.fits && current_line_.size() >= header_chunks_.least_line && context_.directory_path.empty()) {
-      const std::optional<HeaderBytes> usual =
-          trap_.Act([&] { return UsualHeader(current_line_.data(), header_chunks_); });
-      if (usual) {
-        searched_directory_ = false;
-        found_in_directory_ = false;
-        return *usual;
-      }
+    HeaderBytes header;
+    if (context_.directory_path.empty() &&
+        trap_.Act([&] { return UsualHeader(current_line_, header_chunks_, &header); })) {
+      searched_directory_ = false;
+      found_in_directory_ = false;
+      return header;
     }
     return HeaderByFields();
   }

@@ -232,6 +232,7 @@ HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std:
   chunks.size_from = static_cast<std::size_t>(size_start) - 1;
   chunks.date_from = static_cast<std::size_t>(date_start) - 1;
   chunks.least_line = std::max({chunks.name_from, chunks.size_from, chunks.date_from}) + kChunkSize;
+  chunks.first_from = std::min({chunks.name_from, chunks.size_from, chunks.date_from});
   chunks.name_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(name_length), kNameWidth));
   chunks.date_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(date_length), kDateWidth));
   chunks.date_field = (1U << date_length) - 1;
@@ -239,29 +240,35 @@ HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std:
   return chunks;
 }
 
-std::optional<HeaderBytes> UsualHeader(const char* const line, const HeaderChunks& chunks) {
-  if (!chunks.size_of_eight) return std::nullopt;
-  CharChunk name = KeepLanes(LoadChunk(line + chunks.name_from), chunks.name_kept);
-  const CharChunk size = LoadChunk(line + chunks.size_from);
-  const CharChunk date = LoadChunk(line + chunks.date_from);
-  if (TopBitMask(name) != 0) return std::nullopt;
+bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes* const header) {
+  if (!chunks.fits || !chunks.size_of_eight) return false;
+  if (line.size() < chunks.least_line) {
+    if (line.size() > chunks.first_from) return false;
+    header->fill(' ');
+    return true;
+  }
+  CharChunk name = KeepLanes(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
+  const CharChunk size = LoadChunk(line.data() + chunks.size_from);
+  const CharChunk date = LoadChunk(line.data() + chunks.date_from);
+  if (TopBitMask(name) != 0) return false;
   // As ChunkDate tells a date with no long form.
   const ChunkTest letter = (date | (CharChunk{} + ('a' - 'A'))) - (CharChunk{} + 'a') < (CharChunk{} + 26);
   const unsigned digits = ChunkMask(date - (CharChunk{} + '0') < (CharChunk{} + 10)) & chunks.date_field;
   if ((ChunkMask(letter | (SignedChunk(date) < 0)) & chunks.date_field) != 0 ||
       (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
-    return std::nullopt;
+    return false;
   }
   SizeColumn aligned;
   const unsigned others = ~ChunkMask(size == (CharChunk{} + ' ')) & ((1U << kSizeWidth) - 1);
   if (others == 0) {
     aligned.fill(' ');
   } else if (!AlignedUsualSize(size, others, &aligned)) {
-    return std::nullopt;
+    return false;
   }
   // In ASCII only a to z change, by their case bit.
   name ^= (name - (CharChunk{} + 'a') < (CharChunk{} + 26)) & (CharChunk{} + ('a' - 'A'));
-  return Header(name, aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
+  *header = Header(name, aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
+  return true;
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {

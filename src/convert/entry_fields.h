@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string_view>
 
 #include "convert/text.h"
@@ -181,6 +180,7 @@ struct HeaderChunks {
   bool fits = false;
   bool size_of_eight = false;  // the size field is as wide as its column
   std::size_t least_line = 0;
+  std::size_t first_from = 0;  // where the first of the fields starts
   std::size_t name_from = 0;
   std::size_t size_from = 0;
   std::size_t date_from = 0;
@@ -193,9 +193,11 @@ HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std:
 // The header of a line that holds the chunks of every field, as `chunks`
 // tells, when each field is as most lists write it: a name without codes
 // from 128 up, a size field of 8 characters that AlignedUsualSize aligns or
-// of blanks, and a date with no long form. Then it is the header the fields
-// give one by one, cut in one pass with no call; none for any other line.
-std::optional<HeaderBytes> UsualHeader(const char* line, const HeaderChunks& chunks);
+// of blanks, and a date with no long form; or of a line that ends before
+// every field, as an empty one does, whose fields are blanks. Then
+// `header` is the header the fields give one by one, cut in one pass with
+// no call; false, with `header` left as it is, for any other line.
+bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes* header);
 // The 34-character header.
 HeaderBytes Header(const NameColumn& name, const SizeColumn& aligned_size, const DateColumn& date);
 // The header of a name as NameLanes gives it.
