@@ -202,12 +202,7 @@ SizeFields CutSize(std::string_view line, std::int16_t start, std::int16_t lengt
 DateColumn ChunkDate(CharChunk chunk, ChunkTest kept, std::string_view line, std::int16_t start, std::int16_t length) {
   // A date without a letter, a code from 128 up or four digits in a row
   // has no long form: it is only padded or cut.
-  const unsigned field = (1U << length) - 1;
-  const ChunkTest letter = (chunk | (CharChunk{} + ('a' - 'A'))) - (CharChunk{} + 'a') < (CharChunk{} + 26);
-  const ChunkTest digit = chunk - (CharChunk{} + '0') < (CharChunk{} + 10);
-  const unsigned digits = ChunkMask(digit) & field;
-  if ((ChunkMask(letter | (SignedChunk(chunk) < 0)) & field) != 0 ||
-      (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
+  if (!WithoutLongForm(chunk, (1U << length) - 1)) {
     return CutDate(line, start, length);
   }
   return FirstOfChunk<kDateWidth>(KeepLanes(chunk, kept));
@@ -251,13 +246,7 @@ bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes*
   const CharChunk size = LoadChunk(line.data() + chunks.size_from);
   const CharChunk date = LoadChunk(line.data() + chunks.date_from);
   if (TopBitMask(name) != 0) return false;
-  // As ChunkDate tells a date with no long form.
-  const ChunkTest letter = (date | (CharChunk{} + ('a' - 'A'))) - (CharChunk{} + 'a') < (CharChunk{} + 26);
-  const unsigned digits = ChunkMask(date - (CharChunk{} + '0') < (CharChunk{} + 10)) & chunks.date_field;
-  if ((ChunkMask(letter | (SignedChunk(date) < 0)) & chunks.date_field) != 0 ||
-      (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
-    return false;
-  }
+  if (!WithoutLongForm(date, chunks.date_field)) return false;
   SizeColumn aligned;
   const unsigned others = ~ChunkMask(size == (CharChunk{} + ' ')) & ((1U << kSizeWidth) - 1);
   if (others == 0) {
@@ -266,7 +255,7 @@ bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes*
     return false;
   }
   // In ASCII only a to z change, by their case bit.
-  name ^= (name - (CharChunk{} + 'a') < (CharChunk{} + 26)) & (CharChunk{} + ('a' - 'A'));
+  name ^= InRange<'a', 'z'>(name) & (CharChunk{} + ('a' - 'A'));
   *header = Header(name, aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
   return true;
 }
@@ -364,13 +353,6 @@ namespace {
   return capitals;
 }
 
-// A code moved by 127 - 'Z', wrapping, and then read as signed, is above
-// 'A' + 127 - 'Z' - 1 for the capitals A to Z only: codes above 'Z' wrap
-// to negative ones. (Tested the other way round, for the characters other
-// than A to Z, the compiler makes the test its opposite and a negation.)
-constexpr unsigned char kCapitalShift = 127 - 'Z';
-constexpr signed char kBeforeCapitalsShifted = 'A' + kCapitalShift - 1;
-
 // A lane counts one character of each chunk of a round, up to 255 of them;
 // a round is whole steps of four chunks, but for the text's last ones.
 constexpr std::size_t kMostChunksARound = 252;
@@ -380,13 +362,11 @@ constexpr std::size_t kMostChunksARound = 252;
 // gathered in `high`, whose top bits then tell of codes from 128 up.
 [[gnu::always_inline]] inline std::size_t AsciiCapitalsInChunks(const char* const text, const std::size_t chunks,
                                                                 CharChunk& high) {
-  const CharChunk shift = CharChunk{} + kCapitalShift;
-  const ChunkTest before_capitals = ChunkTest{} + kBeforeCapitalsShifted;
   ChunkTest lanes{};
   const auto count = [&](const char* chunk_at) {
     const CharChunk chunk = LoadChunk(chunk_at);
     high |= chunk;
-    lanes -= SignedChunk(chunk + shift) > before_capitals;  // a lane that holds is -1
+    lanes -= InRange<'A', 'Z'>(chunk);  // a lane that holds is -1
   };
   const char* at = text;
   for (const char* const steps_end = text + (chunks & ~std::size_t{3}) * kChunkSize; at != steps_end;
@@ -461,9 +441,7 @@ bool CountedMostlyCapitals(const char* const text, const std::size_t size) {
     const CharChunk chunk = LoadChunk(last);
     constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
-    const ChunkTest capital =
-        SignedChunk(chunk + (CharChunk{} + kCapitalShift)) > (ChunkTest{} + kBeforeCapitalsShifted);
-    std::size_t capitals = LaneSum(-(capital & in_rest));
+    std::size_t capitals = LaneSum(-(InRange<'A', 'Z'>(chunk) & in_rest));
     for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
       capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
     }
@@ -500,9 +478,7 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
       return chunk;
     }
     const CharChunk case_bit = CharChunk{} + ('a' - 'A');
-    // A letter in small letters, moved by 127 - 'z', is above 'a' + 127 - 'z' - 1 read as signed.
-    const ChunkTest letter =
-        SignedChunk((chunk | case_bit) + (CharChunk{} + (127 - 'z'))) > (ChunkTest{} + ('a' + 127 - 'z' - 1));
+    const ChunkTest letter = InRange<'a', 'z'>(chunk | case_bit);
     // The case bit of a letter flips where it equals the lane's after-blank bit:
     // it is to be clear after a blank and set elsewhere.
     const CharChunk flip = ~(chunk ^ after_blank) & (case_bit & letter);

@@ -47,6 +47,29 @@ inline bool FieldChunk(std::string_view line, std::int16_t start, std::int16_t l
   return true;
 }
 
+// The lanes of a chunk whose codes are from kFirst to kLast, both ASCII.
+// Moved so that kLast becomes 127 and read as signed, those codes alone are
+// above kFirst moved, less one: higher codes wrap to negative ones, or past
+// 255 to small ones. Tested so, with the chunk on the left, a lane takes two
+// steps, where an unsigned range test takes three or four.
+template <unsigned char kFirst, unsigned char kLast>
+ChunkTest InRange(CharChunk chunk) {
+  static_assert(kFirst >= 1 && kFirst <= kLast && kLast <= 127);
+  constexpr auto kShift = static_cast<unsigned char>(127 - kLast);
+  constexpr auto kBeforeFirst = static_cast<signed char>(kFirst + kShift - 1);
+  return SignedChunk(chunk + (CharChunk{} + kShift)) > (ChunkTest{} + kBeforeFirst);
+}
+
+// Whether a date field's chunk, its lanes a bit each in `field`, holds a
+// date with no long form: no letter, no code from 128 up, and no four
+// digits in a row.
+inline bool WithoutLongForm(CharChunk chunk, unsigned field) {
+  const ChunkTest letter = InRange<'a', 'z'>(chunk | (CharChunk{} + ('a' - 'A')));
+  const unsigned digits = ChunkMask(InRange<'0', '9'>(chunk)) & field;
+  const unsigned pairs = digits & (digits >> 1);
+  return (ChunkMask(letter | (SignedChunk(chunk) < 0)) & field) == 0 && (pairs & (pairs >> 2)) == 0;
+}
+
 // The lanes before the first `count` of a chunk (at most 16).
 inline ChunkTest LanesBefore(std::size_t count) {
   // Lane k holds k, so that comparing it with the count marks the lanes before it.
@@ -72,8 +95,7 @@ inline CharChunk ChunkName(CharChunk chunk, ChunkTest kept) {
   chunk = KeepLanes(chunk, kept);
   // In ASCII only a to z change, by their case bit.
   if (TopBitMask(chunk) == 0) {
-    const ChunkTest small = chunk - (CharChunk{} + 'a') < (CharChunk{} + 26);
-    return chunk ^ (small & (CharChunk{} + ('a' - 'A')));
+    return chunk ^ (InRange<'a', 'z'>(chunk) & (CharChunk{} + ('a' - 'A')));
   }
   NameColumn name;
   std::memcpy(name.data(), &chunk, kNameWidth);
@@ -128,8 +150,7 @@ inline bool AlignedUsualSize(CharChunk chunk, unsigned others, SizeColumn* align
   constexpr unsigned kLastLane = 1U << (kSizeWidth - 1);
   constexpr unsigned kCommaLane = 1U << (kSizeWidth - 4);
   if ((others & kLastLane) == 0) return false;
-  const ChunkTest digit = chunk - (CharChunk{} + '0') < (CharChunk{} + 10);
-  const unsigned digits = ChunkMask(digit) & others;
+  const unsigned digits = ChunkMask(InRange<'0', '9'>(chunk)) & others;
   const unsigned commas = ChunkMask(chunk == (CharChunk{} + ',')) & others;
   std::uint64_t word = 0;
   std::memcpy(&word, &chunk, sizeof word);
