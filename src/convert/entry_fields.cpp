@@ -457,6 +457,16 @@ bool CountedMostlyCapitals(const char* const text, const std::size_t size) {
   return CountedMostlyCapitals<false>(text, size);
 }
 
+// The title case of a chunk's characters one at a time, given which lanes
+// follow a blank, for a chunk with codes from 128 up. Out of line, as its
+// lanes go through memory, which the chunks' path keeps in registers.
+[[gnu::noinline]] CharChunk TitleCasedOneByOne(CharChunk chunk, ChunkTest after_blank) {
+  for (std::size_t k = 0; k < kChunkSize; ++k) {
+    chunk[k] = after_blank[k] != 0 ? ToCapital(chunk[k]) : ToSmall(chunk[k]);
+  }
+  return chunk;
+}
+
 }  // namespace
 
 void ApplyTitleCase(char* const text, const std::size_t size) {
@@ -472,10 +482,7 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   // changed one character at a time.
   const auto changed_chunk = [&](CharChunk chunk, ChunkTest after_blank) {
     if (TopBitMask(chunk) != 0) [[unlikely]] {
-      for (std::size_t k = 0; k < kChunkSize; ++k) {
-        chunk[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
-      }
-      return chunk;
+      return TitleCasedOneByOne(chunk, after_blank);
     }
     const CharChunk case_bit = CharChunk{} + ('a' - 'A');
     const ChunkTest letter = InRange<'a', 'z'>(chunk | case_bit);
