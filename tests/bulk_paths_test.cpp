@@ -597,11 +597,11 @@ TEST(TitleCaseBulkTest, TextsOfManyRoundsFollowTheRules) {
 TEST(LaneSumTest, PortableSumMatches) {
   std::mt19937 random(17);
   for (int n = 0; n < 2000; ++n) {
-    ChunkTest lanes;
+    CharChunk lanes;
     std::size_t expected = 0;
     for (std::size_t k = 0; k < kChunkSize; ++k) {
       const unsigned count = n % 7 == 0 ? 255 : random() % 256;
-      lanes[k] = static_cast<signed char>(count);
+      lanes[k] = static_cast<unsigned char>(count);
       expected += count;
     }
     ASSERT_EQ(LaneSum(lanes), expected);

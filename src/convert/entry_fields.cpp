@@ -362,11 +362,11 @@ constexpr std::size_t kMostChunksARound = 252;
 // gathered in `high`, whose top bits then tell of codes from 128 up.
 [[gnu::always_inline]] inline std::size_t AsciiCapitalsInChunks(const char* const text, const std::size_t chunks,
                                                                 CharChunk& high) {
-  ChunkTest lanes{};
+  CharChunk lanes{};
   const auto count = [&](const char* chunk_at) {
     const CharChunk chunk = LoadChunk(chunk_at);
     high |= chunk;
-    lanes -= InRange<'A', 'Z'>(chunk);  // a lane that holds is -1
+    lanes -= UnsignedChunk(InRange<'A', 'Z'>(chunk));  // a lane that holds is 255
   };
   const char* at = text;
   for (const char* const steps_end = text + (chunks & ~std::size_t{3}) * kChunkSize; at != steps_end;
@@ -441,7 +441,7 @@ bool CountedMostlyCapitals(const char* const text, const std::size_t size) {
     const CharChunk chunk = LoadChunk(last);
     constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
-    std::size_t capitals = LaneSum(-(InRange<'A', 'Z'>(chunk) & in_rest));
+    std::size_t capitals = LaneSum(CharChunk{} - UnsignedChunk(InRange<'A', 'Z'>(chunk) & in_rest));
     for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
       capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
     }

@@ -128,13 +128,21 @@ inline ChunkTest SignedChunk(CharChunk chunk) {
   return test;
 }
 
+// A test's lanes read as unsigned: one that holds is 255, so that taking it
+// away from a count adds one, wrapping as unsigned lanes do.
+inline CharChunk UnsignedChunk(ChunkTest test) {
+  CharChunk chunk;
+  std::memcpy(&chunk, &test, sizeof chunk);
+  return chunk;
+}
+
 // One bit per character of a chunk whose code is from 128 up.
 inline unsigned TopBitMask(CharChunk chunk) { return ChunkMask(SignedChunk(chunk)); }
 
 // The sum of a chunk's lanes, each from 0 to 255, without the target's own
 // instruction for it: each half's bytes are added in pairs, then the four
 // pairs of both halves by one multiplication.
-inline std::size_t PortableLaneSum(ChunkTest lanes) {
+inline std::size_t PortableLaneSum(CharChunk lanes) {
   std::uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
   constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFU;
@@ -145,7 +153,7 @@ inline std::size_t PortableLaneSum(ChunkTest lanes) {
 }
 
 // The sum of a chunk's lanes, each from 0 to 255.
-inline std::size_t LaneSum(ChunkTest lanes) {
+inline std::size_t LaneSum(CharChunk lanes) {
 #if defined(__SSE2__)
   __m128i bytes;
   std::memcpy(&bytes, &lanes, sizeof bytes);
