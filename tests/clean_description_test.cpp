@@ -101,12 +101,14 @@ TEST(CleanUpRulesTest, TheOneByOneRulesReadAsTheyShould) {
 // the first three chunks, among ordinary words.
 TEST(CleanUpRulesTest, EachRuleAtEveryPlaceOfTheChunks) {
   const std::vector<std::string> pieces = {
-      "***",    "==",      "--",       "...",         "!!!",          "  ",           "   ",      "((( ",
-      "'' ",    ",,,",     "??",       "++",          "C++",          "x+++",         "9++",      "III",
-      "VIII.",  "WWW",     "www",      "aaa",         "zzz!",         "1111",         "___",      "||",
-      "\\\\",   "]]",      "^^^",      "<<>>",        "\x80\x80\x80", "\xa8\xa8\xa8", "\x9b\x9b", "ab\x01\x01c",
-      "}}",     "~~",      "\r\n ",    "http://a//b", "x//http://y",  "www.b.c//d!!", "WwW.x--",  "ftp://z.y/~~q",
-      "a:://b", "w.w.w..", "wwww.x**", "ends.www.",   "::",           ":/:/",         "www..",    "-- http://q"};
+      "***", "==", "--", "...", "!!!", "  ", "   ", "((( ", "'' ", ",,,", "??", "++", "C++", "x+++", "9++", "III",
+      "VIII.", "WWW", "www", "aaa", "zzz!", "1111", "___", "||", "\\\\", "]]", "^^^", "<<>>", "\x80\x80\x80",
+      "\xa8\xa8\xa8", "\x9b\x9b", "ab\x01\x01c", "}}", "~~", "\r\n ", "http://a//b", "x//http://y", "www.b.c//d!!",
+      "WwW.x--", "ftp://z.y/~~q", "a:://b", "w.w.w..", "wwww.x**", "ends.www.", "::", ":/:/", "www..", "-- http://q",
+      // Codes 0 to 27 between repeats, behind blanks and inside words.
+      "a\r\n b", "ab  \r\n c", "x \r\n y", "x\r\nx", "aa\r\n a", "ll\r\nl", "+\r\n +", "C+\r\n+", "III\r\n I",
+      "w\r\nww.x", std::string("\0 \0", 3), std::string("a\0a", 3), std::string("  \0\r\n  ", 7), "--\r\n -",
+      "http://a\r\n //b", "\r\n\r\n \r\n x", " \x01 ", "!!\r\n !", "\r\n\x80\x80"};
   const std::string filler = "Fine words go here and there for all ";
   for (const std::string& piece : pieces) {
     for (std::size_t offset = 0; offset < 3 * 16; ++offset) {
@@ -125,10 +127,46 @@ TEST(CleanUpRulesTest, EachRuleAtEveryPlaceOfTheChunks) {
   }
 }
 
+// Pieces as records read whole give them: each padded with blanks to the
+// record's end, then CR LF and the joining blank. Each piece of line noise
+// goes at every place of the chunks, and the padding, the CR LF and the
+// joining blank fall at every lane.
+TEST(CleanUpRulesTest, RecordPiecesAtEveryPlaceOfTheChunks) {
+  const std::vector<std::string> pieces = {"***",          "ab",    "x",         "all",
+                                           "C++",          "III.",  "www",       "aaa",
+                                           "1111",         "!!!",   "http://a/", "~~",
+                                           "\x80\x80\x80", "}}",    "a \x01",    "b\x01b",
+                                           "  ",           "www.x", "--",        std::string("\0", 1)};
+  for (const std::string& piece : pieces) {
+    for (std::size_t offset = 0; offset < 2 * 16; ++offset) {
+      for (std::size_t padding = 0; padding < 20; ++padding) {
+        std::string text;
+        const auto add_piece = [&](const std::string& words, std::size_t blanks) {
+          text += words;
+          text.append(blanks, ' ');
+          text += "\r\n ";
+        };
+        add_piece(std::string("Fine words go here and there").substr(0, offset % 29), padding);
+        add_piece(piece, padding + offset % 3);
+        add_piece("and then" + piece + " more words", padding / 2);
+        add_piece("enough to fill", padding);
+        SCOPED_TRACE(text);
+        ASSERT_EQ(Cleaned(text), RulesOneByOne(text, std::string::npos));
+        // Cut short at every length around the piece.
+        const std::size_t around = std::min(offset, text.size());
+        for (std::size_t enough = around; enough < around + piece.size() + 4; ++enough) {
+          ASSERT_EQ(Cleaned(text, enough), RulesOneByOne(text, enough)) << enough;
+        }
+      }
+    }
+  }
+}
+
 // Texts drawn from a small alphabet of the characters the rules look at,
 // the same draw on every run.
 TEST(CleanUpRulesTest, DrawnTextsFollowTheRules) {
-  const std::string alphabet = std::string("  aAbwW.:/-=*+!IVXC09'(,}~_|") + '\r' + '\n' + '\x01' + "\x80\xa8\xe1\xb0";
+  const std::string alphabet =
+      std::string("  aAbwW.:/-=*+!IVXC09'(,}~_|") + '\r' + '\n' + '\x01' + '\0' + "\x80\xa8\xe1\xb0";
   std::mt19937 draw(1994);
   for (int round = 0; round < 4000; ++round) {
     const std::size_t size = draw() % 200;
@@ -139,6 +177,33 @@ TEST(CleanUpRulesTest, DrawnTextsFollowTheRules) {
       text.append(run, alphabet[draw() % alphabet.size()]);
     }
     text += ' ';
+    const std::size_t enough = draw() % 3 == 0 ? 1 + draw() % 100 : std::string::npos;
+    ASSERT_EQ(Cleaned(text, enough), RulesOneByOne(text, enough)) << text;
+  }
+}
+
+// Drawn pieces joined as records read whole join them, padded to a drawn
+// width and each ended by CR LF and the joining blank.
+TEST(CleanUpRulesTest, DrawnRecordPiecesFollowTheRules) {
+  const std::string alphabet =
+      std::string("   aAbwW.:/-=*+!IVXC09'(,}~_|") + '\r' + '\n' + '\x01' + '\0' + "\x80\xa8\xe1";
+  std::mt19937 draw(2026);
+  for (int round = 0; round < 4000; ++round) {
+    const std::size_t width = 1 + draw() % 40;
+    const std::size_t pieces = 1 + draw() % 8;
+    std::string text;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+      const std::size_t size = draw() % (width + 1);
+      std::string words;
+      while (words.size() < size) {
+        const std::size_t run = draw() % 4 == 0 ? 1 + draw() % 5 : 1;
+        words.append(run, alphabet[draw() % alphabet.size()]);
+      }
+      words.resize(std::min(words.size(), width));
+      text += words;
+      text.append(width - words.size(), ' ');
+      text += "\r\n ";
+    }
     const std::size_t enough = draw() % 3 == 0 ? 1 + draw() % 100 : std::string::npos;
     ASSERT_EQ(Cleaned(text, enough), RulesOneByOne(text, enough)) << text;
   }

@@ -376,8 +376,11 @@ class CleanPass {
   // blanks of a run and the repeats its rules drop are left out of what it
   // stores. Both stay out of the way of the rules' look back at the text
   // before: a dropped character stays in the history, and a blank vanishes
-  // only behind another. False when the character at `at_` takes the full
-  // rules; true when the text is taken to its end or the result is full.
+  // only behind another. A run of blanks and codes 0 to 27, such as a
+  // record's padding and CR LF, is passed over: behind a blank it vanishes
+  // whole, behind another character but its first blank. False when the
+  // character at `at_` takes the full rules; true when the text is taken to
+  // its end or the result is full.
   template <bool kPadded>
   bool PassChunks() {
     // The pass's state is copied, so that the stores into the result, which
@@ -389,16 +392,22 @@ class CleanPass {
     std::size_t at = at_;
     std::size_t stored = stored_;
     bool whole = true;
-    bool blank_last = false;  // the history ends with a blank the text has not just before `at`
     // The text's last characters, fewer than a chunk, with the two before
     // them, end at the middle of this block and zeros follow: a discarded
     // code, which ends the chunk where the text ends.
     char last[3 * kChunkSize];
-    const std::size_t last_whole = size - kChunkSize;  // the last place a whole chunk starts
-    while (stored < most) {
+    const std::size_t whole_end = size - kChunkSize + 1;  // a whole chunk starts before it
+    // Whole chunks go on while `at` is below this: as `stored` grows no
+    // faster than `at`, it is below `most` too, and the limit only grows.
+    // So a chunk needs one test, and the limit is taken again only there.
+    std::size_t limit = std::min(whole_end, most + at - stored);
+    for (;;) {
       const char* from = in + at;
-      if (at > last_whole) {
-        if (at == size) break;
+      if (at >= limit) {
+        limit = std::min(whole_end, most + at - stored);
+      }
+      if (at >= limit) {
+        if (stored >= most || at == size) break;
         StoreChunk(last + kChunkSize, LoadChunk(in + size - kChunkSize));
         last[kChunkSize - 1] = in[size - kChunkSize - 1];
         StoreChunk(last + 2 * kChunkSize, CharChunk{});
@@ -414,48 +423,59 @@ class CleanPass {
         stored += kChunkSize;
         continue;
       }
-      if constexpr (kPadded) {
-        // Where the first lane a rule may touch is a blank, which can only
-        // repeat one, as at a record's padding, the plain lanes before it
-        // are kept as stored and the run behind them is passed over at
-        // once, as the rules would.
-        const int first_ruled = LowestLane(~plain);
-        if (from[first_ruled] == ' ') {
-          stored += static_cast<std::size_t>(first_ruled);
-          at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
-          if (at < size && in[at - 1] == ' ') continue;
-          blank_last = true;
-          whole = at == size;
-          break;
+      const int first_ruled = LowestLane(~plain);
+      const auto ruled = static_cast<unsigned char>(from[first_ruled]);
+      if (kPadded && (ruled == ' ' || (ruled < 28 && from[first_ruled - 1] == ' '))) {
+        // Where the first lane a rule may touch starts a run of blanks and
+        // codes 0 to 27 behind a blank, as at a record's padding and CR LF,
+        // the plain lanes before it are kept as stored and the run, which
+        // vanishes, is passed over at once. Behind it the history ends with
+        // a blank, and the chunks go on even where the text's character
+        // before is such a code: the next character, which is neither,
+        // repeats neither that code nor the blank.
+        stored += static_cast<std::size_t>(first_ruled);
+        at = PassVanishing(in, at + static_cast<std::size_t>(first_ruled), size);
+      } else {
+        const Taken taken = TakeRuled(at, from, out + stored, chunk, previous);
+        at += taken.lanes;
+        stored += taken.lanes - taken.gone;
+        if (taken.lanes < kChunkSize) {
+          // So is such a run where the chunk ends at it; behind another
+          // character, its codes are discarded and its first blank is kept.
+          std::size_t run = at < size && Vanishes(in[at]) ? at : size;
+          if (run < size && in[at - 1] != ' ') {
+            run = BlankBehindCodes(in, size, at);
+            if (run != size) out[stored++] = ' ';
+          }
+          if (run < size) {
+            at = PassVanishing(in, run, size);
+          } else {
+            whole = at == size;
+            break;
+          }
         }
-      }
-      const Taken taken = TakeRuled(at, from, out + stored, chunk, previous);
-      at += taken.lanes;
-      stored += taken.lanes - taken.gone;
-      if (taken.lanes < kChunkSize) {
-        // A run of blanks, such as a record's padding, and the codes 0 to 27
-        // in it vanish behind its first blank, and are passed over here.
-        if (at < size && in[at] == ' ' && in[at - 1] == ' ') {
-          at = PassVanishing(in, at, size);
-          // Behind them the history still ends with that blank; the chunks
-          // go on where the text's own character before is one too.
-          if (at < size && in[at - 1] == ' ') continue;
-          blank_last = true;
-        }
-        whole = at == size;
-        break;
       }
     }
-    if (blank_last) {
-      before_last_ = ' ';
-      last_ = ' ';
-    } else if (at != at_) {
-      before_last_ = static_cast<unsigned char>(in[at - 2]);
-      last_ = static_cast<unsigned char>(in[at - 1]);
+    if (at != at_) {
+      // Behind a run passed over, the text's character before `at` may be a
+      // code 0 to 27 the history never saw: it ends with the run's blank.
+      const auto before = static_cast<unsigned char>(in[at - 1]);
+      const bool blank_last = before < 28;
+      before_last_ = blank_last ? ' ' : static_cast<unsigned char>(in[at - 2]);
+      last_ = blank_last ? ' ' : before;
     }
     at_ = at;
     stored_ = stored;
     return whole;
+  }
+
+  // For the codes 0 to 27 at `at`, behind a character other than a blank:
+  // where a blank follows them, the place behind it, else `size`. Rare, so
+  // kept out of the chunks' way.
+  [[gnu::noinline]] static std::size_t BlankBehindCodes(const char* in, std::size_t size, std::size_t at) {
+    std::size_t blank = at;
+    while (blank < size && static_cast<unsigned char>(in[blank]) < 28) ++blank;
+    return blank < size && in[blank] == ' ' ? blank + 1 : size;
   }
 
   // Of a chunk where a rule may apply, the lanes taken (up to the first

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -353,47 +354,64 @@ class EntryLoop {
     std::size_t taken = 0;
     BufferedGathering stopped = BufferedGathering::kBufferEnds;
     const CharChunk blank = CharChunk{} + ' ';
+    // A piece goes behind a joining blank unless the text is empty or ends
+    // with one, as it does behind every piece. Past the text, the blank
+    // counts only once a piece is appended.
+    std::size_t joined = length > 0 && text[length - 1] != ' ' ? length + 1 : length;
+    if (joined != length && length < kMaxTextLength) text[length] = ' ';
     for (; taken < whole; ++taken, record += record_length) {
-      if (record[0] != ' ' || record[1] != ' ') {
+      // A record begins an entry unless its first two bytes are blanks.
+      std::uint16_t head = 0;
+      std::memcpy(&head, record, sizeof head);
+      if (head != 0x2020U) {
         stopped = BufferedGathering::kEntryEnds;
         break;
       }
-      // The first byte that is no blank; the chunks may look past the
-      // record, but no further than the bytes behind the buffer's.
-      std::size_t first = 0;
-      unsigned blanks = 0;
-      while ((blanks = ChunkMask(LoadChunk(record + first) == blank)) == 0xFFFFU) {
-        first += kChunkSize;
-        if (first >= record_length) break;
-      }
-      first = std::min(first + static_cast<unsigned>(__builtin_ctz(~blanks)), record_length);
-      // Text left of the column is counted, and a record of blanks appends
-      // no piece but its blanks, both by the general rules.
-      if (first < column || first == record_length) [[unlikely]] {
-        stopped = BufferedGathering::kPieceLeft;
-        break;
+      // The first byte that is no blank. Most records start their text at
+      // the column, behind blanks that two chunks cover; else the chunks
+      // look for it from the start, and may look past the record, but no
+      // further than the bytes behind the buffer's.
+      std::size_t first = column;
+      if (column < kChunkSize || record[column] == ' ' ||
+          ChunkMask((LoadChunk(record) == blank) & (LoadChunk(record + column - kChunkSize) == blank)) != 0xFFFFU) {
+        first = 0;
+        unsigned blanks = 0;
+        while ((blanks = ChunkMask(LoadChunk(record + first) == blank)) == 0xFFFFU) {
+          first += kChunkSize;
+          if (first >= record_length) break;
+        }
+        first = std::min(first + static_cast<unsigned>(__builtin_ctz(~blanks)), record_length);
+        // Text left of the column is counted, and a record of blanks appends
+        // no piece but its blanks, both by the general rules.
+        if (first < column || first == record_length) [[unlikely]] {
+          stopped = BufferedGathering::kPieceLeft;
+          break;
+        }
       }
       // A record usually ends in its line end, which is no blank.
       std::size_t piece_end = record_length;
       while (record[piece_end - 1] == ' ') --piece_end;
       const std::size_t size = piece_end - first;
-      const bool joining_blank = length > 0 && text[length - 1] != ' ';
-      const std::size_t joined = length + (joining_blank ? 1 : 0);
-      // The general rules fail on the piece that would pass the limit.
-      if (joined + size + 1 > kMaxTextLength) [[unlikely]] {
-        stopped = BufferedGathering::kPieceLeft;
-        break;
-      }
-      if (joining_blank) text[length] = ' ';
-      const std::size_t chunks = (size + kChunkSize - 1) & ~(kChunkSize - 1);
+      // The piece is copied in whole chunks that reach past it, at least
+      // one, so that where they fit, so does the closing blank.
+      const std::size_t chunks = (size + kChunkSize) & ~(kChunkSize - 1);
       if (joined + chunks <= kMaxTextLength) [[likely]] {
-        for (std::size_t k = 0; k < chunks; k += kChunkSize)
+        std::size_t k = 0;
+        do {
           StoreChunk(text + joined + k, LoadChunk(record + first + k));
+          k += kChunkSize;
+        } while (k < chunks);
       } else {
+        // The general rules fail on the piece that would pass the limit.
+        if (joined + size + 1 > kMaxTextLength) {
+          stopped = BufferedGathering::kPieceLeft;
+          break;
+        }
         std::memcpy(text + joined, record + first, size);
       }
       length = joined + size;
       text[length++] = ' ';
+      joined = length;
     }
     // The record that stopped the pass is read too, as the current line.
     if (stopped != BufferedGathering::kBufferEnds) ++taken;
