@@ -563,6 +563,52 @@ TEST(TitleCaseBulkTest, LongTextsNearTheTurnFollowTheRules) {
   }
 }
 
+// Texts longer than a round of chunks can count are decided over several
+// rounds, some as soon as their capitals outnumber whatever is left, and
+// codes from 128 up may first come in any round.
+TEST(TitleCaseBulkTest, TextsOfManyRoundsFollowTheRules) {
+  std::mt19937 random(34);
+  const std::string capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x80\x8e\x8f\x90\x92\x99\x9a\xa5";
+  const std::string others = "  abz@[`{09-\xc1\xe1\x87\x84\x86\x82\x91\x94\x81\xa4\xa8\x9b";
+  for (int n = 0; n < 160; ++n) {
+    const std::size_t length = 3000 + random() % 9000;
+    // From well below half capitals to well above it, and within one of half.
+    const std::size_t capital_count = n % 5 == 0 ? length / 2 + random() % 3 - 1 : length * (30 + random() % 41) / 100;
+    // Codes from 128 up nowhere, or only from some point on.
+    const std::size_t high_from = n % 3 == 0 ? length : random() % length;
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+      const bool capital = n % 4 == 0   ? i < capital_count
+                           : n % 4 == 1 ? i >= length - capital_count
+                                        : random() % length < capital_count;
+      const std::string& from = capital ? capitals : others;
+      text.push_back(from[random() % (i >= high_from ? from.size() : capital ? 26 : 12)]);
+    }
+    std::string expected = text;
+    ReferenceTitleCase(expected);
+    std::string changed = text;
+    ApplyTitleCase(changed.data(), changed.size());
+    ASSERT_EQ(changed, expected) << n << ": " << length << " characters, " << capital_count << " capitals";
+  }
+}
+
+// The lane sum without the target's instruction gives the same sum, for
+// every count a lane can hold.
+TEST(LaneSumTest, PortableSumMatches) {
+  std::mt19937 random(17);
+  for (int n = 0; n < 2000; ++n) {
+    CharChunk lanes;
+    std::size_t expected = 0;
+    for (std::size_t k = 0; k < kChunkSize; ++k) {
+      const unsigned count = n % 7 == 0 ? 255 : random() % 256;
+      lanes[k] = static_cast<unsigned char>(count);
+      expected += count;
+    }
+    ASSERT_EQ(LaneSum(lanes), expected);
+    ASSERT_EQ(PortableLaneSum(lanes), expected);
+  }
+}
+
 // The lane mask without the target's instruction gives the same bits.
 TEST(ChunkMaskTest, PortableMaskMatches) {
   std::mt19937 random(13);

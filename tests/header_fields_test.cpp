@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,126 @@ TEST(SizeField, IsCutAndTrimmedFromShortAndLongLines) {
   for (const LineFieldCase& c : cases) {
     for (const std::string& line : LongAndShort(c.line)) {
       EXPECT_EQ(SizeField(line, c.start, c.length), c.field) << line;
+    }
+  }
+}
+
+// The size field and its column from one cut agree with the two steps
+// apart, for the fields a usual line holds and the shapes around them.
+TEST(CutSize, GivesTheFieldAndItsAlignedColumn) {
+  const std::vector<LineFieldCase> cases = {
+      {"x  661,908", 3, 8, "661,908"},  {"x 1234,567", 3, 8, "1234,567"}, {"x  1 234 5", 3, 8, "1 234 5"},
+      {"x   1 234", 3, 8, "1 234"},     {"x 1234,  6", 3, 8, "1234,  6"}, {"x 12,34567", 3, 8, "12,34567"},
+      {"x ********", 3, 8, "********"}, {"x  -- --", 3, 8, "-- --"},      {"x ,,,,,,,,", 3, 8, ",,,,,,,,"},
+      {"x     ,123", 3, 8, ",123"},     {"x 12345678", 3, 8, "12345678"}, {"x 661,908 ", 3, 8, "661,908"},
+      {"x  661908", 3, 7, "661908"},    {"x 1,234,56", 3, 8, "1,234,56"}, {"x      1.2", 3, 8, "1.2"},
+      {"x        ", 3, 8, ""},          {"x 123,4567", 3, 9, "123,4567"}, {"x 1'048'5", 3, 8, "1'048'5"},
+  };
+  for (const LineFieldCase& c : cases) {
+    for (const std::string& line : LongAndShort(c.line)) {
+      const SizeFields size = CutSize(line, c.start, c.length);
+      EXPECT_EQ(size.field, c.field) << line;
+      EXPECT_EQ(AsText(size.aligned), AsText(AlignedSize(SizeField(line, c.start, c.length)))) << line;
+    }
+  }
+  // Every field of eight characters from digits, commas, separators, blanks and a letter.
+  std::mt19937 random(8);
+  const std::string characters = "0123456789,,  .'x";
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = "name ";
+    for (int k = 0; k < 8; ++k) line.push_back(characters[random() % (n % 2 == 0 ? 12 : characters.size())]);
+    for (const std::string& long_or_short : LongAndShort(line)) {
+      const SizeFields size = CutSize(long_or_short, 6, 8);
+      ASSERT_EQ(size.field, SizeField(long_or_short, 6, 8)) << line;
+      ASSERT_EQ(AsText(size.aligned), AsText(AlignedSize(size.field))) << line;
+    }
+  }
+}
+
+// The fields cut from chunks where the run's layout says they lie are the
+// fields cut one by one, for every line long enough to hold those chunks;
+// a layout with a field longer than a chunk, or before the first column,
+// has every line cut field by field.
+TEST(FieldChunks, CutEachFieldAsTheLineIsCutFieldByField) {
+  struct Layout {
+    std::int16_t name_start, name_length, size_start, size_length, date_start, date_length;
+    bool fits;
+  };
+  const std::vector<Layout> layouts = {
+      {1, 12, 14, 8, 23, 8, true},   {1, 12, 13, 9, 23, 10, true}, {3, 16, 20, 7, 28, 9, true},
+      {1, 8, 10, 8, 19, 8, true},    {1, 17, 14, 8, 23, 8, false}, {0, 12, 14, 8, 23, 8, false},
+      {1, 12, 14, 8, 23, 17, false},
+  };
+  std::mt19937 random(3);
+  const std::string characters = "abcXYZ09,.-/ \x84\x99";
+  int usual_headers = 0;
+  for (const Layout& l : layouts) {
+    const HeaderChunks chunks =
+        FieldChunks(l.name_start, l.name_length, l.size_start, l.size_length, l.date_start, l.date_length);
+    ASSERT_EQ(chunks.fits, l.fits);
+    if (!chunks.fits) continue;
+    for (int n = 0; n < 3000; ++n) {
+      std::string line;
+      const std::size_t length = chunks.least_line + random() % 20;
+      while (line.size() < length) line.push_back(characters[random() % characters.size()]);
+      // Usual fields now and then: a name, a size with a comma, a date.
+      if (n % 2 == 0) line.replace(static_cast<std::size_t>(l.size_start) - 1, 8, n % 4 == 0 ? " 661,908" : "  1,2 3");
+      if (n % 3 != 2) line.replace(static_cast<std::size_t>(l.date_start) - 1, 8, "03-15-94");
+      if (n % 5 != 4) line.replace(static_cast<std::size_t>(l.name_start) - 1, 8, "name.zip");
+      const CharChunk name = ChunkName(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
+      const CharChunk expected_name = NameLanes(line, l.name_start, l.name_length);
+      ASSERT_EQ(std::memcmp(&name, &expected_name, sizeof name), 0) << line;
+      const char* const size_field = line.data() + chunks.size_from;
+      const SizeFields size = ChunkSize(LoadChunk(size_field), size_field, l.size_length);
+      const SizeFields expected_size = CutSize(line, l.size_start, l.size_length);
+      ASSERT_EQ(size.field, expected_size.field) << line;
+      ASSERT_EQ(AsText(size.aligned), AsText(expected_size.aligned)) << line;
+      const DateColumn date =
+          ChunkDate(LoadChunk(line.data() + chunks.date_from), chunks.date_kept, line, l.date_start, l.date_length);
+      ASSERT_EQ(AsText(date), AsText(DateField(line, l.date_start, l.date_length))) << line;
+      // The header in one step, where it comes, is the header of the three fields.
+      if (HeaderBytes usual; UsualHeader(line, chunks, &usual)) {
+        ASSERT_EQ(AsText(usual), AsText(Header(expected_name, expected_size.aligned, date))) << line;
+        ++usual_headers;
+      }
+    }
+  }
+  EXPECT_GT(usual_headers, 0);
+}
+
+// A usual line, and lines with one field unusual, which the fields give one by one.
+TEST(UsualHeader, IsTheHeaderOfTheFieldsOfAUsualLine) {
+  const HeaderChunks chunks = FieldChunks(1, 12, 14, 8, 23, 8);
+  const std::string tail(40, ' ');
+  HeaderBytes header;
+  ASSERT_TRUE(UsualHeader("game.zip      661,908 03-15-94 " + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), "GAME.ZIP        661908  03-15-94  ");
+  ASSERT_TRUE(UsualHeader("------------ -------- -------- " + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), "------------  --------  --------  ");
+  ASSERT_TRUE(UsualHeader(std::string(31, ' ') + tail, chunks, &header));
+  EXPECT_EQ(AsText(header), std::string(34, ' '));
+  for (const char* const unusual :
+       {"g\x84me.zip     661,908 03-15-94 ", "game.zip      1.234.56 03-15-94 ", "game.zip     661908   03-15-94 ",
+        "game.zip      661,908 19-Jul-91 ", "game.zip      661,908 2010-12-16"}) {
+    EXPECT_FALSE(UsualHeader(unusual + tail, chunks, &header)) << unusual;
+  }
+  EXPECT_FALSE(UsualHeader(std::string(31, ' ') + tail, FieldChunks(1, 12, 14, 7, 22, 8), &header));
+  // A line that ends before every field has blanks for a header; one that
+  // ends in a field has its fields cut one by one.
+  for (const std::string_view line : {"", "  "}) {
+    header.fill('x');
+    ASSERT_TRUE(UsualHeader(line, FieldChunks(3, 12, 16, 8, 25, 8), &header));
+    EXPECT_EQ(AsText(header), std::string(34, ' '));
+  }
+  EXPECT_FALSE(UsualHeader("game.zip", chunks, &header));
+  EXPECT_FALSE(UsualHeader("", FieldChunks(1, 17, 14, 8, 23, 8), &header));
+  // Short lines of every length, where they give a header in one step, give the fields' header.
+  for (std::size_t length = 0; length < 20; ++length) {
+    const std::string line = std::string("game.zip      661,908 03-15-94").substr(0, length);
+    if (UsualHeader(line, FieldChunks(5, 12, 18, 8, 27, 8), &header)) {
+      EXPECT_LE(length, 4U);
+      EXPECT_EQ(AsText(header),
+                AsText(Header(NameLanes(line, 5, 12), CutSize(line, 18, 8).aligned, DateField(line, 27, 8))));
     }
   }
 }

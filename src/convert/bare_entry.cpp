@@ -1,6 +1,8 @@
 // The file-name test and the header-only record.
 #include "convert/bare_entry.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "convert/letters.h"
@@ -8,16 +10,31 @@
 
 namespace kevra {
 
+namespace {
+
+// What the file-name test looks for in each character: a blank, a drive or
+// a separator, which no file name in a list holds, and a letter or digit,
+// which every one holds. As a table, so that each character takes one load.
+constexpr std::uint8_t kNoNameCharacter = 1;
+constexpr std::uint8_t kLetterOrDigitCharacter = 2;
+constexpr std::array<std::uint8_t, 256> kNameTest = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    if (IsLetterOrDigit(static_cast<unsigned char>(c))) table[c] = kLetterOrDigitCharacter;
+  }
+  for (const char c : {' ', ':', '/', '\\'}) table[static_cast<unsigned char>(c)] = kNoNameCharacter;
+  return table;
+}();
+
+}  // namespace
+
 bool IsFileName(std::string_view name) {
   constexpr std::size_t kLongestName = 12;
   if (name.empty() || name.size() > kLongestName) return false;
-  // One pass tests each character for a blank, a drive or separator, and a letter or digit.
-  bool letter_or_digit = false;
-  for (const char c : name) {
-    if (c == ' ' || c == ':' || c == '/' || c == '\\') return false;
-    letter_or_digit = letter_or_digit || IsLetterOrDigit(static_cast<unsigned char>(c));
-  }
-  if (!letter_or_digit) return false;
+  // One pass gathers what the characters are; a name has a letter or digit and none of the others.
+  std::uint8_t seen = 0;
+  for (const char c : name) seen |= kNameTest[static_cast<unsigned char>(c)];
+  if (seen != kLetterOrDigitCharacter) return false;
   return IsValidFileName(name, NameUse::kOpen);
 }
 

@@ -46,6 +46,8 @@ class EntryLoop {
         continuation_start_(context.columns.ContinuationStart()),
         least_text_(std::max(static_cast<std::size_t>(std::max<int>(continuation_start_, 1)) - 1, std::size_t{2})),
         probe_(least_text_),
+        header_chunks_(FieldChunks(columns_.name_start, columns_.name_length, columns_.size_start, columns_.size_length,
+                                   columns_.date_start, columns_.date_length)),
         records_(context.records),
         findings_(context.progress.findings()),
         console_(context.console),
@@ -141,19 +143,50 @@ class EntryLoop {
 
   // The header from the fields of the entry's first line, a short size or
   // date completed from the "/F" directory. The fields are fixed columns or
-  // parts of the current line, so no field takes storage of its own.
-  HeaderBytes BuildHeader() {
-    const CharChunk name =
-        trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
-    const std::string_view size =
-        trap_.Act([&] { return SizeField(current_line_, columns_.size_start, columns_.size_length); });
-    const DateColumn date =
-        trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
-    searched_directory_ = trap_.Act([&] { return TakesFromDirectory(size, AsText(date), context_.directory_path); });
+  // parts of the current line, so no field takes storage of its own. Out of
+  // the entry loop, which the compiler makes slower when it takes this in.
+  [[gnu::noinline]] HeaderBytes BuildHeader() {
+    // A usual line, searched in no directory, gives its header in one step.
+    HeaderBytes header;
+    if (context_.directory_path.empty() &&
+        trap_.Act([&] { return UsualHeader(current_line_, header_chunks_, &header); })) {
+      searched_directory_ = false;
+      found_in_directory_ = false;
+      return header;
+    }
+    return HeaderByFields();
+  }
+
+  // The rest of BuildHeader: the header of the fields cut one by one. Out of
+  // line, so that the usual header keeps few values at hand.
+  [[gnu::noinline]] HeaderBytes HeaderByFields() {
+    CharChunk name;
+    // The size's column comes with its field, from the same chunk of the line.
+    SizeFields size;
+    DateColumn date;
+    if (header_chunks_.fits && current_line_.size() >= header_chunks_.least_line) {
+      // The usual line holds every field's chunk: each is cut from it as the
+      // run's layout tells, with no test of the line or the columns.
+      const char* const line = current_line_.data();
+      name = trap_.Act([&] { return ChunkName(LoadChunk(line + header_chunks_.name_from), header_chunks_.name_kept); });
+      size = trap_.Act([&] {
+        const char* const field = line + header_chunks_.size_from;
+        return ChunkSize(LoadChunk(field), field, columns_.size_length);
+      });
+      date = trap_.Act([&] {
+        return ChunkDate(LoadChunk(line + header_chunks_.date_from), header_chunks_.date_kept, current_line_,
+                         columns_.date_start, columns_.date_length);
+      });
+    } else {
+      name = trap_.Act([&] { return NameLanes(current_line_, columns_.name_start, columns_.name_length); });
+      size = trap_.Act([&] { return CutSize(current_line_, columns_.size_start, columns_.size_length); });
+      date = trap_.Act([&] { return DateField(current_line_, columns_.date_start, columns_.date_length); });
+    }
+    searched_directory_ =
+        trap_.Act([&] { return TakesFromDirectory(size.field, AsText(date), context_.directory_path); });
     found_in_directory_ = false;
-    if (searched_directory_) return HeaderFromDirectory(name, size, date);
-    const SizeColumn aligned_size = trap_.Act([&] { return AlignedSize(size); });
-    return trap_.Act([&] { return Header(name, aligned_size, date); });
+    if (searched_directory_) return HeaderFromDirectory(name, size.field, date);
+    return trap_.Act([&] { return Header(name, size.aligned, date); });
   }
 
   // The rest of BuildHeader when the directory is searched for the size and
@@ -578,6 +611,7 @@ class EntryLoop {
   // whose text begins just there.
   const std::size_t least_text_;
   const ColumnProbe probe_;
+  const HeaderChunks header_chunks_;  // where the layout's header fields lie in a line
   ListRecords& records_;
   ListFindings& findings_;
   Console& console_;

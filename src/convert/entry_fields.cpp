@@ -188,21 +188,76 @@ std::string_view SizeField(std::string_view line, std::int16_t start, std::int16
   return {field + first, end - first};
 }
 
+SizeFields CutSize(std::string_view line, std::int16_t start, std::int16_t length) {
+  CharChunk chunk;
+  if (!FieldChunk(line, start, length, &chunk)) {
+    const std::string_view field = TrimView(CutView(line, start, length));
+    return {field, AlignedSize(field)};
+  }
+  // A field behind the line's end is blanks, and cut from none of it.
+  const char* const field = line.size() >= static_cast<std::size_t>(start) ? line.data() + (start - 1) : nullptr;
+  return ChunkSize(chunk, field, length);
+}
+
+DateColumn ChunkDate(CharChunk chunk, ChunkTest kept, std::string_view line, std::int16_t start, std::int16_t length) {
+  // A date without a letter, a code from 128 up or four digits in a row
+  // has no long form: it is only padded or cut.
+  if (!WithoutLongForm(chunk, (1U << length) - 1)) {
+    return CutDate(line, start, length);
+  }
+  return FirstOfChunk<kDateWidth>(KeepLanes(chunk, kept));
+}
+
 DateColumn DateField(std::string_view line, std::int16_t start, std::int16_t length) {
   CharChunk chunk;
   if (!FieldChunk(line, start, length, &chunk)) return CutDate(line, start, length);
-  // A date without a letter, a code from 128 up or four digits in a row
-  // has no long form: it is only padded or cut.
-  const unsigned field = (1U << length) - 1;
-  const ChunkTest letter = (chunk | (CharChunk{} + ('a' - 'A'))) - (CharChunk{} + 'a') < (CharChunk{} + 26);
-  const ChunkTest digit = chunk - (CharChunk{} + '0') < (CharChunk{} + 10);
-  const unsigned digits = ChunkMask(digit) & field;
-  if ((ChunkMask(letter | (SignedChunk(chunk) < 0)) & field) != 0 ||
-      (digits & (digits >> 1) & (digits >> 2) & (digits >> 3)) != 0) {
-    return CutDate(line, start, length);
+  return ChunkDate(chunk, LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)), line, start,
+                   length);
+}
+
+HeaderChunks FieldChunks(std::int16_t name_start, std::int16_t name_length, std::int16_t size_start,
+                         std::int16_t size_length, std::int16_t date_start, std::int16_t date_length) {
+  HeaderChunks chunks;
+  const auto usual = [](std::int16_t start, std::int16_t length) {
+    return start >= 1 && length >= 0 && static_cast<std::size_t>(length) <= kChunkSize;
+  };
+  chunks.fits = usual(name_start, name_length) && usual(size_start, size_length) && usual(date_start, date_length);
+  if (!chunks.fits) return chunks;
+  chunks.name_from = static_cast<std::size_t>(name_start) - 1;
+  chunks.size_from = static_cast<std::size_t>(size_start) - 1;
+  chunks.date_from = static_cast<std::size_t>(date_start) - 1;
+  chunks.least_line = std::max({chunks.name_from, chunks.size_from, chunks.date_from}) + kChunkSize;
+  chunks.first_from = std::min({chunks.name_from, chunks.size_from, chunks.date_from});
+  chunks.name_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(name_length), kNameWidth));
+  chunks.date_kept = LanesBefore(std::min<std::size_t>(static_cast<std::size_t>(date_length), kDateWidth));
+  chunks.date_field = (1U << date_length) - 1;
+  chunks.size_of_eight = static_cast<std::size_t>(size_length) == kSizeWidth;
+  return chunks;
+}
+
+bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes* const header) {
+  if (!chunks.fits || !chunks.size_of_eight) return false;
+  if (line.size() < chunks.least_line) {
+    if (line.size() > chunks.first_from) return false;
+    header->fill(' ');
+    return true;
   }
-  return FirstOfChunk<kDateWidth>(
-      KeepBefore(chunk, std::min<std::size_t>(static_cast<std::size_t>(length), kDateWidth)));
+  CharChunk name = KeepLanes(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
+  const CharChunk size = LoadChunk(line.data() + chunks.size_from);
+  const CharChunk date = LoadChunk(line.data() + chunks.date_from);
+  if (TopBitMask(name) != 0) return false;
+  if (!WithoutLongForm(date, chunks.date_field)) return false;
+  SizeColumn aligned;
+  const unsigned others = ~ChunkMask(size == (CharChunk{} + ' ')) & ((1U << kSizeWidth) - 1);
+  if (others == 0) {
+    aligned.fill(' ');
+  } else if (!AlignedUsualSize(size, others, &aligned)) {
+    return false;
+  }
+  // In ASCII only a to z change, by their case bit.
+  name ^= InRange<'a', 'z'>(name) & (CharChunk{} + ('a' - 'A'));
+  *header = Header(name, aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
+  return true;
 }
 
 SizeColumn AlignedSize(std::string_view size_field) {
@@ -298,73 +353,118 @@ namespace {
   return capitals;
 }
 
-// A code moved by 128 - 'A', wrapping, and then read as signed, is below
-// -102 for the capitals A to Z only; a code from 128 up is no capital by
-// this test.
-constexpr unsigned char kCapitalShift = 128 - 'A';
-constexpr signed char kAfterCapitalsShifted = 'Z' + 1 - 'A' - 128;
+// A lane counts one character of each chunk of a round, up to 255 of them;
+// a round is whole steps of four chunks, but for the text's last ones.
+constexpr std::size_t kMostChunksARound = 252;
 
-// Whether capitals make up more than half of the `size` characters at `text`.
-// Counting stops once the other characters reach half: each round counts
-// about as many chunks as could take them there, their capitals A to Z in one
-// byte per lane, and where a round met codes from 128 up, the CP437
-// capitals among them one by one.
-bool MostlyCapitals(const char* const text, const std::size_t size) {
-  const std::size_t enough_others = size / 2;
-  const CharChunk shift = CharChunk{} + kCapitalShift;
-  const ChunkTest after_capitals = ChunkTest{} + kAfterCapitalsShifted;
-  std::size_t others = 0;
+// The capitals A to Z among the `chunks` chunks at `text` (at most 255),
+// counted a lane each, four chunks a step; the bits of the chunks are
+// gathered in `high`, whose top bits then tell of codes from 128 up.
+[[gnu::always_inline]] inline std::size_t AsciiCapitalsInChunks(const char* const text, const std::size_t chunks,
+                                                                CharChunk& high) {
+  CharChunk lanes{};
+  const auto count = [&](const char* chunk_at) {
+    const CharChunk chunk = LoadChunk(chunk_at);
+    high |= chunk;
+    lanes -= UnsignedChunk(InRange<'A', 'Z'>(chunk));  // a lane that holds is 255
+  };
   const char* at = text;
-  const char* const end = text + size;
-  // A lane counts one of each chunk's characters, and LaneSum takes up to 31 a lane.
-  constexpr std::size_t kMostChunksARound = 31;
-  std::size_t chunks_left = size / kChunkSize;
-  while (others < enough_others && chunks_left > 0) {
-    // An eighth more than the others still wanted, as a text rarely holds
-    // no capital at all: most take one round.
-    const std::size_t still_wanted = enough_others - others;
-    const std::size_t wanted = (still_wanted + still_wanted / 8) / kChunkSize + 1;
-    const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
-    chunks_left -= chunks;
-    const char* const from = at;
-    ChunkTest lanes{};
-    CharChunk high{};
-    const auto count = [&](const char* chunk_at) {
-      const CharChunk chunk = LoadChunk(chunk_at);
-      high |= chunk;
-      lanes -= SignedChunk(chunk + shift) < after_capitals;  // a lane that holds is -1
-    };
-    // Two chunks a step, the first alone when their number is odd.
-    if (chunks % 2 != 0) {
-      count(at);
-      at += kChunkSize;
-    }
-    for (const char* const round_end = from + chunks * kChunkSize; at != round_end; at += 2 * kChunkSize) {
-      count(at);
-      count(at + kChunkSize);
-    }
-    std::size_t capitals = LaneSum(lanes);
-    if (TopBitMask(high) != 0) capitals += HighCapitals(from, chunks * kChunkSize);
-    others += chunks * kChunkSize - capitals;
+  for (const char* const steps_end = text + (chunks & ~std::size_t{3}) * kChunkSize; at != steps_end;
+       at += 4 * kChunkSize) {
+    count(at);
+    count(at + kChunkSize);
+    count(at + 2 * kChunkSize);
+    count(at + 3 * kChunkSize);
   }
-  if (enough_others <= others) return false;
-  if (at != end && size >= kChunkSize) {
+  for (const char* const end = text + chunks * kChunkSize; at != end; at += kChunkSize) count(at);
+  return LaneSum(lanes);
+}
+
+// MostlyCapitals for a text shorter than a chunk, a character at a time.
+// Out of line, so that the compiler does not unroll it into the chunks' path.
+[[gnu::noinline]] bool ShortMostlyCapitals(const char* const text, const std::size_t size) {
+  std::size_t others = 0;
+  for (std::size_t at = 0; at < size; ++at) others += IsCapital(static_cast<unsigned char>(text[at])) ? 0 : 1;
+  return others < size / 2;
+}
+
+// MostlyCapitals for a text of a chunk or more. Counting stops as soon as
+// the answer is known either way: once the others reach half, or once they
+// stay below it even if every character not yet counted is one. Each round
+// counts as many chunks as could decide it, and a sixteenth more, as a text
+// seldom holds only others or only capitals: most take one round. Without
+// kBeyondAscii only A to Z are counted, and a round that meets a code from
+// 128 up counts the text again with it, where every round looks for the
+// CP437 capitals too: so the count of a usual text calls nothing, and keeps
+// every value it needs at hand.
+template <bool kBeyondAscii>
+bool CountedMostlyCapitals(const char* text, std::size_t size);
+
+[[gnu::noinline]] bool MostlyCapitalsBeyondAscii(const char* const text, const std::size_t size) {
+  return CountedMostlyCapitals<true>(text, size);
+}
+
+template <bool kBeyondAscii>
+bool CountedMostlyCapitals(const char* const text, const std::size_t size) {
+  const std::size_t enough_others = size / 2;
+  std::size_t others = 0;
+  std::size_t counted = 0;
+  std::size_t chunks_left = size / kChunkSize;
+  // The fewest characters that could decide: at first the others, as
+  // enough of them are half the text and enough capitals a half and one more.
+  std::size_t least = enough_others;
+  for (;;) {
+    // Whole steps of four chunks.
+    const std::size_t wanted = ((least + least / 16) / kChunkSize + 4) & ~std::size_t{3};
+    const std::size_t chunks = std::min({wanted, chunks_left, kMostChunksARound});
+    CharChunk high{};
+    std::size_t capitals = AsciiCapitalsInChunks(text + counted, chunks, high);
+    if (TopBitMask(high) != 0) {
+      if constexpr (!kBeyondAscii) return MostlyCapitalsBeyondAscii(text, size);
+      capitals += HighCapitals(text + counted, chunks * kChunkSize);
+    }
+    others += chunks * kChunkSize - capitals;
+    counted += chunks * kChunkSize;
+    chunks_left -= chunks;
+    if (others >= enough_others) return false;
+    const std::size_t at_most = others + (size - counted);
+    if (at_most < enough_others) return true;
+    if (chunks_left == 0) break;
+    // Neither is zero: the others are below half, and with the rest they are not.
+    least = std::min(enough_others - others, at_most - enough_others + 1);
+  }
+  const std::size_t rest = size - counted;
+  if (rest != 0) {
     // The last characters, fewer than a chunk: the chunk that ends with
     // them, its lanes before them left out.
-    const auto rest = static_cast<std::size_t>(end - at);
-    const char* const last = end - kChunkSize;
+    const char* const last = text + size - kChunkSize;
     const CharChunk chunk = LoadChunk(last);
     constexpr ChunkTest kLaneNumbers = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
     const ChunkTest in_rest = kLaneNumbers >= (ChunkTest{} + static_cast<signed char>(kChunkSize - rest));
-    std::size_t capitals = LaneSum(-((SignedChunk(chunk + shift) < after_capitals) & in_rest));
+    std::size_t capitals = LaneSum(CharChunk{} - UnsignedChunk(InRange<'A', 'Z'>(chunk) & in_rest));
     for (unsigned high = ChunkMask(SignedChunk(chunk) & in_rest); high != 0; high &= high - 1) {
       capitals += IsCapital(static_cast<unsigned char>(last[std::countr_zero(high)])) ? 1 : 0;
     }
     others += rest - capitals;
-    at = end;
   }
-  for (; at != end; ++at) others += IsCapital(static_cast<unsigned char>(*at)) ? 0 : 1;
   return others < enough_others;
+}
+
+// Whether capitals make up more than half of the `size` characters at `text`:
+// whether the others stay fewer than half.
+[[gnu::always_inline]] inline bool MostlyCapitals(const char* const text, const std::size_t size) {
+  if (size < kChunkSize) return ShortMostlyCapitals(text, size);
+  return CountedMostlyCapitals<false>(text, size);
+}
+
+// The title case of a chunk's characters one at a time, given which lanes
+// follow a blank, for a chunk with codes from 128 up. Out of line, as its
+// lanes go through memory, which the chunks' path keeps in registers.
+[[gnu::noinline]] CharChunk TitleCasedOneByOne(CharChunk chunk, ChunkTest after_blank) {
+  for (std::size_t k = 0; k < kChunkSize; ++k) {
+    chunk[k] = after_blank[k] != 0 ? ToCapital(chunk[k]) : ToSmall(chunk[k]);
+  }
+  return chunk;
 }
 
 }  // namespace
@@ -377,38 +477,47 @@ void ApplyTitleCase(char* const text, const std::size_t size) {
   const auto changed_letter = [](unsigned char c, bool after_blank) {
     return static_cast<char>(after_blank ? ToCapital(c) : ToSmall(c));
   };
-  text[0] = changed_letter(static_cast<unsigned char>(text[0]), true);  // an empty text is left above
-  // Whether a character is a blank does not change with its case, so a chunk
-  // may read the character before it changed or not. Each chunk is stored
-  // only once the next one is read, which keeps the reads off bytes that are
-  // just being written. A chunk with codes from 128 up, where A to Z's case
-  // bit does not apply, is changed one character at a time.
+  // A chunk's characters changed, given which lanes follow a blank. A chunk
+  // with codes from 128 up, where A to Z's case bit does not apply, is
+  // changed one character at a time.
+  const auto changed_chunk = [&](CharChunk chunk, ChunkTest after_blank) {
+    if (TopBitMask(chunk) != 0) [[unlikely]] {
+      return TitleCasedOneByOne(chunk, after_blank);
+    }
+    const CharChunk case_bit = CharChunk{} + ('a' - 'A');
+    const ChunkTest letter = InRange<'a', 'z'>(chunk | case_bit);
+    // The case bit of a letter flips where it equals the lane's after-blank bit:
+    // it is to be clear after a blank and set elsewhere.
+    const CharChunk flip = ~(chunk ^ after_blank) & (case_bit & letter);
+    return chunk ^ flip;
+  };
   const CharChunk blank = CharChunk{} + ' ';
-  const CharChunk case_bit = CharChunk{} + ('a' - 'A');
-  // Read as signed, a small letter a to z moved by 128 - 'a' is below -102.
-  const CharChunk small_shift = CharChunk{} + (128 - 'a');
-  const ChunkTest after_small = ChunkTest{} + static_cast<signed char>('z' + 1 - 'a' - 128);
-  CharChunk changed{};
-  std::size_t at = 1;
+  // Whether a character is a blank does not change with its case, and the
+  // change of a character changed already changes nothing: so a chunk may
+  // read the characters before it changed or not, and chunks may overlap.
+  // The last chunk is changed from the text as it is before any store, and
+  // stored last, over the characters before it. The others are stored each
+  // once the next one is read, which keeps the reads off bytes that are
+  // just being written.
+  text[0] = changed_letter(static_cast<unsigned char>(text[0]), true);  // an empty text is left above
+  if (size <= kChunkSize) {
+    for (std::size_t at = 1; at < size; ++at) {
+      text[at] = changed_letter(static_cast<unsigned char>(text[at]), text[at - 1] == ' ');
+    }
+    return;
+  }
+  char* const last_at = text + size - kChunkSize;
+  const CharChunk last = changed_chunk(LoadChunk(last_at), LoadChunk(last_at - 1) == blank);
+  CharChunk changed = changed_chunk(LoadChunk(text + 1), LoadChunk(text) == blank);
+  std::size_t at = 1 + kChunkSize;
   for (; at + kChunkSize <= size; at += kChunkSize) {
     const CharChunk chunk = LoadChunk(text + at);
     const ChunkTest after_blank = LoadChunk(text + at - 1) == blank;
-    if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-    if (TopBitMask(chunk) != 0) {
-      for (std::size_t k = 0; k < kChunkSize; ++k) {
-        changed[k] = static_cast<unsigned char>(changed_letter(chunk[k], after_blank[k] != 0));
-      }
-      continue;
-    }
-    // A letter's case bit becomes the wanted one: clear after a blank, set elsewhere.
-    const ChunkTest letter = SignedChunk((chunk | case_bit) + small_shift) < after_small;
-    const CharChunk wanted = case_bit & ~after_blank;
-    changed = chunk ^ ((chunk ^ wanted) & case_bit & letter);
+    StoreChunk(text + at - kChunkSize, changed);
+    changed = changed_chunk(chunk, after_blank);
   }
-  if (at > 1) StoreChunk(text + at - kChunkSize, changed);
-  for (; at < size; ++at) {
-    text[at] = changed_letter(static_cast<unsigned char>(text[at]), text[at - 1] == ' ');
-  }
+  StoreChunk(text + at - kChunkSize, changed);
+  StoreChunk(last_at, last);
 }
 
 }  // namespace kevra

@@ -128,17 +128,42 @@ inline ChunkTest SignedChunk(CharChunk chunk) {
   return test;
 }
 
+// A test's lanes read as unsigned: one that holds is 255, so that taking it
+// away from a count adds one, wrapping as unsigned lanes do.
+inline CharChunk UnsignedChunk(ChunkTest test) {
+  CharChunk chunk;
+  std::memcpy(&chunk, &test, sizeof chunk);
+  return chunk;
+}
+
 // One bit per character of a chunk whose code is from 128 up.
 inline unsigned TopBitMask(CharChunk chunk) { return ChunkMask(SignedChunk(chunk)); }
 
-// The sum of a chunk's lanes, each from 0 to 31, so that the eight lanes of
-// each half add up within a byte.
-inline std::size_t LaneSum(ChunkTest lanes) {
+// The sum of a chunk's lanes, each from 0 to 255, without the target's own
+// instruction for it: each half's bytes are added in pairs, then the four
+// pairs of both halves by one multiplication.
+inline std::size_t PortableLaneSum(CharChunk lanes) {
   std::uint64_t halves[2];
   std::memcpy(halves, &lanes, sizeof halves);
-  // The multiplication adds the eight bytes of each half into its top byte.
-  constexpr std::uint64_t kOnes = 0x0101010101010101U;
-  return static_cast<std::size_t>(((halves[0] * kOnes) >> 56) + ((halves[1] * kOnes) >> 56));
+  constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFU;
+  const auto pairs = [](std::uint64_t half) { return (half & kLowBytes) + ((half >> 8) & kLowBytes); };
+  // Each of the four 16-bit sums is at most 4 * 255, so they add up within 16 bits.
+  constexpr std::uint64_t kOnes = 0x0001000100010001U;
+  return static_cast<std::size_t>(((pairs(halves[0]) + pairs(halves[1])) * kOnes) >> 48);
+}
+
+// The sum of a chunk's lanes, each from 0 to 255.
+inline std::size_t LaneSum(CharChunk lanes) {
+#if defined(__SSE2__)
+  __m128i bytes;
+  std::memcpy(&bytes, &lanes, sizeof bytes);
+  // The sum of the absolute differences from zero adds each half's bytes.
+  const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  return static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
+         static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
+#else
+  return PortableLaneSum(lanes);
+#endif
 }
 
 }  // namespace kevra
