@@ -218,7 +218,7 @@ class EntryLoop {
   void GatherDescription() {
     description_length_ = trap_.Act([&] { return CopyFirstDescription(); });
     for (;;) {
-      const BufferedGathering gathered = GatherFromBuffer();
+      const BufferedGathering gathered = input_.ReadsRecords() ? GatherRecordsFromBuffer() : GatherFromBuffer();
       if (gathered == BufferedGathering::kEntryEnds) break;
       if (gathered == BufferedGathering::kBufferEnds) {
         line_unused_ = ReadNextLine();
@@ -265,7 +265,6 @@ class EntryLoop {
   // is counted as read. Out of line: the entry loop with it inline leaves the
   // compiler fewer registers for this loop, and for the loop's other steps.
   [[gnu::noinline]] BufferedGathering GatherFromBuffer() {
-    if (input_.ReadsRecords()) return GatherRecordsFromBuffer();
     if (continuation_start_ < 1) return BufferedGathering::kBufferEnds;
     const std::size_t least_text = least_text_;
     const std::string_view ahead = input_.BufferedAhead();
