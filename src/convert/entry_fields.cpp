@@ -242,7 +242,7 @@ bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes*
     header->fill(' ');
     return true;
   }
-  CharChunk name = KeepLanes(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
+  const CharChunk name = KeepLanes(LoadChunk(line.data() + chunks.name_from), chunks.name_kept);
   const CharChunk size = LoadChunk(line.data() + chunks.size_from);
   const CharChunk date = LoadChunk(line.data() + chunks.date_from);
   if (TopBitMask(name) != 0) return false;
@@ -254,9 +254,7 @@ bool UsualHeader(std::string_view line, const HeaderChunks& chunks, HeaderBytes*
   } else if (!AlignedUsualSize(size, others, &aligned)) {
     return false;
   }
-  // In ASCII only a to z change, by their case bit.
-  name ^= InRange<'a', 'z'>(name) & (CharChunk{} + ('a' - 'A'));
-  *header = Header(name, aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
+  *header = Header(AsciiCapitals(name), aligned, FirstOfChunk<kDateWidth>(KeepLanes(date, chunks.date_kept)));
   return true;
 }
 

@@ -89,14 +89,17 @@ NameColumn CapitalName(NameColumn name);
 // short line, or a field of unusual columns.
 NameColumn CutName(std::string_view line, std::int16_t start, std::int16_t length);
 
+// A chunk without codes from 128 up in capitals: in ASCII only a to z
+// change, by their case bit.
+inline CharChunk AsciiCapitals(CharChunk chunk) {
+  return chunk ^ (InRange<'a', 'z'>(chunk) & (CharChunk{} + ('a' - 'A')));
+}
+
 // NameLanes of a name field's chunk, its `kept` lanes those of the name's
 // first 13 characters at most.
 inline CharChunk ChunkName(CharChunk chunk, ChunkTest kept) {
   chunk = KeepLanes(chunk, kept);
-  // In ASCII only a to z change, by their case bit.
-  if (TopBitMask(chunk) == 0) {
-    return chunk ^ (InRange<'a', 'z'>(chunk) & (CharChunk{} + ('a' - 'A')));
-  }
+  if (TopBitMask(chunk) == 0) return AsciiCapitals(chunk);
   NameColumn name;
   std::memcpy(name.data(), &chunk, kNameWidth);
   name = CapitalName(name);

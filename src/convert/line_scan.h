@@ -119,7 +119,7 @@ inline bool IsCrLf(const char* stop) {
   return pair == kCrLf;
 }
 
-// The general part of ScanBufferedLine: from the chunk `k` bytes past the
+// The general part of ScanFromMark: from the chunk `k` bytes past the
 // line's first byte that is no blank on, each byte that a chunk marks is
 // looked at in turn, as a byte from 128 up or one below 27 that does not end
 // the line may come before its end.
@@ -145,22 +145,28 @@ inline bool IsCrLf(const char* stop) {
   return false;
 }
 
-// The rest of the scan of a line whose first byte below 27 or from 128 up
-// past its text, `at` bytes past its first byte that is no blank, is no CR of
-// a CR LF; the chunks up to that byte's are copied to `copy_to`, which has
-// `room` bytes (at least 16). It sets all of `scanned`, its line end as
-// InputFile::BufferedLineEnd tells it, `end` the end of the buffered bytes;
-// false when that is 0 or the copy would need more room.
-[[gnu::noinline]] inline bool ScanUnusualLine(const char* line, std::size_t first_text, std::size_t at, char* copy_to,
-                                              std::size_t room, const char* end, ScannedLine& scanned) {
+// The scan of a line from its first byte below 27 or from 128 up past its
+// text, `at` bytes past its first byte that is no blank, when that byte is no
+// CR of a CR LF: the chunks up to its end are copied to `copy_to`, which has
+// `room` bytes (at least 16). Sets `scanned` but its line end; false when the
+// copy would need more room.
+inline bool ScanFromMark(const char* line, std::size_t first_text, std::size_t at, char* copy_to, std::size_t room,
+                         ScannedLine& scanned) {
   const std::size_t stop = first_text + at;
   if (kStopsLineScan[static_cast<unsigned char>(line[stop])]) {
     scanned.length = stop;
     scanned.first_text = first_text;
     scanned.holds_code_from_128 = false;
-  } else if (!ScanMarkedLine(line, first_text, at & ~(kChunkSize - 1), copy_to, room - kChunkSize, scanned)) {
-    return false;
+    return true;
   }
+  return ScanMarkedLine(line, first_text, at & ~(kChunkSize - 1), copy_to, room - kChunkSize, scanned);
+}
+
+// ScanFromMark with the line end as InputFile::BufferedLineEnd tells it,
+// `end` the end of the buffered bytes; false too when that is 0.
+[[gnu::noinline]] inline bool ScanUnusualLine(const char* line, std::size_t first_text, std::size_t at, char* copy_to,
+                                              std::size_t room, const char* end, ScannedLine& scanned) {
+  if (!ScanFromMark(line, first_text, at, copy_to, room, scanned)) return false;
   scanned.line_end = InputFile::BufferedLineEnd(line + scanned.length, end);
   return scanned.line_end != 0;
 }
@@ -200,17 +206,10 @@ inline bool ScanBufferedLine(const char* line, char* copy_to, std::size_t room, 
     scanned.line_end = 2;
     return true;
   }
-  if (!kStopsLineScan[static_cast<unsigned char>(*stop)]) [[unlikely]] {
-    // A copy, so that the usual case keeps its findings in registers.
-    ScannedLine marked_line;
-    if (!ScanMarkedLine(line, first_text, k, copy_to, last_chunk, marked_line)) return false;
-    scanned = marked_line;
-    return true;
-  }
-  scanned.length = first_text + k + place;
-  scanned.first_text = first_text;
-  scanned.holds_code_from_128 = false;
-  scanned.line_end = 0;
+  // A copy, so that the usual case keeps its findings in registers.
+  ScannedLine marked_line;
+  if (!ScanFromMark(line, first_text, k + place, copy_to, room, marked_line)) return false;
+  scanned = marked_line;
   return true;
 }
 
