@@ -1,5 +1,6 @@
 // Fuzzes the command tail: normalising, splitting, the "/F" path and the
 // option scan must take any bytes and keep the shape of the Options record.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -69,8 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.first_line >= 0 && options.first_line <= 999999999, "/R reads at most nine digits");
   Require(options.first_line == 0 || options.option_text.find("/R") != std::string::npos,
           "a first line only when /R is given");
-  // The command that goes on at a line reads back that line, whatever the typed options held.
-  const int go_on_line = options.first_line + 1;
+  // The command that goes on at a line /R can name reads back that line,
+  // whatever the typed options held; past it, no command is given.
+  const int go_on_line = std::min(options.first_line + 1, kevra::kMaxFirstLine);
   const std::string going_on = kevra::OptionsGoingOn(options.typed_option_text, go_on_line);
   Require(kevra::ParseCommandTail("in.bbs out.lst " + going_on).first_line == go_on_line,
           "the /R at the end of the command that goes on wins");

@@ -79,9 +79,14 @@ std::string OptionsGoingOn(std::string_view typed_option_text, int line) {
 std::string ListingFullLine(Env& env, const Options& options, const RunProgress& progress, std::string_view listing) {
   const std::string_view typed_listing = FileNameOf(options.typed_output_name);
   const std::string place = progress.findings().reads_records() ? "record " : "line ";
-  return "the listing " + std::string(listing) + " is full at " + std::to_string(kMaxRecords) +
-         " records; the list goes on at " + place + std::to_string(progress.entry_line()) + " (entry " +
-         std::string(progress.entry_name()) + "): kevra " + ShellWord(FileNameOf(options.typed_input_name)) + " " +
+  const std::string where = "the listing " + std::string(listing) + " is full at " + std::to_string(kMaxRecords) +
+                            " records; the list goes on at " + place + std::to_string(progress.entry_line()) +
+                            " (entry " + std::string(progress.entry_name()) + ")";
+  // A command with a line /R cannot read back would go on at another one.
+  if (progress.entry_line() > kMaxFirstLine) {
+    return where + ", past the last one /R can name (" + std::to_string(kMaxFirstLine) + ")";
+  }
+  return where + ": kevra " + ShellWord(FileNameOf(options.typed_input_name)) + " " +
          ShellWord(NextListingName(env, typed_listing)) + " " +
          OptionsGoingOn(options.typed_option_text, progress.entry_line());
 }

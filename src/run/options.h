@@ -33,6 +33,8 @@ struct Options {
 // "/R" reads all the digits behind it, up to this many: lists run to tens of
 // thousands of lines, past what two characters can spell.
 inline constexpr std::size_t kMaxFirstLineDigits = 9;
+// The last line "/R" can name.
+inline constexpr std::int32_t kMaxFirstLine = 999'999'999;
 
 // The number the digits at the start of `text` spell, at most
 // kMaxFirstLineDigits of them; how many were read goes to `digits`.
